@@ -1,0 +1,12 @@
+// The Carbon stand-in: the managers of the Mac's Carbon framework that the system calls, written
+// over Linux. Includes the CoreFoundation stand-in as the Mac's Carbon.h does.
+#pragma once
+
+#include "platform/cf/CoreFoundation.h"
+
+#include "platform/hitoolbox/CarbonBase.h"
+#include "platform/hitoolbox/Collections.h"
+#include "platform/hitoolbox/Files.h"
+#include "platform/hitoolbox/MacMemory.h"
+#include "platform/hitoolbox/Resources.h"
+#include "platform/hitoolbox/TextEncodingConverter.h"

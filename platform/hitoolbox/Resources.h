@@ -1,0 +1,26 @@
+// Resource Manager, the part that the file layer needs. Linux files have no resource forks:
+// opening one always fails with resFNotFound. The current resource file is the application's
+// own (reference number kApplicationResFile) unless UseResFile chose another open one.
+// ResError() reports the result of the calling thread's last Resource Manager call.
+#pragma once
+
+#include "platform/hitoolbox/Files.h"
+
+CARBON_EXTERN_C_BEGIN
+
+enum : SInt16 {
+    kResFileNotOpened = -1,
+    kSystemResFile = 0,
+    kApplicationResFile = 1,
+};
+
+CARBON_EXPORT OSErr ResError(void);
+// Always kResFileNotOpened, with ResError resFNotFound (fnfErr when the spec names nothing).
+CARBON_EXPORT SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission);
+CARBON_EXPORT void CloseResFile(SInt16 refNum);
+CARBON_EXPORT SInt16 CurResFile(void);
+// Accepts kSystemResFile and kApplicationResFile; anything else leaves the current file and gives
+// resFNotFound.
+CARBON_EXPORT void UseResFile(SInt16 refNum);
+
+CARBON_EXTERN_C_END

@@ -1,0 +1,3 @@
+#include "ppd/DataStream.h"
+
+DataStream::~DataStream() = default;

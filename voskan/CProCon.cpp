@@ -1,0 +1,5 @@
+#include "voskan/CProCon.h"
+
+CProCon::~CProCon() = default;
+
+void CProCon::HandleMsgs() {}
