@@ -19,7 +19,8 @@ public:
 
     // The text as it is (no conversions).
     void Log(const char* text);
-    // format with DoPrint and one argument of the type its conversion names.
+    // format with DoPrint and one argument, which its one conversion must name: %p for the
+    // pointer, %d (or %u, %x, %X, %o, %b, %c) for the number, %s for the text.
     void Log(const char* format, const void* pointer);
     void Log(const char* format, SInt32 value);
     void Log(const char* format, const char* text);

@@ -187,7 +187,9 @@ OSErr CStdFile::ReadLineStream(char* buf, SInt32 size, SInt32* count) {
             }
             int c = getc(mFile);
             if (c == EOF) {
-                status = ferror(mFile) ? OSErr{kVoskanReadErr} : n > 0 ? OSErr{noErr} : OSErr{eofErr};
+                status = ferror(mFile) ? OSErr{kVoskanReadErr}
+                         : n > 0       ? OSErr{noErr}
+                                       : OSErr{eofErr};
                 break;
             }
             if (c == '\n') {

@@ -41,7 +41,7 @@ enum class Length { kNone, kChar, kShort, kLong, kLongLong, kSize };
 
 enum Justify { kRight, kLeft, kCentre };
 
-struct Spec {
+struct Conversion {
     Justify justify = kRight;
     bool zeroPad = false;
     size_t width = 0;
@@ -96,9 +96,9 @@ char* Digits(unsigned long long value, unsigned base, bool upper, char* end) {
     return p;
 }
 
-void Emit(Sink& sink, const Spec& spec, const char* text, size_t len) {
-    size_t pad = spec.width > len ? spec.width - len : 0;
-    switch (spec.justify) {
+void Emit(Sink& sink, const Conversion& conv, const char* text, size_t len) {
+    size_t pad = conv.width > len ? conv.width - len : 0;
+    switch (conv.justify) {
     case kLeft:
         sink.Put(text, len);
         sink.Pad(' ', pad);
@@ -109,13 +109,13 @@ void Emit(Sink& sink, const Spec& spec, const char* text, size_t len) {
         sink.Pad(' ', pad - pad / 2);
         break;
     case kRight:
-        if (spec.zeroPad && len > 0 && text[0] == '-') {
+        if (conv.zeroPad && len > 0 && text[0] == '-') {
             // The sign goes before the zeros.
             sink.Put('-');
             sink.Pad('0', pad);
             sink.Put(text + 1, len - 1);
         } else {
-            sink.Pad(spec.zeroPad ? '0' : ' ', pad);
+            sink.Pad(conv.zeroPad ? '0' : ' ', pad);
             sink.Put(text, len);
         }
         break;
@@ -160,48 +160,48 @@ SInt32 DoPrint(char* out, UInt32 size, const char* format, va_list argsIn) {
             continue;
         }
         ++f;
-        Spec spec;
+        Conversion conv;
         for (;; ++f) {
             if (*f == '-')
-                spec.justify = kLeft;
+                conv.justify = kLeft;
             else if (*f == '|')
-                spec.justify = kCentre;
+                conv.justify = kCentre;
             else if (*f == '0')
-                spec.zeroPad = true;
+                conv.zeroPad = true;
             else
                 break;
         }
         bool negative = false;
-        spec.width = ReadCount(f, args, &negative);
+        conv.width = ReadCount(f, args, &negative);
         if (negative) // a negative "*" width left-justifies, as printf does
-            spec.justify = kLeft;
+            conv.justify = kLeft;
         if (*f == '.') {
             ++f;
-            spec.precision = ReadCount(f, args, &negative);
+            conv.precision = ReadCount(f, args, &negative);
             if (negative)
-                spec.precision = 0;
+                conv.precision = 0;
         }
         if (*f == 'h') {
-            spec.length = Length::kShort;
+            conv.length = Length::kShort;
             if (*++f == 'h') {
-                spec.length = Length::kChar;
+                conv.length = Length::kChar;
                 ++f;
             }
         } else if (*f == 'l') {
-            spec.length = Length::kLong;
+            conv.length = Length::kLong;
             if (*++f == 'l') {
-                spec.length = Length::kLongLong;
+                conv.length = Length::kLongLong;
                 ++f;
             }
         } else if (*f == 'L') {
-            spec.length = Length::kLongLong;
+            conv.length = Length::kLongLong;
             ++f;
         } else if (*f == 'z') {
-            spec.length = Length::kSize;
+            conv.length = Length::kSize;
             ++f;
         }
-        if (spec.justify != kRight)
-            spec.zeroPad = false; // zeros after or around a number would change its value
+        if (conv.justify != kRight)
+            conv.zeroPad = false; // zeros after or around a number would change its value
 
         const char letter = *f;
         if (letter == '\0')
@@ -213,13 +213,13 @@ SInt32 DoPrint(char* out, UInt32 size, const char* format, va_list argsIn) {
         switch (letter) {
         case 'd':
         case 'i': {
-            long long v = FetchSigned(spec.length, args);
+            long long v = FetchSigned(conv.length, args);
             unsigned long long magnitude = v < 0 ? 0ULL - static_cast<unsigned long long>(v)
                                                  : static_cast<unsigned long long>(v);
             char* p = Digits(magnitude, 10, false, end);
             if (v < 0)
                 *--p = '-';
-            Emit(sink, spec, p, static_cast<size_t>(end - p));
+            Emit(sink, conv, p, static_cast<size_t>(end - p));
             break;
         }
         case 'u':
@@ -228,8 +228,8 @@ SInt32 DoPrint(char* out, UInt32 size, const char* format, va_list argsIn) {
         case 'o':
         case 'b': {
             unsigned base = letter == 'u' ? 10 : letter == 'o' ? 8 : letter == 'b' ? 2 : 16;
-            char* p = Digits(FetchUnsigned(spec.length, args), base, letter == 'X', end);
-            Emit(sink, spec, p, static_cast<size_t>(end - p));
+            char* p = Digits(FetchUnsigned(conv.length, args), base, letter == 'X', end);
+            Emit(sink, conv, p, static_cast<size_t>(end - p));
             break;
         }
         case 'p': {
@@ -237,23 +237,23 @@ SInt32 DoPrint(char* out, UInt32 size, const char* format, va_list argsIn) {
             char* p = Digits(reinterpret_cast<uintptr_t>(ptr), 16, true, end);
             *--p = 'x';
             *--p = '0';
-            Emit(sink, spec, p, static_cast<size_t>(end - p));
+            Emit(sink, conv, p, static_cast<size_t>(end - p));
             break;
         }
         case 'c': {
             char c = static_cast<char>(va_arg(args, int));
             if (c == '\0')
-                Emit(sink, spec, "\\0", 2);
+                Emit(sink, conv, "\\0", 2);
             else
-                Emit(sink, spec, &c, 1);
+                Emit(sink, conv, &c, 1);
             break;
         }
         case 's': {
             const char* s = va_arg(args, const char*);
             if (!s)
                 s = "<NULL>";
-            size_t len = spec.precision ? strnlen(s, spec.precision) : strlen(s);
-            Emit(sink, spec, s, len);
+            size_t len = conv.precision ? strnlen(s, conv.precision) : strlen(s);
+            Emit(sink, conv, s, len);
             break;
         }
         default:

@@ -5,8 +5,12 @@
 
 namespace {
 
-VoskanPlatform gDefaultPlatform;
 std::atomic<VoskanPlatform*> gPlatform{nullptr};
+
+VoskanPlatform& DefaultPlatform() {
+    static VoskanPlatform none;
+    return none;
+}
 
 } // namespace
 
@@ -71,7 +75,7 @@ void SetVoskanPlatform(VoskanPlatform* platform) {
 
 VoskanPlatform& GetVoskanPlatform() {
     VoskanPlatform* p = gPlatform.load();
-    return p ? *p : gDefaultPlatform;
+    return p ? *p : DefaultPlatform();
 }
 
 void VoskanDebugStr(const char* message) {

@@ -6,7 +6,12 @@
 
 #include "platform/hitoolbox/CarbonBase.h"
 #include "platform/hitoolbox/Collections.h"
+#include "platform/hitoolbox/Controls.h"
 #include "platform/hitoolbox/Files.h"
+#include "platform/hitoolbox/MacWindows.h"
 #include "platform/hitoolbox/MacMemory.h"
+#include "platform/hitoolbox/Menus.h"
 #include "platform/hitoolbox/Resources.h"
+#include "platform/hitoolbox/Sound.h"
 #include "platform/hitoolbox/TextEncodingConverter.h"
+#include "platform/hitoolbox/TextUtils.h"

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "LoopbackPeer.h"
 #include "voskan/CBSDSock.h"
 #include "voskan/CCommMgr.h"
 #include "voskan/CTavrelCon.h"
+#include "voskan/tests/LoopbackPeer.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ScriptedComm.h"
 #include "voskan/CTavrelCon.h"
 #include "voskan/TraceLog.h"
+#include "voskan/tests/ScriptedComm.h"
 
 namespace {
 
@@ -72,6 +72,10 @@ const FrameCase kFrameCases[] = {
      },
      kVoskanWriteErr, ""},
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FrameTable : public ::testing::TestWithParam<FrameCase> {};
 

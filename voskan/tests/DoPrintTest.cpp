@@ -78,6 +78,10 @@ const FormatCase kFormatCases[] = {
      Hex(reinterpret_cast<uintptr_t>(&gMarker)) + " x"},
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FormatTable : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatTable, FormatsAsExpected) {
