@@ -345,7 +345,7 @@ int32_t PPDX::ReadQuoted(PPDStream& stream, char* buffer, size_t size, bool post
     // The value continues on the following lines of the file.
     if (!closed && mCurrentStream != nullptr) {
         char line[PPDStream::kMinLineBuffer];
-        bool atLineStart = true;
+        bool atLineStart = !mCurrentStream->LineCut();  // the value's own line may go on
         for (;;) {
             const bool complete = mCurrentStream->GetLine(line, sizeof(line));
             const bool cut = !complete && mCurrentStream->LineCut();

@@ -167,7 +167,7 @@ private:
         bool visible;
     };
     // How a UI block ended.
-    enum class BlockEnd { kClosed, kUnclosed, kEndOfFile, kAbandoned };
+    enum class BlockEnd { kClosed, kUnclosed, kEndOfFile };
 
     void MakeContainers();
 

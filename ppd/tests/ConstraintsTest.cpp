@@ -46,7 +46,7 @@ TEST(ConstraintStoreTest, ForestConcatenatesListsInOptionIndexOrder) {
 
     std::unique_ptr<ItemConstraintList> all(forest.GetConstraintList(0, -1));
     ASSERT_EQ(all->size(), 3u);
-    EXPECT_EQ((*all)[0], ItemConstraintList::Pair(12, 13));  // option 2 before option 5
+    EXPECT_EQ((*all)[0], ItemConstraintList::Pair(12, 13)); // option 2 before option 5
     EXPECT_EQ((*all)[2], ItemConstraintList::Pair(14, 15));
 
     std::unique_ptr<ItemConstraintList> none(forest.GetConstraintList(0, 9));

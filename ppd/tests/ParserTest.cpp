@@ -110,7 +110,7 @@ TEST(ParserTest, AcceptedNamesDecideWhetherTheFileIsParsed) {
     } cases[] = {
         {{"OTHER.PPD", "VKZUL2.PPD"}, true},
         {{"OTHER.PPD"}, false},
-        {{"VKZUL2"}, false},  // the whole value must match
+        {{"VKZUL2"}, false}, // the whole value must match
         {{}, false},
     };
     for (const auto& c : cases) {
@@ -139,10 +139,12 @@ struct ErrorCase {
     _PARSE_OPTIONS_ options;
     UInt32 extensions;
     std::vector<Error> errors;
-    size_t controls;  // controls made
+    size_t controls; // controls made
 };
 
-std::ostream& operator<<(std::ostream& out, const ErrorCase& c) { return out << c.file; }
+std::ostream& operator<<(std::ostream& out, const ErrorCase& c) {
+    return out << c.file;
+}
 
 class ParserErrorTest : public ::testing::TestWithParam<ErrorCase> {
 protected:
@@ -177,8 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         ErrorCase{"proppage-nokey.ppd", kParseAll, kAll, {{PPDErr_PropPageParsing, "", false}}, 1},
         ErrorCase{"proppage-duplicate.ppd", kParseAll, kAll, {{PPDErr_Duplicate, "P1", false}}, 1},
-        ErrorCase{"groupname-nokey.ppd", kParseAll, kAll, {{PPDErr_GroupNameParsing, "", false}}, 1},
-        ErrorCase{"groupname-duplicate.ppd", kParseAll, kAll, {{PPDErr_Duplicate, "RD1", false}}, 1},
+        ErrorCase{
+            "groupname-nokey.ppd", kParseAll, kAll, {{PPDErr_GroupNameParsing, "", false}}, 1},
+        ErrorCase{
+            "groupname-duplicate.ppd", kParseAll, kAll, {{PPDErr_Duplicate, "RD1", false}}, 1},
         ErrorCase{"parent-nokeys.ppd",
                   kParseAll,
                   kAll,
@@ -192,11 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         ErrorCase{"parent-unknownchild.ppd", kParseAll, kAll, {}, 1},
         ErrorCase{"flags-nokey.ppd", kParseAll, kAll, {{PPDErr_ControlParsing, "", false}}, 1},
-        ErrorCase{"flags-closeui.ppd", kParseAll, kAll, {{PPDErr_ControlParsing, "*KWFoo", false}}, 1},
-        ErrorCase{"flags-duplicate.ppd", kParseAll, kAll, {{PPDErr_Duplicate, "*KWCollate", false}}, 1},
-        ErrorCase{"group-wrongkey.ppd", kParseAll, kAll, {{PPDErr_GroupParsing, "*KWBar", false}}, 1},
-        ErrorCase{"group-badnext.ppd", kParseAll, kAll, {{PPDErr_GroupParsing, "*KWFoo", false}}, 1},
-        ErrorCase{"openui-nokeyword.ppd", kParseAll, kAll, {{PPDErr_OpenUIParsing, "*KWFoo", false}}, 1},
+        ErrorCase{
+            "flags-closeui.ppd", kParseAll, kAll, {{PPDErr_ControlParsing, "*KWFoo", false}}, 1},
+        ErrorCase{
+            "flags-duplicate.ppd", kParseAll, kAll, {{PPDErr_Duplicate, "*KWCollate", false}}, 1},
+        ErrorCase{
+            "group-wrongkey.ppd", kParseAll, kAll, {{PPDErr_GroupParsing, "*KWBar", false}}, 1},
+        ErrorCase{
+            "group-badnext.ppd", kParseAll, kAll, {{PPDErr_GroupParsing, "*KWFoo", false}}, 1},
+        ErrorCase{
+            "openui-nokeyword.ppd", kParseAll, kAll, {{PPDErr_OpenUIParsing, "*KWFoo", false}}, 1},
         ErrorCase{"openui-badtype.ppd",
                   kParseAll,
                   kAll,
@@ -213,9 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{PPDErr_NoDefaultValueFlag, "*KWFoo", false}},
                   2},
         // A second default stops the parse: the bad page line after it is never reached.
-        ErrorCase{"popup-twodefaults.ppd", kParseAll, kAll, {{PPDErr_PopupParsing, "*KWFoo", true}}, 1},
+        ErrorCase{
+            "popup-twodefaults.ppd", kParseAll, kAll, {{PPDErr_PopupParsing, "*KWFoo", true}}, 1},
         ErrorCase{"popup-eof.ppd", kParseAll, kAll, {{PPDErr_PopupParsing, "*KWFoo", true}}, 1},
-        ErrorCase{"range-wrongkey.ppd", kParseAll, kAll, {{PPDErr_RangeParsing, "*KWBar", false}}, 1},
+        ErrorCase{
+            "range-wrongkey.ppd", kParseAll, kAll, {{PPDErr_RangeParsing, "*KWBar", false}}, 1},
         ErrorCase{"range-badnumbers.ppd",
                   kParseAll,
                   kAll,
@@ -223,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {PPDErr_RangeParsing, "*KWBar", false},
                    {PPDErr_RangeParsing, "*KWBaz", false}},
                   1},
-        ErrorCase{"range-nopostscript.ppd", kParseAll, kAll, {{PPDErr_NoPostscript, "*KWFoo", false}}, 2},
+        ErrorCase{
+            "range-nopostscript.ppd", kParseAll, kAll, {{PPDErr_NoPostscript, "*KWFoo", false}}, 2},
         ErrorCase{"jobnote-badkey.ppd",
                   kParseAll,
                   kAll,
@@ -236,12 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                   2},
         ErrorCase{"jobnote-flaglevel.ppd", kParseAll, 1, {}, 2},
         ErrorCase{"noparent.ppd", 0, kAll, {{PPDErr_NoParent, "*KWFoo", false}}, 1},
-        ErrorCase{"noparent.ppd", kParseOrphans, kAll, {{PPDErr_InvalidParent, "*KWFoo", false}}, 2},
-        ErrorCase{"invalidparent.ppd",
-                  kParseAll,
-                  kAll,
-                  {{PPDErr_InvalidParent, "*KWFoo", false}, {PPDErr_InvalidParent, "*KWBar", false}},
-                  3},
+        ErrorCase{
+            "noparent.ppd", kParseOrphans, kAll, {{PPDErr_InvalidParent, "*KWFoo", false}}, 2},
+        ErrorCase{
+            "invalidparent.ppd",
+            kParseAll,
+            kAll,
+            {{PPDErr_InvalidParent, "*KWFoo", false}, {PPDErr_InvalidParent, "*KWBar", false}},
+            3},
         // The missing shortcut is found missing after the last line.
         ErrorCase{"shortcut-bad.ppd",
                   kParseAll,
@@ -323,7 +337,8 @@ TEST(ParserTest, FormsFixtureBuildsEveryVendorForm) {
     EXPECT_EQ((std::vector<SInt32>{shiftX->MinVal(), shiftX->MaxVal(), shiftX->Increment(),
                                    shiftX->DefaultValue(), shiftX->GetValue()}),
               (std::vector<SInt32>{-500, 500, 5, 10, 10}));
-    EXPECT_EQ(PostScriptOf(*shiftX), "%%BeginFeature: *KWShiftX 10\n/ShiftX 10 def\n%%EndFeature\n");
+    EXPECT_EQ(PostScriptOf(*shiftX),
+              "%%BeginFeature: *KWShiftX 10\n/ShiftX 10 def\n%%EndFeature\n");
     auto* shiftY = Named<PPDXRangeControl>(*ppd, "*KWShiftY");
     ASSERT_NE(shiftY, nullptr);
     EXPECT_EQ(shiftY->MaxVal(), 100);
@@ -446,8 +461,8 @@ TEST(ParserTest, LongPostScriptIsKeptWhole) {
                       "*%VYRFlags *KWBig: Setup\n*%VYRGroup *KWBig: RD1/Roll\n"
                       "*OpenUI *KWBig/Big: PickOne\n*DefaultKWBig: Many\n"
                       "*KWBig Many/Many Lines: \"" +
-                      code.substr(0, code.size() - 1) + "\"\n*End\n" +
-                      "*KWBig Wide/Wide Line: \"" + longLine.substr(0, longLine.size() - 1) +
+                      code.substr(0, code.size() - 1) + "\"\n*End\n" + "*KWBig Wide/Wide Line: \"" +
+                      longLine.substr(0, longLine.size() - 1) +
                       "\"\n*CloseUI: *KWBig\n"
                       "*%VYRFlags *KWRange: Setup\n*%VYRGroup *KWRange: RD1/Roll\n"
                       "*%VYRRange *KWRange/Range: (0;10;1;0) \"" +
@@ -462,8 +477,11 @@ TEST(ParserTest, LongPostScriptIsKeptWhole) {
     auto* big = Named<PPDXPopupControl>(*model, "*KWBig");
     ASSERT_NE(big, nullptr);
     ASSERT_EQ(big->ItemCount(), 2u);
-    EXPECT_EQ(Bytes(big->FirstItem()->postScript, big->FirstItem()->psLength), code);
-    EXPECT_EQ(Bytes(big->NextItem()->postScript, big->NextItem()->psLength), longLine);
+    _PopupItem* many = big->FirstItem();
+    _PopupItem* wide = big->NextItem();
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(Bytes(many->postScript, many->psLength), code);
+    EXPECT_EQ(Bytes(wide->postScript, wide->psLength), longLine);
     auto* range = Named<PPDXRangeControl>(*model, "*KWRange");
     ASSERT_NE(range, nullptr);
     EXPECT_EQ(Bytes(range->PostScriptData(), range->PostScriptDataLength()), code);

@@ -37,20 +37,18 @@ inline std::string Fixture(const std::string& name) {
 
 // A new file URL for a path (released by the caller).
 inline CFURLRef URLFor(const std::string& path) {
-    return CFURLCreateFromFileSystemRepresentation(
-        nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<CFIndex>(path.size()),
-        false);
+    return CFURLCreateFromFileSystemRepresentation(nullptr,
+                                                   reinterpret_cast<const UInt8*>(path.data()),
+                                                   static_cast<CFIndex>(path.size()), false);
 }
 
 // An array of accepted *PCFileName values (released by the caller).
 inline CFArrayRef Names(const std::vector<std::string>& names) {
     std::vector<CFStringRef> strings;
     for (const std::string& name : names)
-        strings.push_back(
-            CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8));
-    CFArrayRef array =
-        CFArrayCreate(nullptr, reinterpret_cast<const void**>(strings.data()),
-                      static_cast<CFIndex>(strings.size()), &kCFTypeArrayCallBacks);
+        strings.push_back(CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8));
+    CFArrayRef array = CFArrayCreate(nullptr, reinterpret_cast<const void**>(strings.data()),
+                                     static_cast<CFIndex>(strings.size()), &kCFTypeArrayCallBacks);
     for (CFStringRef s : strings)
         CFRelease(s);
     return array;
@@ -80,15 +78,15 @@ struct Error {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Error& e) {
-    return out << "{" << e.code << ", \"" << e.keyword << "\"" << (e.fatal ? ", fatal" : "")
-               << "}";
+    return out << "{" << e.code << ", \"" << e.keyword << "\"" << (e.fatal ? ", fatal" : "") << "}";
 }
 
 inline std::vector<Error> Errors(VYRPPD& ppd) {
     std::vector<Error> errors;
     if (PPDXErrors* list = ppd.GetErrors())
         for (PPDXErrorObj* e = list->First(); e != nullptr; e = list->Next())
-            errors.push_back({e->Code(), e->Keyword() != nullptr ? e->Keyword() : "", e->IsFatal()});
+            errors.push_back(
+                {e->Code(), e->Keyword() != nullptr ? e->Keyword() : "", e->IsFatal()});
     return errors;
 }
 
@@ -104,7 +102,9 @@ inline std::string Text(CFStringRef string) {
     return buffer.data();
 }
 
-inline std::string Str(const char* text) { return text != nullptr ? text : "<null>"; }
+inline std::string Str(const char* text) {
+    return text != nullptr ? text : "<null>";
+}
 
 inline std::string KeywordOf(const PPDXElement* element) {
     return element != nullptr ? Str(element->Keyword()) : "<none>";
@@ -176,15 +176,17 @@ inline std::string Describe(VYRPPD& ppd) {
     if (PPDXProperties* pages = ppd.GetProperties())
         for (PPDXProperty* p = pages->First(); p != nullptr; p = pages->Next())
             out << "page " << KeywordOf(p) << " '" << Text(p->CFStringUserName()) << "' visible "
-                << p->IsVisible() << " print " << p->ShowInPrintProp() << " app "
-                << p->ShowInApp() << " pane " << KeywordOf(p->GetScrollDown()) << "\n";
+                << p->IsVisible() << " print " << p->ShowInPrintProp() << " app " << p->ShowInApp()
+                << " pane " << KeywordOf(p->GetScrollDown()) << "\n";
     if (PPDXGroups* groups = ppd.GetGroups())
         for (PPDXGroup* g = groups->First(); g != nullptr; g = groups->Next()) {
             auto* pane = dynamic_cast<PPDXScrollPane*>(g);
             auto* rollDown = dynamic_cast<PPDXRollDown*>(g);
-            out << (pane ? "scrollpane " : rollDown ? "rolldown " : "group ") << KeywordOf(g)
-                << " '" << Text(g->CFStringUserName()) << "' visible " << g->IsVisible()
-                << " parent " << KeywordOf(g->GetParent());
+            out << (pane       ? "scrollpane "
+                    : rollDown ? "rolldown "
+                               : "group ")
+                << KeywordOf(g) << " '" << Text(g->CFStringUserName()) << "' visible "
+                << g->IsVisible() << " parent " << KeywordOf(g->GetParent());
             if (pane != nullptr)
                 for (PPDXGroup* r = pane->RollDowns()->First(); r != nullptr;
                      r = pane->RollDowns()->Next())
@@ -195,9 +197,9 @@ inline std::string Describe(VYRPPD& ppd) {
             out << "\n";
         }
     for (PPDXControl* c : AllControls(ppd)) {
-        out << "control " << c->Type() << " " << KeywordOf(c) << " '"
-            << Text(c->CFStringUserName()) << "' visible " << c->IsVisible() << " parent "
-            << KeywordOf(c->GetParent()) << " order " << c->Order() << " flags";
+        out << "control " << c->Type() << " " << KeywordOf(c) << " '" << Text(c->CFStringUserName())
+            << "' visible " << c->IsVisible() << " parent " << KeywordOf(c->GetParent())
+            << " order " << c->Order() << " flags";
         for (const char* f = c->FirstControlFlag(); f != nullptr; f = c->NextControlFlag())
             out << " " << f;
         if (auto* b = dynamic_cast<PPDXBooleanControl*>(c)) {
@@ -242,8 +244,9 @@ inline Records Query(VYRPPD& ppd, PPDXControl* control, int32_t value, bool requ
     Records result;
     for (int32_t n = 0; n < count; ++n)
         result.emplace_back(KeywordOf(records[n].control), records[n].option);
-    if (count == 0)
+    if (count == 0) {
         EXPECT_EQ(records, nullptr);
+    }
     VYRPPD::ReleaseConstraintList(records);
     return result;
 }

@@ -48,7 +48,9 @@ struct Value {
     long long integer = 0;
     std::string text; // bytes, any encoding
     std::vector<Value> items;
-    std::vector<std::pair<std::string, Value>> fields;
+    // Object members as parallel lists (a pair holding the incomplete Value is not allowed).
+    std::vector<std::string> keys;
+    std::vector<Value> fields;
 
     static Value Null() { return Value(); }
     static Value Bool(bool b) {
@@ -81,7 +83,8 @@ struct Value {
         return v;
     }
     Value& Set(const char* key, Value value) {
-        fields.emplace_back(key, std::move(value));
+        keys.emplace_back(key);
+        fields.push_back(std::move(value));
         return *this;
     }
     Value& Push(Value value) {
@@ -220,8 +223,8 @@ void WriteTextField(FILE* out, const std::string& key, const Value& v, int inden
 void WriteText(FILE* out, const Value& v, int indent) {
     const std::string pad(static_cast<size_t>(indent), ' ');
     if (v.kind == Value::kObject) {
-        for (const auto& [key, field] : v.fields)
-            WriteTextField(out, key, field, indent);
+        for (size_t n = 0; n < v.fields.size(); ++n)
+            WriteTextField(out, v.keys[n], v.fields[n], indent);
     } else if (v.kind == Value::kArray) {
         for (const Value& item : v.items) {
             if (IsScalar(item)) {
@@ -250,8 +253,8 @@ void WriteJson(FILE* out, const Value& v, int indent) {
         }
         std::fputs("{\n", out);
         for (size_t n = 0; n < v.fields.size(); ++n) {
-            std::fprintf(out, "%s%s: ", inner.c_str(), QuoteJson(v.fields[n].first).c_str());
-            WriteJson(out, v.fields[n].second, indent + 2);
+            std::fprintf(out, "%s%s: ", inner.c_str(), QuoteJson(v.keys[n]).c_str());
+            WriteJson(out, v.fields[n], indent + 2);
             std::fputs(n + 1 < v.fields.size() ? ",\n" : "\n", out);
         }
         std::fprintf(out, "%s}", pad.c_str());
@@ -715,8 +718,8 @@ Value DumpFile(const std::string& path, const Options& options, bool& ok) {
     ppd->Build();
     ok = ppd->IsValidPrinterName() && ppd->IsValidPPD();
     Value model = DescribeModel(*ppd);
-    for (auto& field : model.fields)
-        file.fields.push_back(std::move(field));
+    for (size_t n = 0; n < model.fields.size(); ++n)
+        file.Set(model.keys[n].c_str(), std::move(model.fields[n]));
     delete ppd;
     if (accepted != nullptr)
         CFRelease(accepted);
