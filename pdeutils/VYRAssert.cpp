@@ -7,8 +7,8 @@
 VYRAssert::VYRAssert(bool condition, const char* message, const char* file, int line, bool fatal)
     : mCondition(condition), mMessage(message), mFile(file), mLine(line), mFatal(fatal) {}
 
-VYRAssert::VYRAssert(bool condition, const char* message, SInt32 number, const char* file,
-                     int line, bool fatal)
+VYRAssert::VYRAssert(bool condition, const char* message, SInt32 number, const char* file, int line,
+                     bool fatal)
     : mCondition(condition), mMessage(message), mNumber(number), mFile(file), mLine(line),
       mFatal(fatal) {}
 

@@ -30,8 +30,8 @@ struct __CFBundle : CFRuntimeBase {
     }
     std::string cfDescription() const override { return "<CFBundle " + root + ">"; }
 
-    std::string root;         // canonical absolute path of the bundle directory
-    bool contents = false;    // the Contents/ layout
+    std::string root;      // canonical absolute path of the bundle directory
+    bool contents = false; // the Contents/ layout
     CFDictionaryRef info = nullptr;
     std::mutex tableMutex;
     std::map<std::string, CFDictionaryRef> tables; // by table name
@@ -94,9 +94,9 @@ bool readFile(const std::string& path, std::vector<UInt8>& out) {
 }
 
 CFURLRef urlForPath(const std::string& path, bool directory) {
-    return CFURLCreateFromFileSystemRepresentation(
-        nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<CFIndex>(path.size()),
-        directory);
+    return CFURLCreateFromFileSystemRepresentation(nullptr,
+                                                   reinterpret_cast<const UInt8*>(path.data()),
+                                                   static_cast<CFIndex>(path.size()), directory);
 }
 
 CFDictionaryRef readInfo(const std::string& path, bool* malformed) {
@@ -106,10 +106,9 @@ CFDictionaryRef readInfo(const std::string& path, bool* malformed) {
         return nullptr;
     }
     CFDataRef data = CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size()));
-    CFPropertyListRef plist =
-        data ? CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr,
-                                            nullptr)
-             : nullptr;
+    CFPropertyListRef plist = data ? CFPropertyListCreateWithData(
+                                         nullptr, data, kCFPropertyListImmutable, nullptr, nullptr)
+                                   : nullptr;
     CFRelease(data);
     if (plist == nullptr || CFGetTypeID(plist) != CFDictionaryGetTypeID()) {
         CFRelease(plist);
@@ -394,8 +393,8 @@ private:
             default:
                 if (e >= '0' && e <= '7') {
                     int v = e - '0';
-                    for (int i = 0; i < 2 && mPos < mText.size() && mText[mPos] >= '0' &&
-                                    mText[mPos] <= '7';
+                    for (int i = 0;
+                         i < 2 && mPos < mText.size() && mText[mPos] >= '0' && mText[mPos] <= '7';
                          ++i) {
                         v = v * 8 + (mText[mPos++] - '0');
                     }
@@ -456,7 +455,8 @@ std::string programBundleRoot() {
     std::string path(exe, static_cast<size_t>(n));
     std::string dir = path.substr(0, path.rfind('/'));
     const std::string macos = "/Contents/MacOS";
-    if (dir.size() > macos.size() && dir.compare(dir.size() - macos.size(), macos.size(), macos) == 0) {
+    if (dir.size() > macos.size() &&
+        dir.compare(dir.size() - macos.size(), macos.size(), macos) == 0) {
         return dir.substr(0, dir.size() - macos.size());
     }
     return dir.empty() ? "/" : dir;
@@ -470,7 +470,8 @@ CFTypeID CFBundleGetTypeID(void) {
 
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
     UInt8 path[PATH_MAX];
-    if (bundleURL == nullptr || !CFURLGetFileSystemRepresentation(bundleURL, true, path, sizeof path)) {
+    if (bundleURL == nullptr ||
+        !CFURLGetFileSystemRepresentation(bundleURL, true, path, sizeof path)) {
         return nullptr;
     }
     char canonical[PATH_MAX];
@@ -550,7 +551,7 @@ CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {
     }
     CFTypeRef id = CFDictionaryGetValue(b->info, CFSTR("CFBundleIdentifier"));
     return id != nullptr && CFGetTypeID(id) == CFStringGetTypeID() ? static_cast<CFStringRef>(id)
-                                                                    : nullptr;
+                                                                   : nullptr;
 }
 
 CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) {
@@ -617,8 +618,7 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
 
 CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFStringRef value,
                                         CFStringRef tableName) {
-    CFStringRef fallback =
-        value != nullptr && CFStringGetLength(value) > 0 ? value : key;
+    CFStringRef fallback = value != nullptr && CFStringGetLength(value) > 0 ? value : key;
     __CFBundle* b = bundleObject(bundle);
     if (b == nullptr || key == nullptr) {
         return fallback ? static_cast<CFStringRef>(CFRetain(fallback)) : nullptr;
@@ -644,7 +644,8 @@ CFDictionaryRef _CFBundleCreateStringsTableFromData(CFDataRef data, CFStringRef*
     const UInt8* bytes = CFDataGetBytePtr(data);
     CFIndex length = CFDataGetLength(data);
     CFStringRef text = nullptr;
-    if (length >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    if (length >= 2 &&
+        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
         text = CFStringCreateWithBytes(nullptr, bytes, length, kCFStringEncodingUTF16, true);
     } else {
         text = CFStringCreateWithBytes(nullptr, bytes, length, kCFStringEncodingUTF8, true);
@@ -661,12 +662,11 @@ CFDictionaryRef _CFBundleCreateStringsTableFromData(CFDataRef data, CFStringRef*
         utf8Text.erase(0, 3); // a UTF-8 byte-order mark left in the text
     }
     size_t first = utf8Text.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && (utf8Text.compare(first, 5, "<?xml") == 0 ||
-                                       utf8Text.compare(first, 6, "<plist") == 0 ||
-                                       utf8Text.compare(first, 9, "<!DOCTYPE") == 0)) {
-        CFPropertyListRef plist = CFPropertyListCreateWithData(nullptr, data,
-                                                               kCFPropertyListImmutable, nullptr,
-                                                               nullptr);
+    if (first != std::string::npos &&
+        (utf8Text.compare(first, 5, "<?xml") == 0 || utf8Text.compare(first, 6, "<plist") == 0 ||
+         utf8Text.compare(first, 9, "<!DOCTYPE") == 0)) {
+        CFPropertyListRef plist =
+            CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, nullptr);
         if (plist == nullptr || CFGetTypeID(plist) != CFDictionaryGetTypeID()) {
             CFRelease(plist);
             if (errorString != nullptr) {

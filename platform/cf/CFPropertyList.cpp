@@ -1,9 +1,11 @@
-// Property lists. The XML form is read and written here: libplist 2.2's XML reader turns
-// malformed values into defaults without a word (an integer "abc" reads as 0, bad base64 as empty
-// data, a key without value vanishes) and its writer emits carriage returns raw, which every XML
-// reader turns into line feeds. The binary form goes through libplist.
+// Property lists. Both forms are read here and the XML form is written here: libplist 2.2's XML
+// reader turns malformed values into defaults without a word (an integer "abc" reads as 0, bad
+// base64 as empty data, a key without value vanishes), its binary reader aborts the process on
+// some malformed input, and its XML writer emits carriage returns raw, which every XML reader
+// turns into line feeds. libplist writes the binary form.
 #include "platform/cf/CFInternal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -932,7 +934,7 @@ bool documentAsUtf8(std::string_view doc, std::string& utf8, std::string& error)
     return true;
 }
 
-// ---- libplist bridge (binary form) ----
+// ---- Binary form ----
 
 plist_t toPlist(CFTypeRef v) {
     switch (CFGetTypeID(v)) {
@@ -974,111 +976,330 @@ plist_t toPlist(CFTypeRef v) {
     }
 }
 
-CFTypeRef fromPlist(plist_t node, CFOptionFlags options, int depth, std::string& error) {
-    if (depth > kMaxDepth) {
-        error = "nested too deeply";
-        return nullptr;
-    }
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t b = 0;
-        plist_get_bool_val(node, &b);
-        return b ? kCFBooleanTrue : kCFBooleanFalse;
-    }
-    case PLIST_UINT: {
-        uint64_t u = 0;
-        plist_get_uint_val(node, &u);
-        return makeInteger(static_cast<SInt64>(u));
-    }
-    case PLIST_REAL: {
-        double d = 0;
-        plist_get_real_val(node, &d);
-        return makeReal(d);
-    }
-    case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        std::string text = s != nullptr ? s : "";
-        free(s);
-        if (!cf::utf8Valid(text)) {
-            error = "a string is not valid UTF-8";
+// Reads the binary form ("bplist00"). Every offset, length and reference is checked against
+// the data; a reference cycle, an object of a kind CF has no type for (null, set) or too much
+// work (shared containers copied over and over) is an error. libplist's own reader aborts the
+// process on some malformed input (a key holding a NUL), so it is not used for reading.
+class BinaryReader {
+public:
+    BinaryReader(const UInt8* p, size_t n, CFOptionFlags options)
+        : p_(p), n_(n), options_(options) {}
+
+    CFTypeRef parse(std::string& error) {
+        CFTypeRef result = nullptr;
+        if (!readTrailer() || !readObject(top_, 0, result)) {
+            CFRelease(result);
+            error = error_;
             return nullptr;
         }
-        return makeStringValue(std::move(text), options);
+        return result;
     }
-    case PLIST_DATA: {
-        char* p = nullptr;
-        uint64_t n = 0;
-        plist_get_data_val(node, &p, &n);
-        std::vector<UInt8> bytes(reinterpret_cast<UInt8*>(p), reinterpret_cast<UInt8*>(p) + n);
-        free(p);
-        return makeDataValue(std::move(bytes), options);
-    }
-    case PLIST_DATE: {
-        int32_t sec = 0;
-        int32_t usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return CFDateCreate(nullptr, sec + usec / 1e6);
-    }
-    case PLIST_UID: {
-        // Keyed-archive references read as the Mac reads them: {"CF$UID" = n}.
-        uint64_t u = 0;
-        plist_get_uid_val(node, &u);
-        __CFDictionary* d = makeDictionary(options);
-        CFTypeRef n = makeInteger(static_cast<SInt64>(u));
-        dictionarySet(d, CFSTR("CF$UID"), n);
-        CFRelease(n);
-        return d;
-    }
-    case PLIST_ARRAY: {
-        __CFArray* a = makeArray(options);
-        const uint32_t n = plist_array_get_size(node);
-        for (uint32_t k = 0; k < n; ++k) {
-            CFTypeRef item = fromPlist(plist_array_get_item(node, k), options, depth + 1, error);
-            if (item == nullptr) {
-                CFRelease(a);
-                return nullptr;
-            }
-            a->values.push_back(item);
-        }
-        return a;
-    }
-    case PLIST_DICT: {
-        __CFDictionary* d = makeDictionary(options);
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        while (true) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (key == nullptr) {
-                break;
-            }
-            std::string keyText = key;
-            free(key);
-            CFTypeRef v = value != nullptr ? fromPlist(value, options, depth + 1, error) : nullptr;
-            if (v == nullptr || !cf::utf8Valid(keyText)) {
-                if (error.empty()) {
-                    error = "a dictionary entry is malformed";
-                }
-                CFRelease(v);
-                free(it);
-                CFRelease(d);
-                return nullptr;
-            }
-            CFStringRef k = cf::makeString(keyText);
-            dictionarySet(d, k, v);
-            CFRelease(k);
+
+    ~BinaryReader() {
+        for (CFTypeRef v : cache_) {
             CFRelease(v);
         }
-        free(it);
-        return d;
     }
-    default:
-        error = "an element of unknown type";
-        return nullptr;
+
+private:
+    bool fail(const std::string& why) {
+        if (error_.empty()) {
+            error_ = why;
+        }
+        return false;
     }
-}
+
+    uint64_t readUnsigned(size_t at, int bytes) const {
+        uint64_t v = 0;
+        for (int k = 0; k < bytes; ++k) {
+            v = (v << 8) | p_[at + static_cast<size_t>(k)];
+        }
+        return v;
+    }
+
+    bool readTrailer() {
+        if (n_ < 8 + 32 || memcmp(p_, "bplist00", 8) != 0) {
+            return fail("too short for a binary property list");
+        }
+        const size_t t = n_ - 32;
+        offsetSize_ = p_[t + 6];
+        refSize_ = p_[t + 7];
+        const uint64_t count = readUnsigned(t + 8, 8);
+        top_ = readUnsigned(t + 16, 8);
+        const uint64_t table = readUnsigned(t + 24, 8);
+        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8 || count == 0 ||
+            top_ >= count || table < 8 || table > t || count > (t - table) / offsetSize_) {
+            return fail("malformed trailer");
+        }
+        tableEnd_ = table;
+        offsets_.resize(count);
+        for (uint64_t k = 0; k < count; ++k) {
+            const uint64_t off = readUnsigned(table + k * offsetSize_, offsetSize_);
+            if (off < 8 || off >= table) {
+                return fail("object offset outside the object area");
+            }
+            offsets_[k] = off;
+        }
+        state_.assign(count, 0);
+        cache_.assign(count, nullptr);
+        maxWork_ = std::max<uint64_t>(2 * (n_ / static_cast<uint64_t>(refSize_) + 1), 1u << 16);
+        return true;
+    }
+
+    // Bytes [at, at + len) lie inside the object area.
+    bool has(uint64_t at, uint64_t len) const { return at <= tableEnd_ && len <= tableEnd_ - at; }
+
+    // The count in a marker's low nibble, or (nibble 15) the integer object after it.
+    bool readCount(uint64_t& at, UInt8 marker, uint64_t& count) {
+        count = marker & 0x0F;
+        if (count != 0x0F) {
+            return true;
+        }
+        if (!has(at, 1) || (p_[at] & 0xF0) != 0x10 || (p_[at] & 0x0F) > 3) {
+            return fail("malformed length");
+        }
+        const int bytes = 1 << (p_[at] & 0x0F);
+        if (!has(at + 1, static_cast<uint64_t>(bytes))) {
+            return fail("length beyond the data");
+        }
+        count = readUnsigned(at + 1, bytes);
+        at += 1 + static_cast<uint64_t>(bytes);
+        return true;
+    }
+
+    bool readRef(uint64_t at, uint64_t& ref) {
+        ref = readUnsigned(at, refSize_);
+        if (ref >= offsets_.size()) {
+            return fail("object reference out of range");
+        }
+        return true;
+    }
+
+    bool readObject(uint64_t ref, int depth, CFTypeRef& out) {
+        out = nullptr;
+        if (depth > kMaxDepth) {
+            return fail("nested too deeply");
+        }
+        // Without shared containers every reference is visited once; a file that shares
+        // containers (a few bytes can describe millions of copies) is stopped here.
+        if (++work_ > maxWork_) {
+            return fail("too many objects");
+        }
+        if (state_[ref] == 1) {
+            return fail("an object contains itself");
+        }
+        if (cache_[ref] != nullptr) {
+            out = CFRetain(cache_[ref]);
+            return true;
+        }
+        uint64_t at = offsets_[ref];
+        const UInt8 marker = p_[at++];
+        const UInt8 kind = marker & 0xF0;
+        const UInt8 low = marker & 0x0F;
+        bool shareable = true; // immutable results can be handed out again for the same ref
+        switch (kind) {
+        case 0x00:
+            if (marker == 0x08 || marker == 0x09) {
+                out = marker == 0x09 ? kCFBooleanTrue : kCFBooleanFalse;
+                break;
+            }
+            return fail("an object of a kind property lists do not hold");
+        case 0x10: {
+            if (low > 4 || !has(at, uint64_t{1} << low)) {
+                return fail("malformed integer");
+            }
+            SInt64 v;
+            if (low == 4) { // 16 bytes: only values that fit 64 bits are accepted
+                const uint64_t hi = readUnsigned(at, 8);
+                const uint64_t lo = readUnsigned(at + 8, 8);
+                if (!(hi == 0 && lo <= 0x7FFFFFFFFFFFFFFFULL) &&
+                    !(hi == ~uint64_t{0} && lo > 0x7FFFFFFFFFFFFFFFULL)) {
+                    return fail("integer out of range");
+                }
+                v = static_cast<SInt64>(lo);
+            } else if (low == 3) {
+                v = static_cast<SInt64>(readUnsigned(at, 8));
+            } else {
+                v = static_cast<SInt64>(readUnsigned(at, 1 << low)); // 1, 2, 4 bytes: unsigned
+            }
+            out = makeInteger(v);
+            break;
+        }
+        case 0x20: {
+            if ((low != 2 && low != 3) || !has(at, uint64_t{1} << low)) {
+                return fail("malformed real");
+            }
+            double d;
+            if (low == 2) {
+                const UInt32 bits = static_cast<UInt32>(readUnsigned(at, 4));
+                float f;
+                memcpy(&f, &bits, 4);
+                d = f;
+            } else {
+                const uint64_t bits = readUnsigned(at, 8);
+                memcpy(&d, &bits, 8);
+            }
+            out = makeReal(d);
+            break;
+        }
+        case 0x30: {
+            if (marker != 0x33 || !has(at, 8)) {
+                return fail("malformed date");
+            }
+            const uint64_t bits = readUnsigned(at, 8);
+            double d;
+            memcpy(&d, &bits, 8);
+            if (!std::isfinite(d)) {
+                return fail("malformed date");
+            }
+            out = CFDateCreate(nullptr, d);
+            break;
+        }
+        case 0x40:
+        case 0x50:
+        case 0x60:
+        case 0x70: {
+            uint64_t count;
+            if (!readCount(at, marker, count)) {
+                return false;
+            }
+            const uint64_t unit = kind == 0x60 ? 2 : 1;
+            if (count > tableEnd_ / unit || !has(at, count * unit)) {
+                return fail("string or data beyond the data");
+            }
+            const char* bytes = reinterpret_cast<const char*>(p_ + at);
+            if (kind == 0x40) {
+                out = makeDataValue(std::vector<UInt8>(p_ + at, p_ + at + count), options_);
+                shareable = options_ != kCFPropertyListMutableContainersAndLeaves;
+                break;
+            }
+            std::string text;
+            if (kind == 0x60) {
+                std::u16string units(static_cast<size_t>(count), u'\0');
+                for (uint64_t k = 0; k < count; ++k) {
+                    units[k] = static_cast<char16_t>(readUnsigned(at + 2 * k, 2));
+                }
+                text = cf::utf16ToUtf8(units);
+            } else {
+                text.assign(bytes, static_cast<size_t>(count));
+                if (kind == 0x50 ? !cf::isAscii(text) : !cf::utf8Valid(text)) {
+                    return fail("malformed string");
+                }
+            }
+            out = makeStringValue(std::move(text), options_);
+            shareable = options_ != kCFPropertyListMutableContainersAndLeaves;
+            break;
+        }
+        case 0x80: {
+            if (!has(at, static_cast<uint64_t>(low) + 1)) {
+                return fail("malformed uid");
+            }
+            if (low > 7) {
+                return fail("uid out of range");
+            }
+            // Keyed-archive references read as the Mac reads them: {"CF$UID" = n}.
+            CFTypeRef n = makeInteger(static_cast<SInt64>(readUnsigned(at, low + 1)));
+            __CFDictionary* d = makeDictionary(options_);
+            dictionarySet(d, CFSTR("CF$UID"), n);
+            CFRelease(n);
+            out = d;
+            shareable = options_ == kCFPropertyListImmutable;
+            break;
+        }
+        case 0xA0:
+        case 0xD0: {
+            uint64_t count;
+            if (!readCount(at, marker, count)) {
+                return false;
+            }
+            const uint64_t refs = kind == 0xD0 ? 2 : 1;
+            if (count > tableEnd_ / (refs * refSize_) || !has(at, count * refs * refSize_)) {
+                return fail("container beyond the data");
+            }
+            state_[ref] = 1;
+            const bool ok =
+                kind == 0xA0 ? readArray(at, count, depth, out) : readDict(at, count, depth, out);
+            state_[ref] = 0;
+            if (!ok) {
+                CFRelease(out); // the part read so far
+                out = nullptr;
+                return false;
+            }
+            shareable = options_ == kCFPropertyListImmutable;
+            break;
+        }
+        default:
+            return fail("an object of a kind property lists do not hold");
+        }
+        if (shareable) {
+            cache_[ref] = CFRetain(out);
+        }
+        return true;
+    }
+
+    bool readArray(uint64_t at, uint64_t count, int depth, CFTypeRef& out) {
+        __CFArray* a = makeArray(options_);
+        out = a;
+        for (uint64_t k = 0; k < count; ++k) {
+            uint64_t child;
+            CFTypeRef value = nullptr;
+            if (!readRef(at + k * refSize_, child) || !readObject(child, depth + 1, value)) {
+                return false;
+            }
+            a->values.push_back(value);
+        }
+        return true;
+    }
+
+    bool readDict(uint64_t at, uint64_t count, int depth, CFTypeRef& out) {
+        __CFDictionary* d = makeDictionary(options_);
+        out = d;
+        for (uint64_t k = 0; k < count; ++k) {
+            uint64_t keyRef;
+            uint64_t valueRef;
+            if (!readRef(at + k * refSize_, keyRef) ||
+                !readRef(at + (count + k) * refSize_, valueRef)) {
+                return false;
+            }
+            CFTypeRef key = nullptr;
+            if (!readObject(keyRef, depth + 1, key)) {
+                return false;
+            }
+            if (CFGetTypeID(key) != kCFRuntimeTypeIDString) {
+                CFRelease(key);
+                return fail("a dictionary key is not a string");
+            }
+            CFTypeRef value = nullptr;
+            if (!readObject(valueRef, depth + 1, value)) {
+                CFRelease(key);
+                return false;
+            }
+            if (options_ == kCFPropertyListMutableContainersAndLeaves) {
+                CFStringRef frozen = cf::makeString(cf::textOf(static_cast<CFStringRef>(key)));
+                CFRelease(key);
+                key = frozen; // keys stay immutable
+            }
+            dictionarySet(d, key, value);
+            CFRelease(key);
+            CFRelease(value);
+        }
+        return true;
+    }
+
+    const UInt8* p_;
+    size_t n_;
+    CFOptionFlags options_;
+    int offsetSize_ = 0;
+    int refSize_ = 0;
+    uint64_t top_ = 0;
+    uint64_t tableEnd_ = 0;
+    std::vector<uint64_t> offsets_;
+    std::vector<char> state_; // 1 while the object's container is being read
+    std::vector<CFTypeRef> cache_;
+    uint64_t work_ = 0;
+    uint64_t maxWork_ = 0;
+    std::string error_;
+};
 
 void setError(CFErrorRef* error, CFIndex code, const std::string& message) {
     if (error == nullptr) {
@@ -1204,18 +1425,8 @@ CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data,
                      "Unknown binary property list version");
             return nullptr;
         }
-        if (d->bytes.size() > UINT32_MAX) {
-            setError(error, kCFPropertyListReadCorruptError, "Binary property list too large");
-            return nullptr;
-        }
-        plist_t root = nullptr;
-        plist_from_bin(text.data(), static_cast<uint32_t>(text.size()), &root);
-        if (root == nullptr) {
-            setError(error, kCFPropertyListReadCorruptError, "Malformed binary property list");
-            return nullptr;
-        }
-        CFTypeRef result = fromPlist(root, options, 0, why);
-        plist_free(root);
+        BinaryReader reader(d->bytes.data(), d->bytes.size(), options);
+        CFTypeRef result = reader.parse(why);
         if (result == nullptr) {
             setError(error, kCFPropertyListReadCorruptError,
                      "Malformed binary property list: " + why);

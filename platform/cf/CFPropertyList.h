@@ -1,6 +1,7 @@
 // Property lists: trees of CFString, CFNumber, CFBoolean, CFData, CFDate, CFArray and CFDictionary
-// (string keys only), read and written in the XML format (as the Mac writes it) and read in the
-// binary format. Built on libplist.
+// (string keys only), read and written in the XML format (as the Mac writes it: tab indentation,
+// keys in insertion order) and in the binary format ("bplist00"; written through libplist).
+// Input is checked strictly: a malformed value is an error, never a default.
 #pragma once
 
 #include "platform/cf/CFBase.h"
@@ -35,7 +36,10 @@ enum : CFIndex {
 CF_EXPORT Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format);
 
 // Serialise. NULL (and *error set to a new CFError when error is not NULL) when plist is not a
-// valid property list or the format cannot be written (OpenStep). options must be 0.
+// valid property list for the format or the format cannot be written (OpenStep). options must
+// be 0. XML keeps dates to the second; a string with a control character XML cannot carry (other
+// than tab, LF, CR) is refused for XML, and a NUL in a string for both formats. Binary dates must
+// lie within +-2^31 seconds of 2001.
 CF_EXPORT CFDataRef CFPropertyListCreateData(CFAllocatorRef allocator, CFPropertyListRef plist,
                                              CFPropertyListFormat format, CFOptionFlags options,
                                              CFErrorRef* error);

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <cwchar>
 #include <locale.h>
@@ -477,6 +478,9 @@ std::string formatString(std::string_view format, va_list args) {
 }
 
 std::string formatDouble(double value) {
+    if (std::isnan(value)) {
+        return "nan"; // whatever its sign bit
+    }
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, r.ptr);

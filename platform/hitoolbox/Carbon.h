@@ -8,6 +8,7 @@
 #include "platform/hitoolbox/Collections.h"
 #include "platform/hitoolbox/Controls.h"
 #include "platform/hitoolbox/Files.h"
+#include "platform/hitoolbox/Gestalt.h"
 #include "platform/hitoolbox/MacWindows.h"
 #include "platform/hitoolbox/MacMemory.h"
 #include "platform/hitoolbox/Menus.h"

@@ -159,12 +159,10 @@ OSStatus CreateCheckBoxControl(WindowRef window, const Rect* boundsRect, CFStrin
 
 OSStatus CreateRadioButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
                                   SInt32 initialValue, Boolean, ControlRef* outControl) {
-    return makeToggle(window, boundsRect, title, initialValue, kControlKindRadioButton,
-                      outControl);
+    return makeToggle(window, boundsRect, title, initialValue, kControlKindRadioButton, outControl);
 }
 
-OSStatus CreateRadioGroupControl(WindowRef window, const Rect* boundsRect,
-                                 ControlRef* outControl) {
+OSStatus CreateRadioGroupControl(WindowRef window, const Rect* boundsRect, ControlRef* outControl) {
     return make(window, boundsRect, kControlKindRadioGroup, outControl);
 }
 
@@ -480,7 +478,7 @@ static bool dataSize(ControlRef c, ControlDataTag tag, Size* size) {
         return true;
     case kControlStaticTextCFStringTag:
         *size = sizeof(CFStringRef);
-        return c->kind.kind == kControlKindStaticText;
+        return c->kind.kind == kControlKindStaticText || c->kind.kind == kControlKindRadioGroup;
     case kControlPopupButtonMenuRefTag:
         *size = sizeof(MenuRef);
         return c->kind.kind == kControlKindPopupButton;

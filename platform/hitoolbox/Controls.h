@@ -95,15 +95,15 @@ enum : ControlPartCode { kControlEntireControl = 0 };
 
 // Data tags.
 enum : ControlDataTag {
-    kControlFontStyleTag = 0x666F6E74,           // 'font': ControlFontStyleRec, any control
-    kControlStaticTextCFStringTag = 0x63667374,  // 'cfst': CFStringRef, static texts
-    kControlPopupButtonMenuRefTag = 0x6D68616E,  // 'mhan': MenuRef, popup buttons
+    kControlFontStyleTag = 0x666F6E74,          // 'font': ControlFontStyleRec, any control
+    kControlStaticTextCFStringTag = 0x63667374, // 'cfst': CFStringRef, static texts, radio groups
+    kControlPopupButtonMenuRefTag = 0x6D68616E, // 'mhan': MenuRef, popup buttons
 };
 
 enum : OSStatus {
-    errInvalidControlRef = -30599,   // NULL, or a control already disposed of
-    errDataNotSupported = -30583,    // the control has no data under that tag
-    errUnknownControl = -30584,      // no control with that id in the window
+    errInvalidControlRef = -30599, // NULL, or a control already disposed of
+    errDataNotSupported = -30583,  // the control has no data under that tag
+    errUnknownControl = -30584,    // no control with that id in the window
     errControlIsNotEmbedder = -30590,
     errCantEmbedIntoSelf = -30594,
     errCantEmbedRoot = -30595,

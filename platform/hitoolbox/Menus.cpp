@@ -1,6 +1,6 @@
 // The headless menu model.
-#include "platform/hitoolbox/ToolboxModel.h"
 #include "platform/hitoolbox/TextUtils.h"
+#include "platform/hitoolbox/ToolboxModel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,8 +36,8 @@ void toPascal(CFStringRef text, Str255 out) {
     char buffer[1024];
     CFIndex used = 0;
     // Whole characters only: CFStringGetBytes stops before a character that does not fit.
-    CFStringGetBytes(text, CFRangeMake(0, CFStringGetLength(text)), kCFStringEncodingUTF8, 0,
-                     false, reinterpret_cast<UInt8*>(buffer), 255, &used);
+    CFStringGetBytes(text, CFRangeMake(0, CFStringGetLength(text)), kCFStringEncodingUTF8, 0, false,
+                     reinterpret_cast<UInt8*>(buffer), 255, &used);
     out[0] = static_cast<unsigned char>(used);
     std::memcpy(out + 1, buffer, static_cast<size_t>(used));
 }
@@ -46,7 +46,8 @@ CFStringRef fromPascal(ConstStr255Param text) {
     if (text == nullptr) {
         return CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
     }
-    CFStringRef s = CFStringCreateWithBytes(nullptr, text + 1, text[0], kCFStringEncodingUTF8, false);
+    CFStringRef s =
+        CFStringCreateWithBytes(nullptr, text + 1, text[0], kCFStringEncodingUTF8, false);
     if (s == nullptr) {
         s = CFStringCreateWithBytes(nullptr, text + 1, text[0], kCFStringEncodingMacRoman, false);
     }

@@ -60,7 +60,8 @@ CARBON_EXPORT OSStatus CopyMenuItemTextAsCFString(MenuRef inMenu, MenuItemIndex 
 // given up to its last whole character within 255 bytes; an item that does not exist gives an
 // empty string.
 CARBON_EXPORT void GetMenuItemText(MenuRef theMenu, MenuItemIndex item, Str255 itemString);
-CARBON_EXPORT void SetMenuItemText(MenuRef theMenu, MenuItemIndex item, ConstStr255Param itemString);
+CARBON_EXPORT void SetMenuItemText(MenuRef theMenu, MenuItemIndex item,
+                                   ConstStr255Param itemString);
 CARBON_EXPORT void DeleteMenuItem(MenuRef theMenu, MenuItemIndex item);
 CARBON_EXPORT OSStatus DeleteMenuItems(MenuRef inMenu, MenuItemIndex inFirstItem,
                                        ItemCount inNumItems);

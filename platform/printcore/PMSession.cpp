@@ -53,7 +53,8 @@ namespace {
 
 PMObjectHeader* header(PMObject object) {
     auto* h = static_cast<PMObjectHeader*>(const_cast<void*>(object));
-    if (h == nullptr || (h->kind != PMObjectHeader::kSession && h->kind != PMObjectHeader::kPrinter)) {
+    if (h == nullptr ||
+        (h->kind != PMObjectHeader::kSession && h->kind != PMObjectHeader::kPrinter)) {
         return nullptr;
     }
     return h;
@@ -338,7 +339,8 @@ CFMutableDictionaryRef readMainKeywords(const std::string& text) {
             }
             value = value.substr(1, close - 1);
         }
-        CFStringRef key = CFStringCreateWithCString(nullptr, keyword.c_str(), kCFStringEncodingUTF8);
+        CFStringRef key =
+            CFStringCreateWithCString(nullptr, keyword.c_str(), kCFStringEncodingUTF8);
         CFStringRef val = CFStringCreateWithCString(nullptr, value.c_str(), kCFStringEncodingUTF8);
         if (val == nullptr) { // not UTF-8: PPDs are mostly Latin-1
             val = CFStringCreateWithCString(nullptr, value.c_str(), kCFStringEncodingISOLatin1);
@@ -397,8 +399,8 @@ void fillPrinterInfo(PMTicketRef info, CFDictionaryRef ppd, CFURLRef ppdURL, CFS
     setNumber(info, kPMPostScriptLevelKey, get("LanguageLevel"));
     setNumber(info, kPMTotalMemInstalledKey, get("FreeVM"));
     if (CFStringRef tt = get("TTRasterizer")) {
-        PMTicketSetSInt32(info, nullptr, kPMPSTTRasterizerKey,
-                          CFEqual(tt, CFSTR("None")) ? 0 : 1, false);
+        PMTicketSetSInt32(info, nullptr, kPMPSTTRasterizerKey, CFEqual(tt, CFSTR("None")) ? 0 : 1,
+                          false);
     }
     // *PSVersion: "(3010.106) 5": the version text and the revision number after it.
     if (CFStringRef ps = get("PSVersion")) {

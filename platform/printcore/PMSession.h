@@ -47,8 +47,7 @@ PM_EXPORT OSStatus PMPrinterCopyDeviceURI(PMPrinter printer, CFURLRef* deviceURI
 
 // Puts `ticket` into the session's data under `name` (its handle as a 32-bit CFNumber) and keeps
 // a reference to it for the session's life; a ticket placed earlier under that name is let go.
-PM_EXPORT OSStatus PCSessionSetTicket(PMPrintSession session, CFStringRef name,
-                                      PMTicketRef ticket);
+PM_EXPORT OSStatus PCSessionSetTicket(PMPrintSession session, CFStringRef name, PMTicketRef ticket);
 
 // A session for one printer whose PPD is the file at `ppdURL`, as the print dialog hands it to a
 // panel: the current printer (name, PPD, device URI), an empty print settings ticket under

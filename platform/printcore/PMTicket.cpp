@@ -227,8 +227,8 @@ Boolean PMTicketIsValid(PMTicketRef ticket) {
     return find(ticket) != nullptr;
 }
 
-OSStatus PMTicketSetItem(PMTicketRef ticket, CFStringRef clientID, CFStringRef key,
-                         CFTypeRef item, Boolean locked) {
+OSStatus PMTicketSetItem(PMTicketRef ticket, CFStringRef clientID, CFStringRef key, CFTypeRef item,
+                         Boolean locked) {
     return setItem(ticket, clientID, key, item, locked);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -261,6 +262,95 @@ TEST_P(MalformedPropertyList, GivesNullAndAnError) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MalformedPropertyList, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A binary property list from serialised objects (offsets and references one byte wide).
+std::string bplist(const std::vector<std::string>& objects, UInt8 top = 0) {
+    std::string out = "bplist00";
+    std::vector<size_t> offsets;
+    for (const std::string& o : objects) {
+        offsets.push_back(out.size());
+        out += o;
+    }
+    const size_t table = out.size();
+    for (size_t off : offsets) {
+        out.push_back(static_cast<char>(off));
+    }
+    out += std::string(6, '\0');
+    out.push_back(1); // offset size
+    out.push_back(1); // reference size
+    auto put64 = [&](uint64_t v) {
+        for (int k = 7; k >= 0; --k) {
+            out.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+        }
+    };
+    put64(objects.size());
+    put64(top);
+    put64(table);
+    return out;
+}
+
+CFPropertyListRef readBinary(const std::string& bytes, CFOptionFlags options, CFErrorRef* error) {
+    CFDataRef data = dataOf(bytes);
+    CFPropertyListRef p = CFPropertyListCreateWithData(nullptr, data, options, nullptr, error);
+    CFRelease(data);
+    return p;
+}
+
+TEST(CFPropertyListBinary, RejectsHostileStructure) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"SelfContainingArray", bplist({"\xA1\x00"s})},
+        {"DictionaryWithNumberKey", bplist({"\xD1\x01\x01"s, "\x10\x05"s})},
+        {"ReferenceOutOfRange", bplist({"\xA1\x07"s})},
+        {"NullObject", bplist({"\x00"s})},
+        {"StringPastTheEnd", bplist({"\x5F\x10\xFF"s})},
+        {"TopObjectOutOfRange", bplist({"\x09"s}, 3)},
+        {"TrailerOnly", "bplist00"s + std::string(32, '\0')},
+    };
+    for (const auto& c : cases) {
+        CFErrorRef error = nullptr;
+        EXPECT_EQ(readBinary(c.bytes, 0, &error), nullptr) << c.name;
+        ASSERT_NE(error, nullptr) << c.name;
+        CFRelease(error);
+    }
+}
+
+TEST(CFPropertyListBinary, KeyHoldingANulIsReadNotFatal) {
+    using namespace std::string_literals;
+    CFErrorRef error = nullptr;
+    CFPropertyListRef p = readBinary(bplist({"\xD1\x01\x02"s,
+                                             "\x52"
+                                             "a\0"s,
+                                             "\x09"s}),
+                                     0, &error);
+    ASSERT_NE(p, nullptr);
+    const void* key = nullptr;
+    CFDictionaryGetKeysAndValues(static_cast<CFDictionaryRef>(p), &key, nullptr);
+    EXPECT_EQ(CFStringGetLength(static_cast<CFStringRef>(key)), 2);
+    EXPECT_EQ(CFPropertyListCreateXMLData(nullptr, p), nullptr); // XML cannot carry a NUL
+    CFRelease(p);
+}
+
+TEST(CFPropertyListBinary, SharedContainersCannotMultiplyWithoutBound) {
+    // 24 arrays, each holding the next one twice: 2^24 leaves if every reference were copied.
+    std::vector<std::string> objects;
+    for (int k = 0; k < 24; ++k) {
+        objects.push_back(std::string("\xA2") + static_cast<char>(k + 1) +
+                          static_cast<char>(k + 1));
+    }
+    objects.push_back("\x10\x01");
+    const std::string bytes = bplist(objects);
+    CFErrorRef error = nullptr;
+    CFPropertyListRef shared = readBinary(bytes, kCFPropertyListImmutable, &error);
+    ASSERT_NE(shared, nullptr); // immutable objects are shared, as the file shares them
+    CFRelease(shared);
+    EXPECT_EQ(readBinary(bytes, kCFPropertyListMutableContainers, &error), nullptr);
+    ASSERT_NE(error, nullptr);
+    CFRelease(error);
+}
 
 TEST(CFPropertyList, AcceptsWhatXmlAllows) {
     const char* doc = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n"

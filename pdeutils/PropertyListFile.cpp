@@ -1,0 +1,278 @@
+// Property-list files, read whole and replaced atomically.
+#include "pdeutils/PropertyListFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::atomic<PropertyListFile::WriteObserver> gObserver{nullptr};
+std::atomic<unsigned> gTempCounter{0};
+
+// Lists larger than this are not ours: refuse rather than read them into memory.
+constexpr size_t kMaxFileSize = 64u << 20;
+
+SInt32 fromErrno(int error) {
+    switch (error) {
+    case ENOENT:
+        return fnfErr;
+    case ENOTDIR:
+        return dirNFErr;
+    case ENOSPC:
+    case EDQUOT:
+        return dskFulErr;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return permErr;
+    case ENOMEM:
+        return memFullErr;
+    default:
+        return ioErr;
+    }
+}
+
+bool pathOf(CFURLRef url, std::string& path) {
+    char buffer[PATH_MAX];
+    if (url == nullptr || !CFURLGetFileSystemRepresentation(
+                              url, true, reinterpret_cast<UInt8*>(buffer), sizeof buffer)) {
+        return false;
+    }
+    path = buffer;
+    return !path.empty();
+}
+
+// Makes every missing folder of `dir` (mode 0755 before the creation mask).
+int makeFolders(const std::string& dir) {
+    if (dir.empty()) {
+        return 0;
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0) {
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    }
+    size_t slash = dir.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        if (int err = makeFolders(dir.substr(0, slash))) {
+            return err;
+        }
+    }
+    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+        return errno;
+    }
+    return 0;
+}
+
+int writeAll(int fd, const UInt8* bytes, size_t length) {
+    size_t done = 0;
+    while (done < length) {
+        size_t chunk = length - done > 4096 ? 4096 : length - done;
+        ssize_t n = ::write(fd, bytes + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+        if (PropertyListFile::WriteObserver observer = gObserver.load()) {
+            observer(done, length);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void PropertyListFile::SetWriteObserver(WriteObserver observer) {
+    gObserver.store(observer);
+}
+
+PropertyListFile::PropertyListFile(CFURLRef url, CFOptionFlags mutability, bool flag)
+    : mFlag(flag) {
+    Init(url, mutability);
+}
+
+PropertyListFile::PropertyListFile(CFURLRef folder, CFStringRef name, CFOptionFlags mutability,
+                                   bool flag)
+    : mFlag(flag) {
+    if (folder == nullptr || name == nullptr) {
+        mError = paramErr;
+        return;
+    }
+    CFURLRef url = CFURLCreateCopyAppendingPathComponent(nullptr, folder, name, false);
+    Init(url, mutability);
+    if (url != nullptr) {
+        CFRelease(url);
+    }
+}
+
+PropertyListFile::PropertyListFile(const char* homePath, CFOptionFlags mutability, bool flag)
+    : mFlag(flag) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0' || homePath == nullptr) {
+        mError = fnfErr;
+        return;
+    }
+    std::string path = std::string(home) + homePath;
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<CFIndex>(path.size()),
+        false);
+    Init(url, mutability);
+    if (url != nullptr) {
+        CFRelease(url);
+    }
+}
+
+void PropertyListFile::Init(CFURLRef url, CFOptionFlags mutability) {
+    if (url == nullptr) {
+        mError = memFullErr;
+        return;
+    }
+    mURL = static_cast<CFURLRef>(CFRetain(url));
+    CreatePropertyListFromFile(mURL, mutability);
+    mValid = true;
+}
+
+PropertyListFile::~PropertyListFile() {
+    if (mURL != nullptr) {
+        CFRelease(mURL);
+    }
+    if (mBytes != nullptr) {
+        CFRelease(mBytes);
+    }
+    if (mPlist != nullptr) {
+        CFRelease(mPlist);
+    }
+}
+
+bool PropertyListFile::CreatePropertyListFromFile(CFURLRef url, CFOptionFlags mutability) {
+    if (mPlist != nullptr) {
+        CFRelease(mPlist);
+        mPlist = nullptr;
+    }
+    if (mBytes != nullptr) {
+        CFRelease(mBytes);
+        mBytes = nullptr;
+    }
+    std::string path;
+    if (!pathOf(url, path)) {
+        mError = paramErr;
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        mError = fromErrno(errno);
+        return false;
+    }
+    std::vector<UInt8> bytes;
+    UInt8 buffer[16384];
+    int error = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (bytes.size() + static_cast<size_t>(n) > kMaxFileSize) {
+            error = EFBIG;
+            break;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    if (error != 0) {
+        mError = fromErrno(error);
+        return false;
+    }
+    mBytes = CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size()));
+    if (mBytes == nullptr) {
+        mError = memFullErr;
+        return false;
+    }
+    mPlist = CFPropertyListCreateWithData(nullptr, mBytes, mutability, nullptr, nullptr);
+    mError = mPlist ? noErr : memFullErr;
+    return mPlist != nullptr;
+}
+
+CFArrayRef PropertyListFile::GetAsArray() const {
+    return mPlist && CFGetTypeID(mPlist) == CFArrayGetTypeID() ? static_cast<CFArrayRef>(mPlist)
+                                                               : nullptr;
+}
+
+bool PropertyListFile::Save(CFPropertyListRef list) {
+    std::string path;
+    if (list == nullptr || !pathOf(mURL, path)) {
+        mError = paramErr;
+        return false;
+    }
+    CFDataRef data =
+        CFPropertyListCreateData(nullptr, list, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
+    if (data == nullptr) {
+        mError = memFullErr;
+        return false;
+    }
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    if (int err = makeFolders(dir)) {
+        CFRelease(data);
+        mError = fromErrno(err);
+        return false;
+    }
+    // The temporary file is made with the default mode; a file being replaced passes its mode on.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp." + std::to_string(::getpid()) + "." +
+               std::to_string(gTempCounter.fetch_add(1));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        CFRelease(data);
+        mError = fromErrno(errno);
+        return false;
+    }
+    int error = writeAll(fd, CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)));
+    struct stat old;
+    if (error == 0 && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        CFRelease(data);
+        mError = fromErrno(error);
+        return false;
+    }
+    if (mBytes != nullptr) {
+        CFRelease(mBytes);
+    }
+    mBytes = data;
+    mError = noErr;
+    return true;
+}

@@ -1,0 +1,205 @@
+// The per-user printer address list and the supported-printer list: lookups, replacing adds,
+// saves that survive a crash, damaged files.
+#include "TestSupport.h"
+
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "pdeutils/PrinterListFile.h"
+#include "pdeutils/VYRTolvanePrinterPList.h"
+
+namespace {
+
+using namespace testsupport;
+
+std::string ListPath(const ScopedHome& home) {
+    return home.Path() + kTolvanePrinterListPath;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string PlistArray(const std::string& entries) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>" + entries +
+           "</array></plist>\n";
+}
+
+TEST(AddressList, FirstAddCreatesFolderAndFile) {
+    ScopedHome home;
+    VYRTolvanePrinterPList list;
+    ASSERT_TRUE(list.Valid());
+    EXPECT_EQ(list.Find(CFSTR("Office")), nullptr);
+    ASSERT_TRUE(list.Add(CFSTR("Office"), CFSTR("10.0.0.5"), true));
+    ASSERT_TRUE(list.Save());
+
+    VYRTolvanePrinterPList reread;
+    EXPECT_EQ(CFArrayGetCount(reread.Working()), 3);
+    EXPECT_EQ(Text(reread.Find(CFSTR("office"))), "10.0.0.5");
+    EXPECT_TRUE(reread.getIPEnabled(CFSTR("OFFICE")));
+}
+
+TEST(AddressList, CaseInsensitiveFindAndReplacingAdd) {
+    ScopedHome home;
+    VYRTolvanePrinterPList list;
+    list.Add(CFSTR("Office_Vanta"), CFSTR("srv1"), true);
+    list.Add(CFSTR("Lab"), CFSTR("srv2"), false);
+    ASSERT_TRUE(list.Add(CFSTR("OFFICE_vanta"), CFSTR("srv3"), false));
+    ASSERT_EQ(CFArrayGetCount(list.Working()), 6); // replaced in place, not appended
+    EXPECT_EQ(Text((CFStringRef)CFArrayGetValueAtIndex(list.Working(), 0)), "Office_Vanta");
+    EXPECT_EQ(Text(list.Find(CFSTR("office_VANTA"))), "srv3");
+    EXPECT_FALSE(list.getIPEnabled(CFSTR("Office_Vanta")));
+    bool found = false;
+    EXPECT_EQ(list.Exists(CFSTR("lab"), found), 3);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(list.setIPEnabled(CFSTR("LAB"), true));
+    EXPECT_TRUE(list.getIPEnabled(CFSTR("Lab")));
+    EXPECT_FALSE(list.setIPEnabled(CFSTR("Nowhere"), true));
+    EXPECT_FALSE(list.getIPEnabled(CFSTR("Nowhere")));
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string file;
+    const char* address; // Find("P1")
+    bool enabled;        // getIPEnabled("P1")
+    CFIndex kept;        // entries kept in the working array
+};
+
+class DamagedList : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedList, IsReadWithoutHarm) {
+    const DamagedCase& c = GetParam();
+    ScopedHome home;
+    WriteFile(ListPath(home), c.file);
+    VYRTolvanePrinterPList list;
+    ASSERT_TRUE(list.Valid());
+    EXPECT_EQ(list.Find(CFSTR("P1")) ? Text(list.Find(CFSTR("P1"))) : std::string("(none)"),
+              c.address);
+    EXPECT_EQ(list.getIPEnabled(CFSTR("P1")), c.enabled);
+    EXPECT_EQ(CFArrayGetCount(list.Working()), c.kept);
+    // A later add still lands on a whole triple.
+    ASSERT_TRUE(list.Add(CFSTR("P9"), CFSTR("x"), true));
+    EXPECT_EQ(CFArrayGetCount(list.Working()) % 3, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedList,
+    ::testing::Values(
+        DamagedCase{"StrayName",
+                    PlistArray("<string>P1</string><string>a</string><true/><string>P2</string>"),
+                    "a", true, 3},
+        DamagedCase{"TwoStray", PlistArray("<string>P1</string><string>a</string>"), "(none)",
+                    false, 0},
+        DamagedCase{"WrongTypes",
+                    PlistArray("<integer>1</integer><string>a</string><true/>"
+                               "<string>P1</string><integer>7</integer><string>yes</string>"),
+                    "(none)", false, 6},
+        DamagedCase{"NotAnArray", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>",
+                    "(none)", false, 0},
+        DamagedCase{"NotAPlist", "garbage", "(none)", false, 0}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+// A process that dies in the middle of writing leaves the old list whole.
+TEST(AddressList, CrashDuringSaveLeavesOldOrNewList) {
+    ScopedHome home;
+    {
+        VYRTolvanePrinterPList list;
+        list.Add(CFSTR("Old"), CFSTR("old-server"), true);
+        ASSERT_TRUE(list.Save());
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PropertyListFile::SetWriteObserver([](size_t written, size_t) {
+            if (written > 0) {
+                _exit(3); // dies with part of the new list written
+            }
+        });
+        VYRTolvanePrinterPList list;
+        for (int i = 0; i < 300; ++i) { // several write blocks
+            std::string name = "Printer" + std::to_string(i);
+            CFStringRef s = Str(name.c_str());
+            list.Add(s, CFSTR("new-server"), false);
+            CFRelease(s);
+        }
+        list.Save();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 3);
+
+    VYRTolvanePrinterPList after;
+    ASSERT_NE(after.GetAsArray(), nullptr); // the file still parses
+    EXPECT_EQ(Text(after.Find(CFSTR("Old"))), "old-server");
+    EXPECT_EQ(CFArrayGetCount(after.Working()), 3);
+
+    // The next save from this process replaces it whole.
+    after.Add(CFSTR("New"), CFSTR("new-server"), true);
+    ASSERT_TRUE(after.Save());
+    VYRTolvanePrinterPList latest;
+    EXPECT_EQ(CFArrayGetCount(latest.Working()), 6);
+}
+
+TEST(AddressList, RewriteKeepsTheFilesMode) {
+    ScopedHome home;
+    {
+        VYRTolvanePrinterPList list;
+        list.Add(CFSTR("A"), CFSTR("a"), true);
+        ASSERT_TRUE(list.Save());
+    }
+    ASSERT_EQ(chmod(ListPath(home).c_str(), 0600), 0);
+    VYRTolvanePrinterPList list;
+    list.Add(CFSTR("B"), CFSTR("b"), true);
+    ASSERT_TRUE(list.Save());
+    struct stat st;
+    ASSERT_EQ(stat(ListPath(home).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(AddressList, WithoutHomeNothingIsWritten) {
+    ScopedHome home;
+    unsetenv("HOME");
+    VYRTolvanePrinterPList list;
+    EXPECT_TRUE(list.Valid()); // an empty working list
+    EXPECT_TRUE(list.Add(CFSTR("A"), CFSTR("a"), true));
+    EXPECT_FALSE(list.Save());
+}
+
+TEST(SupportedPrinters, ListNeedsPCFileNameArray) {
+    TempDir dir;
+    CFURLRef folder = FileURL(dir.Path(), true);
+    {
+        PrinterListFile missing(folder, kCFPropertyListImmutable);
+        EXPECT_FALSE(missing.Valid());
+    }
+    WriteFile(dir.Path() + "/PrinterList.plist",
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Other</key>"
+              "<array/></dict></plist>");
+    {
+        PrinterListFile noKey(folder, kCFPropertyListImmutable);
+        EXPECT_FALSE(noKey.Valid());
+    }
+    WriteFile(dir.Path() + "/PrinterList.plist",
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>PCFILENAME</key>"
+              "<string>VYRTEST.PPD</string></dict></plist>");
+    {
+        PrinterListFile notArray(folder, kCFPropertyListImmutable);
+        EXPECT_FALSE(notArray.Valid());
+    }
+    CFRelease(folder);
+
+    CFURLRef contents = FileURL(Fixture("TestPDE.plugin/Contents"), true);
+    PrinterListFile list(contents, kCFPropertyListImmutable);
+    ASSERT_TRUE(list.Valid());
+    ASSERT_EQ(CFArrayGetCount(list.Get()), 2);
+    EXPECT_EQ(Text((CFStringRef)CFArrayGetValueAtIndex(list.Get(), 0)), "VYRTEST.PPD");
+    CFRelease(contents);
+}
+
+} // namespace

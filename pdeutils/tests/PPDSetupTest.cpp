@@ -1,0 +1,159 @@
+// Finding the printer's PPD, parsing it against the supported-printer list, and keeping its
+// state in the print settings ticket.
+#include "TestSupport.h"
+
+#include <fstream>
+
+#include "pdeutils/PDEIdentity.h"
+#include "pdeutils/PPDSetup.h"
+#include "pdeutils/VYRJobTicket.h"
+#include "ppd/PPDXBooleanControl.h"
+#include "ppd/PPDXControls.h"
+#include "ppd/PPDXPopupControl.h"
+#include "ppd/VYRPPD.h"
+
+namespace {
+
+using namespace testsupport;
+
+class PPDSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterTestBundles(); }
+};
+
+TEST_F(PPDSetupTest, GetPPDFileFindsTheFileOrReportsItMissing) {
+    TempDir dir;
+    std::string copy = dir.Path() + "/printer.ppd";
+    std::filesystem::copy_file(Fixture("ppd/vyrtest.ppd"), copy);
+    PMPrintSession session = SessionFor(copy);
+    CFURLRef url = nullptr;
+    FSRef file;
+    ASSERT_EQ(GetPPDFile(session, url, file), noErr);
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(std::string(file.path), std::filesystem::canonical(copy).string());
+
+    std::filesystem::remove(copy);
+    EXPECT_EQ(GetPPDFile(session, url, file), fnfErr);
+    EXPECT_EQ(url, nullptr);
+    PMRelease(session);
+
+    PMPrintSession empty = nullptr;
+    PMCreateSession(&empty);
+    EXPECT_EQ(GetPPDFile(empty, url, file), kPMInvalidPrinter);
+    PMRelease(empty);
+}
+
+TEST_F(PPDSetupTest, SetupPPDChecksTheSupportedPrinterList) {
+    struct {
+        const char* ppd;
+        const char* bundle;
+        bool parsed;
+        bool accepted;
+    } cases[] = {
+        {"ppd/vyrtest.ppd", kTestBundleID, true, true},
+        {"ppd/notours.ppd", kTestBundleID, true, false},
+        {"ppd/vyrtest.ppd", kOtherBundleID, true, false},
+        {"ppd/vyrtest.ppd", "com.vanta.nobody", false, false},
+    };
+    for (const auto& c : cases) {
+        PMPrintSession session = SessionFor(Fixture(c.ppd));
+        CFStringRef id = Str(c.bundle);
+        VYRPPD* ppd = SetupPPD(session, id);
+        EXPECT_EQ(ppd != nullptr, c.parsed) << c.ppd << " " << c.bundle;
+        if (ppd != nullptr) {
+            EXPECT_EQ(ppd->IsValidPrinterName() && ppd->IsValidPPD(), c.accepted)
+                << c.ppd << " " << c.bundle;
+            delete ppd;
+        }
+        CFRelease(id);
+        PMRelease(session);
+    }
+}
+
+// The control values a panel set survive SavePPD and RestorePPD.
+TEST_F(PPDSetupTest, SaveThenRestoreGivesTheSameValues) {
+    PMPrintSession session = SessionFor(Fixture("ppd/vyrtest.ppd"));
+    PrintSettingsTicket settings(session);
+    CFStringRef key = CreatePostscriptDataFileKey();
+    VYRJobTicket job(&settings, key);
+    ASSERT_TRUE(job.Valid());
+    CFURLRef url = nullptr;
+    FSRef file;
+    ASSERT_EQ(GetPPDFile(session, url, file), noErr);
+
+    // No saved state yet: nothing to restore.
+    EXPECT_EQ(job.RestorePPD(GetBundleID(), url), nullptr);
+
+    VYRPPD* parsed = SetupPPD(session, GetBundleID());
+    ASSERT_NE(parsed, nullptr);
+    ASSERT_TRUE(parsed->IsValidPPD());
+    auto* media = parsed->GetControls()->FindPopup("MediaType", false);
+    auto* collate = parsed->GetControls()->FindBoolean("Collate", false);
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(collate, nullptr);
+    EXPECT_EQ(media->GetValue(), 1);
+    media->SetValue(3);
+    collate->SetValue(true);
+    ASSERT_TRUE(job.SavePPD(parsed, GetBundleID(), url));
+    delete parsed;
+
+    CFStringRef client = nullptr;
+    PMTicketGetItemInfo(settings.GetTicket(), GetBundleID(), &client, nullptr);
+    EXPECT_TRUE(CFEqual(client, GetBundleID()));
+
+    VYRPPD* restored = job.RestorePPD(GetBundleID(), url);
+    ASSERT_NE(restored, nullptr);
+    auto* media2 = restored->GetControls()->FindPopup("MediaType", false);
+    auto* collate2 = restored->GetControls()->FindBoolean("Collate", false);
+    ASSERT_NE(media2, nullptr);
+    ASSERT_NE(collate2, nullptr);
+    EXPECT_EQ(media2->GetValue(), 3);
+    EXPECT_TRUE(collate2->IsTrue());
+    delete restored;
+
+    EXPECT_FALSE(job.SavePPD(nullptr, GetBundleID(), url));
+    CFRelease(key);
+    PMRelease(session);
+}
+
+// State saved for one printer is not restored for another; the caller then parses afresh.
+TEST_F(PPDSetupTest, SavedStateOfAnotherPrinterIsNotRestored) {
+    PMPrintSession first = SessionFor(Fixture("ppd/vyrother.ppd"));
+    CFStringRef otherID = Str(kOtherBundleID);
+    PrintSettingsTicket settings(first);
+    VYRJobTicket job(&settings, CFSTR("VYR.PSData.other"));
+    VYRPPD* other = SetupPPD(first, otherID);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->IsValidPPD());
+    ASSERT_TRUE(job.SavePPD(other, otherID, nullptr));
+    delete other;
+
+    // The same saved bytes offered for this plug-in's printer.
+    CFURLRef testURL = FileURL(Fixture("ppd/vyrtest.ppd"));
+    EXPECT_EQ(job.RestorePPD(otherID, testURL), nullptr);
+    // And to a plug-in whose list does not hold that printer.
+    CFDataRef saved = nullptr;
+    settings.Get(otherID, saved);
+    ASSERT_NE(saved, nullptr);
+    settings.Set(GetBundleID(), GetBundleID(), saved, false);
+    CFURLRef otherURL = FileURL(Fixture("ppd/vyrother.ppd"));
+    VYRPPD* restoredHere = job.RestorePPD(GetBundleID(), otherURL);
+    EXPECT_NE(restoredHere, nullptr); // the test plug-in serves VYROTHER.PPD too
+    delete restoredHere;
+    CFStringRef testOnly = Str("com.vanta.nobody");
+    settings.Set(testOnly, testOnly, saved, false);
+    EXPECT_EQ(job.RestorePPD(testOnly, otherURL), nullptr); // no bundle, no list
+
+    // Bytes that are not a saved state.
+    CFDataRef junk = CFDataCreate(nullptr, (const UInt8*)"junk", 4);
+    settings.Set(GetBundleID(), GetBundleID(), junk, false);
+    EXPECT_EQ(job.RestorePPD(GetBundleID(), otherURL), nullptr);
+    CFRelease(junk);
+    CFRelease(testOnly);
+    CFRelease(testURL);
+    CFRelease(otherURL);
+    CFRelease(otherID);
+    PMRelease(first);
+}
+
+} // namespace
