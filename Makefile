@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps build test test-asan fuzz format clean
+.PHONY: deps build test test-asan fuzz demo bench format clean
 
 deps:
 	scripts/install-deps
@@ -27,6 +27,19 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYR_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The print dialog played by pdehost over every plug-in bundle built, on the sample PPD: each
+# panel's calls and summary lines, the print settings ticket and the job-data records.
+demo: build
+	$(BUILD)/tools/pdehost/pdehost $(sort $(wildcard $(BUILD)/bundles/*.plugin))
+
+# PPD parse benchmarks (not part of the tests): VYRPPD against libcups' ppdOpenFile, and parsing
+# against rebuilding from saved settings, over the sample PPD and large annotated real PPDs.
+bench: build
+	scripts/extract-ppd-corpus $(BUILD)/ppd-corpus
+	scripts/ppd-annotate $(BUILD)/ppd-corpus $(BUILD)/ppd-annotated
+	$(BUILD)/bench/bench_ppdparse
+	$(BUILD)/bench/bench_ppdrebuild
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -37,3 +37,77 @@ function(vyr_tests name)
                                                VYR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# vyr_plugin_bundle(TARGET NAME <Name> FACTORY <symbol> [DIRS dir...] [RESOURCES dir]
+#                   [OUTPUT_DIR dir] [LIBS lib...] [EXPORTS symbol...])
+#   A print-dialog plug-in bundle built in the build tree:
+#     <OUTPUT_DIR>/<Name>.plugin/Contents/Info.plist
+#                                        /PrinterList.plist
+#                                        /MacOS/<Name>.so
+#                                        /Resources/...   (English.lproj tables, windows, pictures)
+#   The shared object is built from every .cpp of DIRS (default ".") with the shared plug-in entry
+#   (pde_entry), static copies of the PDE support and PPD libraries, and libplatform linked
+#   dynamically. Symbols are hidden and a version script exports only FACTORY (and EXPORTS, for
+#   test fixtures), so several bundles with the same libraries live side by side in one process.
+#   RESOURCES (default "resources") holds Info.plist and PrinterList.plist, which go to Contents/,
+#   and everything else, which goes to Contents/Resources/ keeping its relative path.
+#   OUTPUT_DIR defaults to ${CMAKE_BINARY_DIR}/bundles, where `make demo` finds the bundles.
+function(vyr_plugin_bundle target)
+    cmake_parse_arguments(A "" "NAME;FACTORY;RESOURCES;OUTPUT_DIR" "DIRS;LIBS;EXPORTS" ${ARGN})
+    if(NOT A_NAME OR NOT A_FACTORY)
+        message(FATAL_ERROR "vyr_plugin_bundle(${target}): NAME and FACTORY are required")
+    endif()
+    if(NOT A_DIRS)
+        set(A_DIRS .)
+    endif()
+    if(NOT A_RESOURCES)
+        set(A_RESOURCES resources)
+    endif()
+    if(NOT A_OUTPUT_DIR)
+        set(A_OUTPUT_DIR ${CMAKE_BINARY_DIR}/bundles)
+    endif()
+    set(contents ${A_OUTPUT_DIR}/${A_NAME}.plugin/Contents)
+
+    set(srcs)
+    foreach(d ${A_DIRS})
+        file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+        list(APPEND srcs ${s})
+    endforeach()
+    add_library(${target} MODULE ${srcs})
+    set_target_properties(${target} PROPERTIES
+        PREFIX "" SUFFIX ".so" OUTPUT_NAME ${A_NAME}
+        LIBRARY_OUTPUT_DIRECTORY ${contents}/MacOS
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE ${A_LIBS} pde_entry pdeutils ppd platform)
+
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
+    set(globals)
+    foreach(sym ${A_FACTORY} ${A_EXPORTS})
+        string(APPEND globals "${sym}; ")
+    endforeach()
+    file(CONFIGURE OUTPUT ${script} CONTENT "{\n  global: ${globals}\n  local: *;\n};\n")
+    target_link_options(${target} PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+
+    # Resources: one copy rule per file, so that an edited string table or window description
+    # reaches the bundle on the next build.
+    set(res_root ${CMAKE_CURRENT_SOURCE_DIR}/${A_RESOURCES})
+    file(GLOB_RECURSE res_files CONFIGURE_DEPENDS ${res_root}/*)
+    set(outputs)
+    foreach(f ${res_files})
+        file(RELATIVE_PATH rel ${res_root} ${f})
+        if(rel STREQUAL "Info.plist" OR rel STREQUAL "PrinterList.plist")
+            set(dest ${contents}/${rel})
+        else()
+            set(dest ${contents}/Resources/${rel})
+        endif()
+        add_custom_command(OUTPUT ${dest}
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${dest}
+            DEPENDS ${f} VERBATIM)
+        list(APPEND outputs ${dest})
+    endforeach()
+    add_custom_target(${target}_resources DEPENDS ${outputs})
+    add_dependencies(${target} ${target}_resources)
+    set_target_properties(${target} PROPERTIES VYR_BUNDLE_DIR ${A_OUTPUT_DIR}/${A_NAME}.plugin)
+endfunction()

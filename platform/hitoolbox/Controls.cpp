@@ -1,5 +1,6 @@
 // The headless control model.
 #include "platform/hitoolbox/ToolboxModel.h"
+#include "platform/quickdraw/QDPort.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,6 +57,57 @@ void detach(ControlRef c) {
     }
 }
 
+bool isEditText(ControlRef c) {
+    return c->kind.kind == kControlKindEditText || c->kind.kind == kControlKindEditUnicodeText;
+}
+
+bool holdsText(ControlRef c) {
+    return c->kind.kind == kControlKindStaticText || c->kind.kind == kControlKindRadioGroup ||
+           isEditText(c);
+}
+
+SInt16 textLength(ControlRef c) {
+    CFIndex n = c->text ? CFStringGetLength(c->text) : 0;
+    return static_cast<SInt16>(std::min<CFIndex>(n, 32767));
+}
+
+// A new text for a control: edit texts put the insertion point at its end.
+void replaceText(ControlRef c, CFStringRef text) {
+    CFStringRef copy = copyOrEmpty(text);
+    if (c->text != nullptr) {
+        CFRelease(c->text);
+    }
+    c->text = copy;
+    c->selStart = c->selEnd = textLength(c);
+}
+
+bool inSubtree(ControlRef root, ControlRef c) {
+    for (ControlRef p = c; p != nullptr; p = p->parent) {
+        if (p == root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A control leaving its window (disposed of, or embedded elsewhere) stops being its focus,
+// default or cancel button, with everything embedded in it.
+void leaveWindow(ControlRef c) {
+    WindowRef w = c->owner;
+    if (!toolbox::liveWindow(w)) {
+        return;
+    }
+    for (ControlRef* slot : {&w->focus, &w->defaultButton, &w->cancelButton}) {
+        if (*slot != nullptr && inSubtree(c, *slot)) {
+            *slot = nullptr;
+        }
+    }
+}
+
+SInt16 clamp16(SInt32 v) {
+    return static_cast<SInt16>(std::clamp<SInt32>(v, -32768, 32767));
+}
+
 void setOwner(ControlRef c, WindowRef owner) {
     c->owner = owner;
     for (ControlRef child : c->children) {
@@ -98,7 +150,8 @@ ControlRef newControl(WindowRef window, const Rect* bounds, OSType kind) {
     c->kind.kind = kind;
     c->bounds = *bounds;
     c->title = CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
-    c->embedder = kind == kControlKindRootControl || kind == kControlKindRadioGroup;
+    c->embedder = kind == kControlKindRootControl || kind == kControlKindRadioGroup ||
+                  kind == kControlKindGroupBox || kind == kControlKindTabs;
     liveControls().insert(c);
     if (window != nullptr && window->root != nullptr) {
         c->owner = window;
@@ -109,14 +162,47 @@ ControlRef newControl(WindowRef window, const Rect* bounds, OSType kind) {
 }
 
 void destroyControlTree(ControlRef c) {
+    controlWillBeDisposed(c);
     for (ControlRef child : c->children) {
         child->parent = nullptr;
         destroyControlTree(child);
     }
     liveControls().erase(c);
+    dropTarget(c->target);
     CFRelease(c->title);
-    CFRelease(c->text);
+    if (c->text != nullptr) {
+        CFRelease(c->text);
+    }
     delete c;
+}
+
+bool usableControl(ControlRef control) {
+    if (!liveControl(control)) {
+        return false;
+    }
+    for (ControlRef c = control; c != nullptr; c = c->parent) {
+        if (!c->visible || !c->enabled) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void controlWillBeDisposed(ControlRef control) {
+    leaveWindow(control);
+    if (control->ownsMenu) {
+        control->ownsMenu = false;
+        DisposeMenu(control->menu);
+    }
+}
+
+void menuWillBeDisposed(MenuRef menu) {
+    for (ControlRef c : liveControls()) {
+        if (c->menu == menu) {
+            c->menu = nullptr;
+            c->ownsMenu = false;
+        }
+    }
 }
 
 } // namespace toolbox
@@ -185,6 +271,52 @@ OSStatus CreatePopupButtonControl(WindowRef window, const Rect* boundsRect, CFSt
     if (err == noErr) {
         SetControlTitleWithCFString(*outControl, title);
         SetControlPopupMenuHandle(*outControl, GetMenuHandle(menuID));
+    }
+    return err;
+}
+
+OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text,
+                                      Boolean isPassword, const ControlFontStyleRec* style,
+                                      ControlRef* outControl) {
+    if (isPassword) {
+        if (outControl != nullptr) {
+            *outControl = nullptr;
+        }
+        return paramErr;
+    }
+    OSStatus err = make(window, boundsRect, kControlKindEditUnicodeText, outControl);
+    if (err == noErr) {
+        replaceText(*outControl, text);
+        if (style != nullptr) {
+            (*outControl)->font = *style;
+        }
+    }
+    return err;
+}
+
+OSStatus CreateLittleArrowsControl(WindowRef window, const Rect* boundsRect, SInt32 value,
+                                   SInt32 minimum, SInt32 maximum, SInt32, ControlRef* outControl) {
+    OSStatus err = make(window, boundsRect, kControlKindLittleArrows, outControl);
+    if (err == noErr) {
+        ControlRef c = *outControl;
+        c->minimum = minimum;
+        c->maximum = maximum;
+        c->value = value;
+        clampValue(c);
+    }
+    return err;
+}
+
+OSStatus CreateChasingArrowsControl(WindowRef window, const Rect* boundsRect,
+                                    ControlRef* outControl) {
+    return make(window, boundsRect, kControlKindChasingArrows, outControl);
+}
+
+OSStatus CreateGroupBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title, Boolean,
+                               ControlRef* outControl) {
+    OSStatus err = make(window, boundsRect, kControlKindGroupBox, outControl);
+    if (err == noErr) {
+        SetControlTitleWithCFString(*outControl, title);
     }
     return err;
 }
@@ -295,6 +427,9 @@ OSErr EmbedControl(ControlRef inControl, ControlRef inContainer) {
     if (!inContainer->embedder) {
         return errControlIsNotEmbedder;
     }
+    if (inControl->owner != inContainer->owner) {
+        leaveWindow(inControl);
+    }
     detach(inControl);
     inControl->parent = inContainer;
     inContainer->children.push_back(inControl);
@@ -392,7 +527,38 @@ Boolean IsControlEnabled(ControlRef inControl) {
     return toolbox::liveControl(inControl) && inControl->enabled;
 }
 
-void Draw1Control(ControlRef) {}
+void Draw1Control(ControlRef theControl) {
+    if (!toolbox::liveControl(theControl)) {
+        return;
+    }
+    CGrafPtr port = GetWindowPort(theControl->owner); // NULL for a free control
+    toolbox::sendNew(kEventClassControl, kEventControlDraw, GetControlEventTarget(theControl),
+                     [&](EventRef e) {
+                         SetEventParameter(e, kEventParamDirectObject, typeControlRef,
+                                           sizeof theControl, &theControl);
+                         if (port != nullptr) {
+                             SetEventParameter(e, kEventParamGrafPort, typeGrafPtr, sizeof port,
+                                               &port);
+                         }
+                     });
+}
+
+static void drawTree(ControlRef c) {
+    // A control disposed of by a draw procedure takes its embedded controls with it.
+    std::vector<ControlRef> children = c->children;
+    Draw1Control(c);
+    for (ControlRef child : children) {
+        if (toolbox::liveControl(child)) {
+            drawTree(child);
+        }
+    }
+}
+
+void DrawControls(WindowRef theWindow) {
+    if (toolbox::liveWindow(theWindow)) {
+        drawTree(theWindow->root);
+    }
+}
 
 SInt32 GetControl32BitValue(ControlRef theControl) {
     return toolbox::liveControl(theControl) ? theControl->value : 0;
@@ -433,6 +599,88 @@ void SetControl32BitMaximum(ControlRef theControl, SInt32 newMaximum) {
     }
 }
 
+SInt16 GetControlValue(ControlRef theControl) {
+    return clamp16(GetControl32BitValue(theControl));
+}
+
+void SetControlValue(ControlRef theControl, SInt16 newValue) {
+    SetControl32BitValue(theControl, newValue);
+}
+
+SInt16 GetControlMinimum(ControlRef theControl) {
+    return clamp16(GetControl32BitMinimum(theControl));
+}
+
+void SetControlMinimum(ControlRef theControl, SInt16 newMinimum) {
+    SetControl32BitMinimum(theControl, newMinimum);
+}
+
+SInt16 GetControlMaximum(ControlRef theControl) {
+    return clamp16(GetControl32BitMaximum(theControl));
+}
+
+void SetControlMaximum(ControlRef theControl, SInt16 newMaximum) {
+    SetControl32BitMaximum(theControl, newMaximum);
+}
+
+OSStatus SetControlCommandID(ControlRef inControl, UInt32 inCommandID) {
+    if (!toolbox::liveControl(inControl)) {
+        return errInvalidControlRef;
+    }
+    inControl->command = inCommandID;
+    return noErr;
+}
+
+OSStatus GetControlCommandID(ControlRef inControl, UInt32* outCommandID) {
+    if (outCommandID == nullptr) {
+        return paramErr;
+    }
+    *outCommandID = 0;
+    if (!toolbox::liveControl(inControl)) {
+        return errInvalidControlRef;
+    }
+    *outCommandID = inControl->command;
+    return noErr;
+}
+
+void SetControlAction(ControlRef theControl, ControlActionUPP actionProc) {
+    if (toolbox::liveControl(theControl)) {
+        theControl->action = actionProc;
+    }
+}
+
+ControlActionUPP GetControlAction(ControlRef theControl) {
+    return toolbox::liveControl(theControl) ? theControl->action : nullptr;
+}
+
+void SetControlReference(ControlRef theControl, SRefCon data) {
+    if (toolbox::liveControl(theControl)) {
+        theControl->refCon = data;
+    }
+}
+
+SRefCon GetControlReference(ControlRef theControl) {
+    return toolbox::liveControl(theControl) ? theControl->refCon : nullptr;
+}
+
+ControlActionUPP NewControlActionUPP(ControlActionProcPtr userRoutine) {
+    return userRoutine;
+}
+
+void DisposeControlActionUPP(ControlActionUPP) {}
+
+ControlKeyFilterUPP NewControlKeyFilterUPP(ControlKeyFilterProcPtr userRoutine) {
+    return userRoutine;
+}
+
+void DisposeControlKeyFilterUPP(ControlKeyFilterUPP) {}
+
+ControlUserPaneDrawUPP NewControlUserPaneDrawUPP(ControlUserPaneDrawProcPtr userRoutine) {
+    return userRoutine;
+}
+
+void DisposeControlUserPaneDrawUPP(ControlUserPaneDrawUPP) {}
+
 OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inString) {
     if (!toolbox::liveControl(inControl)) {
         return errInvalidControlRef;
@@ -471,14 +719,38 @@ void GetControlTitle(ControlRef theControl, Str255 title) {
     }
 }
 
+// The size of a tag's data for the control; false when the control has no such data. The
+// byte texts ('text') have the size of their UTF-8 text.
 static bool dataSize(ControlRef c, ControlDataTag tag, Size* size) {
     switch (tag) {
     case kControlFontStyleTag:
         *size = sizeof(ControlFontStyleRec);
         return true;
-    case kControlStaticTextCFStringTag:
+    case kControlStaticTextCFStringTag: // and kControlEditTextCFStringTag
         *size = sizeof(CFStringRef);
-        return c->kind.kind == kControlKindStaticText || c->kind.kind == kControlKindRadioGroup;
+        return holdsText(c);
+    case kControlStaticTextTextTag: { // and kControlEditTextTextTag
+        if (c->kind.kind != kControlKindStaticText && !isEditText(c)) {
+            return false;
+        }
+        CFStringRef text = c->text;
+        CFIndex used = 0;
+        if (text != nullptr) {
+            CFStringGetBytes(text, CFRangeMake(0, CFStringGetLength(text)), kCFStringEncodingUTF8,
+                             0, false, nullptr, 0, &used);
+        }
+        *size = used;
+        return true;
+    }
+    case kControlEditTextSelectionTag:
+        *size = sizeof(ControlEditTextSelectionRec);
+        return isEditText(c);
+    case kControlEditTextKeyFilterTag:
+        *size = sizeof(ControlKeyFilterUPP);
+        return isEditText(c);
+    case kControlUserPaneDrawProcTag:
+        *size = sizeof(ControlUserPaneDrawUPP);
+        return c->kind.kind == kControlKindUserPane;
     case kControlPopupButtonMenuRefTag:
         *size = sizeof(MenuRef);
         return c->kind.kind == kControlKindPopupButton;
@@ -496,6 +768,21 @@ OSErr SetControlData(ControlRef inControl, ControlPartCode, ControlDataTag inTag
     if (!dataSize(inControl, inTagName, &expected)) {
         return errDataNotSupported;
     }
+    if (inTagName == kControlStaticTextTextTag) {
+        if (inSize < 0 || (inData == nullptr && inSize > 0)) {
+            return paramErr;
+        }
+        CFStringRef text = inSize == 0
+                               ? CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8)
+                               : CFStringCreateWithBytes(nullptr, static_cast<const UInt8*>(inData),
+                                                         inSize, kCFStringEncodingUTF8, false);
+        if (text == nullptr) {
+            return paramErr; // not UTF-8
+        }
+        replaceText(inControl, text);
+        CFRelease(text);
+        return noErr;
+    }
     if (inData == nullptr || inSize != expected) {
         return paramErr;
     }
@@ -506,11 +793,25 @@ OSErr SetControlData(ControlRef inControl, ControlPartCode, ControlDataTag inTag
     case kControlStaticTextCFStringTag: {
         CFStringRef text;
         std::memcpy(&text, inData, sizeof text);
-        CFStringRef copy = copyOrEmpty(text);
-        CFRelease(inControl->text);
-        inControl->text = copy;
+        replaceText(inControl, text);
         break;
     }
+    case kControlEditTextSelectionTag: {
+        ControlEditTextSelectionRec sel;
+        std::memcpy(&sel, inData, sizeof sel);
+        SInt16 length = textLength(inControl);
+        SInt16 start = std::clamp<SInt16>(sel.selStart, 0, length);
+        SInt16 end = std::clamp<SInt16>(sel.selEnd, 0, length);
+        inControl->selStart = std::min(start, end);
+        inControl->selEnd = std::max(start, end);
+        break;
+    }
+    case kControlEditTextKeyFilterTag:
+        std::memcpy(&inControl->keyFilter, inData, sizeof(ControlKeyFilterUPP));
+        break;
+    case kControlUserPaneDrawProcTag:
+        std::memcpy(&inControl->drawProc, inData, sizeof(ControlUserPaneDrawUPP));
+        break;
     case kControlPopupButtonMenuRefTag: {
         MenuRef menu;
         std::memcpy(&menu, inData, sizeof menu);
@@ -536,6 +837,9 @@ OSErr GetControlData(ControlRef inControl, ControlPartCode, ControlDataTag inTag
     if (outActualSize != nullptr) {
         *outActualSize = size;
     }
+    if (inTagName == kControlStaticTextTextTag && size == 0) {
+        return noErr; // an empty text needs no buffer
+    }
     if (inBuffer == nullptr || inBufferSize < size) {
         return paramErr;
     }
@@ -548,6 +852,24 @@ OSErr GetControlData(ControlRef inControl, ControlPartCode, ControlDataTag inTag
         std::memcpy(inBuffer, &text, sizeof text);
         break;
     }
+    case kControlStaticTextTextTag: {
+        CFIndex used = 0;
+        CFStringGetBytes(inControl->text, CFRangeMake(0, CFStringGetLength(inControl->text)),
+                         kCFStringEncodingUTF8, 0, false, static_cast<UInt8*>(inBuffer), size,
+                         &used);
+        break;
+    }
+    case kControlEditTextSelectionTag: {
+        ControlEditTextSelectionRec sel{inControl->selStart, inControl->selEnd};
+        std::memcpy(inBuffer, &sel, sizeof sel);
+        break;
+    }
+    case kControlEditTextKeyFilterTag:
+        std::memcpy(inBuffer, &inControl->keyFilter, sizeof(ControlKeyFilterUPP));
+        break;
+    case kControlUserPaneDrawProcTag:
+        std::memcpy(inBuffer, &inControl->drawProc, sizeof(ControlUserPaneDrawUPP));
+        break;
     case kControlPopupButtonMenuRefTag: {
         MenuRef menu = GetControlPopupMenuHandle(inControl);
         std::memcpy(inBuffer, &menu, sizeof menu);
@@ -589,6 +911,10 @@ MenuRef GetControlPopupMenuHandle(ControlRef control) {
 
 void SetControlPopupMenuHandle(ControlRef control, MenuRef popupMenu) {
     if (toolbox::liveControl(control) && control->kind.kind == kControlKindPopupButton) {
+        if (control->ownsMenu && control->menu != popupMenu) {
+            control->ownsMenu = false;
+            DisposeMenu(control->menu);
+        }
         control->menu = toolbox::liveMenu(popupMenu) ? popupMenu : nullptr;
         control->minimum = control->menu ? 1 : 0;
         control->maximum = control->menu ? CountMenuItems(control->menu) : 0;

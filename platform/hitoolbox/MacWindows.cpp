@@ -1,9 +1,19 @@
 // The headless window model.
+#include "platform/hitoolbox/HeadlessHost.h"
 #include "platform/hitoolbox/ToolboxModel.h"
+#include "platform/quickdraw/QDPort.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
+
+// Windows are made and disposed of on the main thread, but a worker may ask for the event
+// target of a window it posts to; the list of live windows is therefore locked.
+std::mutex& windowsMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
 
 std::vector<WindowRef>& liveWindows() {
     static auto* windows = new std::vector<WindowRef>;
@@ -12,19 +22,74 @@ std::vector<WindowRef>& liveWindows() {
 
 constexpr SInt16 kTitleBarHeight = 22;
 
+Rect localBounds(const Rect& content) {
+    return Rect{0, 0, static_cast<SInt16>(content.bottom - content.top),
+                static_cast<SInt16>(content.right - content.left)};
+}
+
+void setContent(WindowRef window, const Rect& content) {
+    window->content = content;
+    Rect local = localBounds(content);
+    window->root->bounds = local;
+    if (window->port != nullptr) {
+        SetPortBounds(window->port, &local);
+    }
+}
+
+bool isSheetClass(WindowClass c) {
+    return c == kSheetWindowClass || c == kSheetAlertWindowClass;
+}
+
+OSStatus setButton(WindowRef window, ControlRef control, ControlRef OpaqueWindowPtr::*slot) {
+    if (!toolbox::liveWindow(window)) {
+        return errInvalidWindowRef;
+    }
+    if (control != nullptr && (!toolbox::liveControl(control) || control->owner != window)) {
+        return errInvalidControlRef;
+    }
+    window->*slot = control;
+    return noErr;
+}
+
+OSStatus getButton(WindowRef window, ControlRef* out, ControlRef OpaqueWindowPtr::*slot) {
+    if (out == nullptr) {
+        return paramErr;
+    }
+    *out = nullptr;
+    if (!toolbox::liveWindow(window)) {
+        return errInvalidWindowRef;
+    }
+    *out = window->*slot;
+    return noErr;
+}
+
 } // namespace
 
 namespace toolbox {
 
 bool liveWindow(WindowRef window) {
+    std::lock_guard<std::mutex> lock(windowsMutex());
     auto& windows = liveWindows();
     return window != nullptr && std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
+void windowWillBeDisposed(WindowRef window) {
+    std::lock_guard<std::mutex> lock(windowsMutex());
+    for (WindowRef other : liveWindows()) {
+        if (other->sheetParent == window) {
+            other->sheetParent = nullptr;
+            other->visible = false;
+        }
+    }
+    window->focus = nullptr;
+    window->defaultButton = nullptr;
+    window->cancelButton = nullptr;
+}
+
 } // namespace toolbox
 
-OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes, const Rect* contentBounds,
-                         WindowRef* outWindow) {
+OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
+                         const Rect* contentBounds, WindowRef* outWindow) {
     if (outWindow == nullptr) {
         return paramErr;
     }
@@ -34,13 +99,19 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes, const Rect* 
     }
     auto* w = new OpaqueWindowPtr;
     w->windowClass = windowClass;
+    w->attributes = attributes;
     w->content = *contentBounds;
     w->title = CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
     Rect local{0, 0, static_cast<SInt16>(contentBounds->bottom - contentBounds->top),
                static_cast<SInt16>(contentBounds->right - contentBounds->left)};
     w->root = toolbox::newControl(nullptr, &local, kControlKindRootControl);
     w->root->owner = w;
-    liveWindows().push_back(w);
+    // The target exists from the start, so that a worker never has to make it.
+    w->target = toolbox::newTarget(OpaqueEventTargetRef::Kind::window, w);
+    {
+        std::lock_guard<std::mutex> lock(windowsMutex());
+        liveWindows().push_back(w);
+    }
     *outWindow = w;
     return noErr;
 }
@@ -49,9 +120,15 @@ void DisposeWindow(WindowRef window) {
     if (!toolbox::liveWindow(window)) {
         return;
     }
-    auto& windows = liveWindows();
-    windows.erase(std::find(windows.begin(), windows.end(), window));
+    toolbox::windowWillBeDisposed(window);
+    {
+        std::lock_guard<std::mutex> lock(windowsMutex());
+        auto& windows = liveWindows();
+        windows.erase(std::find(windows.begin(), windows.end(), window));
+    }
     toolbox::destroyControlTree(window->root);
+    toolbox::dropTarget(window->target);
+    DisposePort(window->port);
     CFRelease(window->title);
     delete window;
 }
@@ -100,9 +177,7 @@ OSStatus SetWindowBounds(WindowRef window, WindowRegionCode regionCode, const Re
     } else if (regionCode != kWindowContentRgn) {
         return paramErr;
     }
-    window->content = content;
-    window->root->bounds = Rect{0, 0, static_cast<SInt16>(content.bottom - content.top),
-                                static_cast<SInt16>(content.right - content.left)};
+    setContent(window, content);
     return noErr;
 }
 
@@ -140,5 +215,135 @@ OSErr GetRootControl(WindowRef inWindow, ControlRef* outControl) {
         return errInvalidWindowRef;
     }
     *outControl = inWindow->root;
+    return noErr;
+}
+
+void ShowWindow(WindowRef window) {
+    if (toolbox::liveWindow(window)) {
+        window->visible = true;
+    }
+}
+
+void HideWindow(WindowRef window) {
+    if (toolbox::liveWindow(window)) {
+        window->visible = false;
+    }
+}
+
+Boolean IsWindowVisible(WindowRef window) {
+    return toolbox::liveWindow(window) && window->visible;
+}
+
+void SelectWindow(WindowRef window) {
+    ShowWindow(window);
+}
+
+void MoveWindow(WindowRef window, SInt16 hGlobal, SInt16 vGlobal, Boolean) {
+    if (!toolbox::liveWindow(window)) {
+        return;
+    }
+    const Rect& c = window->content;
+    setContent(window, Rect{vGlobal, hGlobal, static_cast<SInt16>(vGlobal + (c.bottom - c.top)),
+                            static_cast<SInt16>(hGlobal + (c.right - c.left))});
+    window->moves.push_back(Point{vGlobal, hGlobal});
+}
+
+void SizeWindow(WindowRef window, SInt16 w, SInt16 h, Boolean) {
+    if (toolbox::liveWindow(window) && w >= 0 && h >= 0) {
+        const Rect& c = window->content;
+        setContent(window, Rect{c.top, c.left, static_cast<SInt16>(c.top + h),
+                                static_cast<SInt16>(c.left + w)});
+    }
+}
+
+OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParentWindow) {
+    if (!toolbox::liveWindow(inSheet) || !toolbox::liveWindow(inParentWindow) ||
+        inSheet == inParentWindow || !isSheetClass(inSheet->windowClass)) {
+        return errInvalidWindowRef;
+    }
+    if (inSheet->sheetParent != nullptr && inSheet->sheetParent != inParentWindow) {
+        return windowWrongStateErr;
+    }
+    inSheet->sheetParent = inParentWindow;
+    inSheet->visible = true;
+    return noErr;
+}
+
+OSStatus HideSheetWindow(WindowRef inSheet) {
+    if (!toolbox::liveWindow(inSheet)) {
+        return errInvalidWindowRef;
+    }
+    if (inSheet->sheetParent == nullptr) {
+        return windowWrongStateErr;
+    }
+    inSheet->sheetParent = nullptr;
+    inSheet->visible = false;
+    return noErr;
+}
+
+OSStatus GetSheetWindowParent(WindowRef inSheet, WindowRef* outParentWindow) {
+    if (outParentWindow == nullptr) {
+        return paramErr;
+    }
+    *outParentWindow = nullptr;
+    if (!toolbox::liveWindow(inSheet)) {
+        return errInvalidWindowRef;
+    }
+    if (inSheet->sheetParent == nullptr) {
+        return windowWrongStateErr;
+    }
+    *outParentWindow = inSheet->sheetParent;
+    return noErr;
+}
+
+OSStatus SetWindowDefaultButton(WindowRef inWindow, ControlRef inControl) {
+    return setButton(inWindow, inControl, &OpaqueWindowPtr::defaultButton);
+}
+
+OSStatus SetWindowCancelButton(WindowRef inWindow, ControlRef inControl) {
+    return setButton(inWindow, inControl, &OpaqueWindowPtr::cancelButton);
+}
+
+OSStatus GetWindowDefaultButton(WindowRef inWindow, ControlRef* outControl) {
+    return getButton(inWindow, outControl, &OpaqueWindowPtr::defaultButton);
+}
+
+OSStatus GetWindowCancelButton(WindowRef inWindow, ControlRef* outControl) {
+    return getButton(inWindow, outControl, &OpaqueWindowPtr::cancelButton);
+}
+
+CGrafPtr GetWindowPort(WindowRef window) {
+    if (!toolbox::liveWindow(window)) {
+        return nullptr;
+    }
+    if (window->port == nullptr) {
+        window->port = CreateNewPort();
+        Rect local = localBounds(window->content);
+        SetPortBounds(window->port, &local);
+    }
+    return window->port;
+}
+
+void SetPortWindowPort(WindowRef window) {
+    if (CGrafPtr port = GetWindowPort(window)) {
+        SetPort(port);
+    }
+}
+
+ItemCount _CountWindowMoves(WindowRef window) {
+    return toolbox::liveWindow(window) ? static_cast<ItemCount>(window->moves.size()) : 0;
+}
+
+OSStatus _GetWindowMove(WindowRef window, ItemCount index, Point* topLeft) {
+    if (topLeft == nullptr) {
+        return paramErr;
+    }
+    if (!toolbox::liveWindow(window)) {
+        return errInvalidWindowRef;
+    }
+    if (index >= window->moves.size()) {
+        return paramErr;
+    }
+    *topLeft = window->moves[index];
     return noErr;
 }

@@ -84,6 +84,7 @@ void DisposeMenu(MenuRef theMenu) {
     }
     auto& menus = liveMenus();
     menus.erase(std::find(menus.begin(), menus.end(), theMenu));
+    toolbox::menuWillBeDisposed(theMenu);
     for (auto& i : theMenu->items) {
         CFRelease(i.text);
     }

@@ -1,9 +1,11 @@
-// The objects behind WindowRef, ControlRef and MenuRef, shared by the files of the headless
-// toolkit. Not for use outside platform/hitoolbox.
+// The objects behind WindowRef, ControlRef, MenuRef and the event targets and handlers, shared
+// by the files of the headless toolkit. Not for use outside platform/hitoolbox.
 #pragma once
 
+#include "platform/hitoolbox/CarbonEvents.h"
 #include "platform/hitoolbox/Controls.h"
 
+#include <atomic>
 #include <vector>
 
 struct OpaqueMenuRef {
@@ -23,8 +25,9 @@ struct OpaqueControlRef {
     ControlID id{0, 0};
     Rect bounds{0, 0, 0, 0};
     CFStringRef title = nullptr; // owned
-    CFStringRef text = nullptr;  // owned; static texts
-    MenuRef menu = nullptr;      // referred to; popup buttons
+    CFStringRef text = nullptr;  // owned; static texts, radio groups, edit texts
+    MenuRef menu = nullptr;      // popup buttons: referred to, or owned (ownsMenu)
+    bool ownsMenu = false;       // the menu was built for the control and goes with it
     SInt32 value = 0;
     SInt32 minimum = 0;
     SInt32 maximum = 0;
@@ -35,13 +38,50 @@ struct OpaqueControlRef {
     WindowRef owner = nullptr;
     ControlRef parent = nullptr;
     std::vector<ControlRef> children;
+    // Events and behaviour.
+    EventTargetRef target = nullptr; // made on first use, dropped with the control
+    UInt32 command = 0;              // sent when the control is hit
+    ControlActionUPP action = nullptr;
+    ControlKeyFilterUPP keyFilter = nullptr;
+    ControlUserPaneDrawUPP drawProc = nullptr;
+    SRefCon refCon = nullptr;
+    SInt16 selStart = 0; // edit texts: the selection, in UTF-16 units
+    SInt16 selEnd = 0;
+    bool autoToggle = true; // check boxes and radio buttons change their value when clicked
 };
 
 struct OpaqueWindowPtr {
     WindowClass windowClass = kDocumentWindowClass;
+    WindowAttributes attributes = kWindowNoAttributes;
     Rect content{0, 0, 0, 0};
     CFStringRef title = nullptr; // owned
     ControlRef root = nullptr;
+    EventTargetRef target = nullptr; // made with the window, dropped with it
+    bool visible = false;
+    WindowRef sheetParent = nullptr; // while shown as a sheet
+    ControlRef focus = nullptr;
+    ControlRef defaultButton = nullptr;
+    ControlRef cancelButton = nullptr;
+    std::vector<Point> moves; // the top-left corners MoveWindow gave, oldest first
+    CGrafPtr port = nullptr;  // made on first use, disposed of with the window
+};
+
+struct OpaqueEventHandlerRef {
+    EventTargetRef target = nullptr;
+    EventHandlerUPP proc = nullptr;
+    void* userData = nullptr;
+    std::vector<EventTypeSpec> types;
+    bool removed = false;
+    int refs = 1; // the target's list, plus each dispatch running through it (main thread)
+};
+
+struct OpaqueEventTargetRef {
+    enum class Kind { application, window, control };
+    Kind kind = Kind::application;
+    void* owner = nullptr;                 // WindowRef or ControlRef
+    bool dead = false;                     // the owner was disposed of
+    std::atomic<int> refs{1};              // the owner, plus events and dispatches holding it
+    std::vector<EventHandlerRef> handlers; // the one installed last first
 };
 
 namespace toolbox {
@@ -51,11 +91,46 @@ bool liveControl(ControlRef control);
 bool liveMenu(MenuRef menu);
 bool liveWindow(WindowRef window);
 
+// Whether the user can act on the control: it and every container above it are visible and
+// enabled.
+bool usableControl(ControlRef control);
+
 // A new control of the given kind for `window` (embedded in its root control when the window is
 // given). Used by the window for its root control with window == nullptr and then attached.
 ControlRef newControl(WindowRef window, const Rect* bounds, OSType kind);
 // Disposes of a control and its embedded controls without looking at its container.
 void destroyControlTree(ControlRef control);
+
+// Disposal of a window or control: focus, default and cancel buttons, sheets and the event
+// target let go of it.
+void controlWillBeDisposed(ControlRef control);
+void windowWillBeDisposed(WindowRef window);
+// A menu being disposed of: popup buttons that show it let go of it.
+void menuWillBeDisposed(MenuRef menu);
+
+// Event targets (CarbonEvents.cpp).
+void retainTarget(EventTargetRef target);
+void releaseTarget(EventTargetRef target);
+EventTargetRef newTarget(OpaqueEventTargetRef::Kind kind, void* owner);
+// The owner goes: its handlers are removed and the target takes no more events.
+void dropTarget(EventTargetRef target);
+// Sends a new event of (class, kind) to `target` after `fill` has set its parameters.
+template <typename Fill>
+OSStatus sendNew(EventClass cls, EventKind kind, EventTargetRef target, Fill&& fill) {
+    EventRef e = nullptr;
+    OSStatus err = CreateEvent(nullptr, cls, kind, 0, kEventAttributeNone, &e);
+    if (err != noErr) {
+        return err;
+    }
+    fill(e);
+    err = SendEventToEventTarget(e, target);
+    ReleaseEvent(e);
+    return err;
+}
+
+// The toolkit's own action for an event that no handler consumed (StandardHandler.cpp);
+// eventNotHandledErr when it has none.
+OSStatus standardHandler(EventRef event, EventTargetRef target);
 
 // Text helpers.
 // The length-prefixed form of a string in UTF-8, cut to whole characters within 255 bytes.

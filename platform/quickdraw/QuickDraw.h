@@ -1,0 +1,8 @@
+// The QuickDraw stand-in: drawing into recorded display lists with fixed text metrics, the
+// CoreGraphics calls that draw PNG images, and QuickTime's graphics import of picture files.
+#pragma once
+
+#include "platform/quickdraw/CGContext.h"
+#include "platform/quickdraw/GraphicsImport.h"
+#include "platform/quickdraw/QDPort.h"
+#include "platform/quickdraw/QDTypes.h"

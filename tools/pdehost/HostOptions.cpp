@@ -1,0 +1,342 @@
+#include "tools/pdehost/HostOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace pdehost {
+
+namespace {
+
+bool ParseInt(const std::string& text, long long low, long long high, long long& out) {
+    if (text.empty()) {
+        return false;
+    }
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ParseSetting(const std::string& text, HostSetting& setting, std::string& error) {
+    size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        error = "--setting needs KEY=VALUE, got \"" + text + "\"";
+        return false;
+    }
+    setting.key = text.substr(0, equals);
+    std::string value = text.substr(equals + 1);
+    auto startsWith = [&value](const char* prefix) { return value.rfind(prefix, 0) == 0; };
+    if (startsWith("int:")) {
+        long long n = 0;
+        if (!ParseInt(value.substr(4), INT32_MIN, INT32_MAX, n)) {
+            error = "--setting " + setting.key + ": \"" + value.substr(4) +
+                    "\" is not a 32-bit integer";
+            return false;
+        }
+        setting.type = HostSetting::kInteger;
+        setting.integer = SInt32(n);
+    } else if (startsWith("bool:")) {
+        std::string b = value.substr(5);
+        if (b != "true" && b != "false") {
+            error = "--setting " + setting.key + ": a boolean is true or false";
+            return false;
+        }
+        setting.type = HostSetting::kBoolean;
+        setting.boolean = b == "true";
+    } else if (startsWith("real:")) {
+        std::string r = value.substr(5);
+        double d = 0;
+        auto [end, ec] = std::from_chars(r.data(), r.data() + r.size(), d);
+        if (r.empty() || ec != std::errc() || end != r.data() + r.size()) {
+            error = "--setting " + setting.key + ": \"" + r + "\" is not a number";
+            return false;
+        }
+        setting.type = HostSetting::kReal;
+        setting.real = d;
+    } else {
+        setting.type = HostSetting::kString;
+        setting.text = startsWith("str:") ? value.substr(4) : value;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string DefaultPPDPath() {
+    if (const char* env = std::getenv("PDEHOST_PPD"); env != nullptr && *env != '\0') {
+        return env;
+    }
+    return VYR_DEFAULT_PPD;
+}
+
+bool ParseFourCharCode(const std::string& text, UInt32& code) {
+    if (text.size() != 4) {
+        return false;
+    }
+    code = 0;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c > 0x7E) {
+            return false;
+        }
+        code = (code << 8) | c;
+    }
+    return true;
+}
+
+std::string FourCharCodeText(UInt32 code) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        unsigned char c = static_cast<unsigned char>(code >> shift);
+        text += (c >= 0x20 && c <= 0x7E) ? char(c) : '?';
+    }
+    return text;
+}
+
+bool ParseControlID(const std::string& text, OSType& signature, SInt32& id, std::string& error) {
+    size_t colon = text.find(':');
+    long long n = 0;
+    if (colon == std::string::npos || !ParseFourCharCode(text.substr(0, colon), signature) ||
+        !ParseInt(text.substr(colon + 1), INT32_MIN, INT32_MAX, n)) {
+        error = "a control is SIG:ID (four characters, a colon, a number), got \"" + text + "\"";
+        return false;
+    }
+    id = SInt32(n);
+    return true;
+}
+
+bool ParseArguments(const std::vector<std::string>& args, HostOptions& options,
+                    std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](long long low, long long high, long long& out) {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseInt(text, low, high, out)) {
+                error = arg + ": \"" + text + "\" is not a number from " + std::to_string(low) +
+                        " to " + std::to_string(high);
+                return false;
+            }
+            return true;
+        };
+        std::string text;
+        long long n = 0;
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (arg == "--ppd") {
+            if (!value(options.ppd)) {
+                return false;
+            }
+        } else if (arg == "--printer") {
+            if (!value(options.printerName)) {
+                return false;
+            }
+        } else if (arg == "--device-uri") {
+            if (!value(options.deviceURI)) {
+                return false;
+            }
+        } else if (arg == "--settings") {
+            if (!value(options.settingsFile)) {
+                return false;
+            }
+        } else if (arg == "--setting") {
+            HostSetting setting;
+            if (!value(text) || !ParseSetting(text, setting, error)) {
+                return false;
+            }
+            options.settings.push_back(setting);
+        } else if (arg == "--set") {
+            if (!value(text)) {
+                return false;
+            }
+            size_t equals = text.find('=');
+            HostAction action;
+            action.kind = HostAction::kSetControl;
+            action.text = text;
+            if (equals == std::string::npos) {
+                error = "--set needs SIG:ID=VALUE, got \"" + text + "\"";
+                return false;
+            }
+            if (!ParseControlID(text.substr(0, equals), action.signature, action.id, error)) {
+                error = "--set: " + error;
+                return false;
+            }
+            action.value = text.substr(equals + 1);
+            options.actions.push_back(action);
+        } else if (arg == "--click") {
+            if (!value(text)) {
+                return false;
+            }
+            HostAction action;
+            action.kind = HostAction::kClick;
+            action.text = text;
+            // SIG:ID[:PART][@SECONDS]
+            std::string target = text;
+            size_t at = target.find('@');
+            if (at != std::string::npos) {
+                std::string held = target.substr(at + 1);
+                target = target.substr(0, at);
+                auto [end, ec] =
+                    std::from_chars(held.data(), held.data() + held.size(), action.seconds);
+                if (held.empty() || ec != std::errc() || end != held.data() + held.size() ||
+                    action.seconds < 0 || action.seconds > 3600) {
+                    error =
+                        "--click: the time held is seconds from 0 to 3600, got \"" + held + "\"";
+                    return false;
+                }
+            }
+            size_t first = target.find(':');
+            size_t second = first == std::string::npos ? first : target.find(':', first + 1);
+            if (second != std::string::npos) {
+                long long part = 0;
+                if (!ParseInt(target.substr(second + 1), 0, 255, part)) {
+                    error = "--click: the part is a number from 0 to 255, got \"" +
+                            target.substr(second + 1) + "\"";
+                    return false;
+                }
+                action.part = SInt16(part);
+                target = target.substr(0, second);
+            }
+            if (!ParseControlID(target, action.signature, action.id, error)) {
+                error = "--click: " + error;
+                return false;
+            }
+            options.actions.push_back(action);
+        } else if (arg == "--type") {
+            HostAction action;
+            action.kind = HostAction::kType;
+            if (!value(action.value)) {
+                return false;
+            }
+            action.text = action.value;
+            options.actions.push_back(action);
+        } else if (arg == "--advance") {
+            if (!value(text)) {
+                return false;
+            }
+            HostAction action;
+            action.kind = HostAction::kAdvance;
+            action.text = text;
+            auto [end, ec] =
+                std::from_chars(text.data(), text.data() + text.size(), action.seconds);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+                action.seconds < 0 || action.seconds > 3600) {
+                error = "--advance needs seconds from 0 to 3600, got \"" + text + "\"";
+                return false;
+            }
+            options.actions.push_back(action);
+        } else if (arg == "--press") {
+            if (!value(text)) {
+                return false;
+            }
+            HostAction action;
+            action.kind = HostAction::kCommand;
+            action.text = text;
+            if (!ParseFourCharCode(text, action.command)) {
+                error = "--press needs a four-character command code, got \"" + text + "\"";
+                return false;
+            }
+            options.actions.push_back(action);
+        } else if (arg == "--ticket-out") {
+            if (!value(options.ticketOut)) {
+                return false;
+            }
+        } else if (arg == "--sheet") {
+            options.sheet = true;
+        } else if (arg == "--window-top") {
+            if (!number(0, 4000, n)) {
+                return false;
+            }
+            options.windowTop = SInt16(n);
+        } else if (arg == "--orientation") {
+            if (!number(0, 4, n)) {
+                return false;
+            }
+            options.orientation = SInt32(n);
+        } else if (arg == "--reinit") {
+            options.reinitialize = true;
+        } else if (arg == "--syncs") {
+            if (!number(0, 100, n)) {
+                return false;
+            }
+            options.syncCount = int(n);
+        } else if (!arg.empty() && arg[0] == '-') {
+            error = "unknown option " + arg + " (see --help)";
+            return false;
+        } else {
+            options.bundles.push_back(arg);
+        }
+    }
+    if (!options.help && options.bundles.empty()) {
+        error = "no plug-in bundle given (see --help)";
+        return false;
+    }
+    return true;
+}
+
+std::string HelpText() {
+    return R"(usage: pdehost [options] BUNDLE.plugin...
+
+Plays the print dialog for print-dialog extension (PDE) bundles. Loads each bundle, calls its
+factory with the PDE plug-in type, asks for the PDE interface and drives it as the dialog does:
+Retain, GetAPIVersion, Prologue, Initialize, Open, the scripted user actions, Sync,
+GetSummaryText, Close, Terminate, Release, pumping the event queue between steps. All bundles
+share one print session, whose printer has the given PPD. At the end it prints each panel's
+summary lines, the print settings ticket as an XML property list and the decoded records of
+every job-data file the ticket names.
+
+Printer and settings:
+  --ppd FILE            the printer's PPD (default: the bundled testdata/ppd/sample.ppd, or
+                        $PDEHOST_PPD when set)
+  --printer NAME        the printer's name (default "Vanta Zul-ii")
+  --device-uri URI      the printer's device URI (default ipp://localhost/printers/vanta)
+  --settings FILE       an XML property list (a dictionary) whose items are put into the print
+                        settings ticket before the panels start, as saved print settings are
+  --setting KEY=VALUE   one such item; VALUE is int:N, bool:true|false, real:X, str:TEXT or
+                        plain text (repeatable)
+  --orientation N       the page format's orientation: 1 portrait, 2 landscape, 3 reverse
+                        portrait, 4 reverse landscape, 0 no page format (default 1)
+
+Dialog window:
+  --sheet               show the dialog as a sheet (a sheet is never moved)
+  --window-top N        content top of the free dialog window (default 200)
+
+Scripted user actions (applied in order while the panels are open):
+  --set SIG:ID=VALUE    set the control with signature SIG and id ID as the user does: an
+                        edit field is clicked, gets VALUE as its text and loses the focus; a
+                        check box (0 or 1) is clicked when it differs; a radio group's button
+                        VALUE is clicked; a popup's item VALUE is chosen; any other control
+                        takes the number VALUE and reports a hit
+  --click SIG:ID[:PART][@SECONDS]
+                        click the control (PART 10, a button, by default; 20 and 21 are the
+                        up and down arrows), holding the mouse SECONDS on the toolkit's clock
+  --type TEXT           type TEXT into the focused control, one key at a time
+  --press CMD           process the four-character command CMD in the dialog window
+  --advance SECONDS     let SECONDS pass on the toolkit's clock (timers fire)
+
+Run:
+  --reinit              call Sync with reinitialisation after Initialize (as the dialog does
+                        when the print settings are replaced)
+  --syncs N             committing Syncs at the end (default 1)
+  --ticket-out FILE     also write the final print settings ticket to FILE as an XML property
+                        list (the job-data keys lead to the job-data files)
+  -h, --help            this text
+
+Exit status: 0 when the dialog ran; 1 when a bundle, the PPD, a settings file or a control of an
+action could not be found or used; 2 for a usage error.
+)";
+}
+
+} // namespace pdehost

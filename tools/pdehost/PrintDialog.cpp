@@ -1,0 +1,754 @@
+#include "tools/pdehost/PrintDialog.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace pdehost {
+
+namespace {
+
+// Data items up to this size are shown in the report as they are.
+constexpr CFIndex kShownDataBytes = 256;
+
+CFStringRef MakeString(const std::string& text) {
+    return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
+                                   CFIndex(text.size()), kCFStringEncodingUTF8, false);
+}
+
+std::string TextOf(CFStringRef string) {
+    if (string == nullptr) {
+        return {};
+    }
+    CFIndex size =
+        CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
+    std::string buffer(size_t(size), '\0');
+    if (!CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8)) {
+        return {};
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+bool ReadFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+CFPropertyListRef ReadPropertyList(const std::string& path, std::string& error) {
+    std::string bytes;
+    if (!ReadFile(path, bytes)) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()),
+                                  CFIndex(bytes.size()));
+    CFErrorRef cfError = nullptr;
+    CFPropertyListRef list =
+        data != nullptr ? CFPropertyListCreateWithData(kCFAllocatorDefault, data,
+                                                       kCFPropertyListImmutable, nullptr, &cfError)
+                        : nullptr;
+    if (data != nullptr) {
+        CFRelease(data);
+    }
+    if (cfError != nullptr) {
+        CFRelease(cfError);
+    }
+    if (list == nullptr) {
+        error = path + " is not a property list";
+    }
+    return list;
+}
+
+} // namespace
+
+OSStatus PanelRun::StatusOf(const std::string& operation, OSStatus fallback) const {
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+        if (it->operation == operation) {
+            return it->status;
+        }
+    }
+    return fallback;
+}
+
+PrintDialog::PrintDialog(const HostOptions& options) : mOptions(options) {
+    if (mOptions.ppd.empty()) {
+        mOptions.ppd = DefaultPPDPath();
+    }
+}
+
+PrintDialog::~PrintDialog() {
+    if (mWindow != nullptr) {
+        DisposeWindow(mWindow);
+    }
+    if (mParentWindow != nullptr) {
+        DisposeWindow(mParentWindow);
+    }
+    if (mSession != nullptr) {
+        PMRelease(mSession);
+    }
+    for (PanelRun& panel : mResult.panels) {
+        ReleaseFactory(panel.factory);
+    }
+}
+
+PMTicketRef PrintDialog::PrintSettings() const {
+    return mSession != nullptr ? PCSessionGetTicket(mSession, kPDE_PMPrintSettingsRef)
+                               : kPMNoTicket;
+}
+
+void PrintDialog::PumpEvents() {
+    _PumpEvents();
+}
+
+bool PrintDialog::Setup(std::string& error) {
+    struct stat info;
+    if (stat(mOptions.ppd.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "no PPD file at " + mOptions.ppd;
+        return false;
+    }
+    CFURLRef ppdURL = CFURLCreateFromFileSystemRepresentation(
+        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(mOptions.ppd.c_str()),
+        CFIndex(mOptions.ppd.size()), false);
+    CFStringRef name = MakeString(mOptions.printerName);
+    CFStringRef uri = MakeString(mOptions.deviceURI);
+    OSStatus status = PCSessionCreateWithPPD(name, ppdURL, uri, &mSession);
+    CFRelease(name);
+    CFRelease(uri);
+    if (ppdURL != nullptr) {
+        CFRelease(ppdURL);
+    }
+    if (status != noErr || mSession == nullptr) {
+        mSession = nullptr;
+        error = "cannot make a print session for the PPD " + mOptions.ppd + " (status " +
+                std::to_string(status) + ")";
+        return false;
+    }
+
+    // The page format, which tells the orientation.
+    if (mOptions.orientation != 0) {
+        PMTicketRef pageFormat = kPMNoTicket;
+        if (PMTicketCreate(kCFAllocatorDefault, CFSTR("com.apple.print.PageFormatTicket"),
+                           &pageFormat) == noErr) {
+            PMTicketSetSInt32(pageFormat, CFSTR("pdehost"),
+                              CFSTR("com.apple.print.PageFormat.PMOrientation"),
+                              mOptions.orientation, false);
+            PCSessionSetTicket(mSession, CFSTR("PMPageFormatTicket"), pageFormat);
+            PMTicketRelease(pageFormat);
+        }
+    }
+    if (!AddSettings(error)) {
+        return false;
+    }
+    // Paths in the settings the run started from are not the run's own.
+    NoteJobDataFiles();
+    mPreloaded = mResult.jobDataWritten;
+    mResult.jobDataWritten.clear();
+
+    // The dialog window: a free document window, or a sheet on one.
+    Rect bounds;
+    bounds.left = mOptions.windowLeft;
+    bounds.top = mOptions.windowTop;
+    bounds.right = SInt16(mOptions.windowLeft + 620);
+    bounds.bottom = SInt16(mOptions.windowTop + 460);
+    if (mOptions.sheet) {
+        if (CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &bounds,
+                            &mParentWindow) != noErr ||
+            CreateNewWindow(kSheetWindowClass, kWindowStandardHandlerAttribute, &bounds,
+                            &mWindow) != noErr ||
+            ShowSheetWindow(mWindow, mParentWindow) != noErr) {
+            error = "cannot make the dialog sheet";
+            return false;
+        }
+    } else if (CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &bounds,
+                               &mWindow) != noErr) {
+        error = "cannot make the dialog window";
+        return false;
+    }
+    return true;
+}
+
+bool PrintDialog::AddSettings(std::string& error) {
+    PMTicketRef settings = PrintSettings();
+    CFStringRef client = CFSTR("pdehost");
+    if (!mOptions.settingsFile.empty()) {
+        CFPropertyListRef list = ReadPropertyList(mOptions.settingsFile, error);
+        if (list == nullptr) {
+            return false;
+        }
+        if (CFGetTypeID(list) != CFDictionaryGetTypeID()) {
+            CFRelease(list);
+            error = mOptions.settingsFile + " does not hold a dictionary";
+            return false;
+        }
+        auto dict = static_cast<CFDictionaryRef>(list);
+        CFIndex count = CFDictionaryGetCount(dict);
+        std::vector<const void*> keys(static_cast<size_t>(count)),
+            values(static_cast<size_t>(count));
+        CFDictionaryGetKeysAndValues(dict, keys.data(), values.data());
+        for (CFIndex i = 0; i < count; ++i) {
+            if (CFGetTypeID(keys[i]) != CFStringGetTypeID() ||
+                PMTicketSetItem(settings, client, static_cast<CFStringRef>(keys[i]), values[i],
+                                false) != noErr) {
+                CFRelease(list);
+                error = mOptions.settingsFile + ": cannot put item " +
+                        TextOf(static_cast<CFStringRef>(keys[i])) + " into the ticket";
+                return false;
+            }
+        }
+        CFRelease(list);
+    }
+    for (const HostSetting& setting : mOptions.settings) {
+        CFStringRef key = MakeString(setting.key);
+        OSStatus status = noErr;
+        switch (setting.type) {
+        case HostSetting::kInteger:
+            status = PMTicketSetSInt32(settings, client, key, setting.integer, false);
+            break;
+        case HostSetting::kBoolean:
+            status = PMTicketSetBoolean(settings, client, key, setting.boolean, false);
+            break;
+        case HostSetting::kReal: {
+            CFNumberRef number =
+                CFNumberCreate(kCFAllocatorDefault, kCFNumberDoubleType, &setting.real);
+            status = PMTicketSetCFNumber(settings, client, key, number, false);
+            CFRelease(number);
+            break;
+        }
+        case HostSetting::kString: {
+            CFStringRef text = MakeString(setting.text);
+            status = PMTicketSetCFString(settings, client, key, text, false);
+            CFRelease(text);
+            break;
+        }
+        }
+        CFRelease(key);
+        if (status != noErr) {
+            error = "cannot put the setting " + setting.key + " into the ticket (status " +
+                    std::to_string(status) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PrintDialog::Load(const std::string& bundlePath, std::string& error) {
+    PanelRun panel;
+    if (!LoadPDEBundle(bundlePath, panel.factory, error)) {
+        return false;
+    }
+    if (!CreatePDEInterface(panel.factory, panel.intf, error)) {
+        ReleaseFactory(panel.factory);
+        return false;
+    }
+    mResult.panels.push_back(std::move(panel));
+    return true;
+}
+
+void PrintDialog::Call(PanelRun& panel, const char* operation, OSStatus status) {
+    panel.calls.push_back({operation, status});
+    PumpEvents();
+    NoteJobDataFiles();
+}
+
+void PrintDialog::NoteJobDataFiles() {
+    PMTicketRef settings = PrintSettings();
+    CFArrayRef keys = nullptr;
+    if (PMTicketCopyKeys(settings, &keys) != noErr || keys == nullptr) {
+        return;
+    }
+    for (CFIndex i = 0; i < CFArrayGetCount(keys); ++i) {
+        auto key = static_cast<CFStringRef>(CFArrayGetValueAtIndex(keys, i));
+        CFStringRef path = nullptr;
+        if (TextOf(key).rfind("VYR.PSData.", 0) == 0 &&
+            PMTicketGetCFString(settings, key, &path) == noErr && path != nullptr) {
+            std::string file = TextOf(path);
+            auto& seen = mResult.jobDataWritten;
+            if (std::find(seen.begin(), seen.end(), file) == seen.end() &&
+                std::find(mPreloaded.begin(), mPreloaded.end(), file) == mPreloaded.end()) {
+                seen.push_back(file);
+            }
+        }
+    }
+    CFRelease(keys);
+}
+
+void RemoveJobDataFiles(const DialogResult& result) {
+    for (const std::string& file : result.jobDataWritten) {
+        if (file.rfind("/tmp/Vanta.temp", 0) == 0) {
+            std::remove(file.c_str());
+        }
+    }
+}
+
+void PrintDialog::Start() {
+    for (PanelRun& panel : mResult.panels) {
+        PlugInIntfVTable* table = panel.intf->vtable;
+        Call(panel, "Retain", table->Retain(panel.intf));
+        Call(panel, "GetAPIVersion", table->GetAPIVersion(panel.intf, &panel.version));
+
+        CFStringRef kind = nullptr;
+        CFStringRef title = nullptr;
+        OSStatus status = table->Prologue(&panel.context, &panel.creator, &kind, &title,
+                                          &panel.maxWidth, &panel.maxHeight);
+        if (status == noErr) {
+            panel.kind = TextOf(kind);
+            panel.title = TextOf(title); // the panel's own; not released here
+        }
+        if (kind != nullptr) {
+            CFRelease(kind);
+        }
+        Call(panel, "Prologue", status);
+        if (status != noErr || panel.context == nullptr) {
+            continue;
+        }
+
+        // The panel's user pane, centred at the top of the dialog's content.
+        Rect content;
+        GetWindowBounds(mWindow, kWindowContentRgn, &content);
+        int width = content.right - content.left;
+        int paneWidth = int(std::min<UInt32>(panel.maxWidth, 4000));
+        int paneHeight = int(std::min<UInt32>(panel.maxHeight, 4000));
+        Rect pane;
+        pane.left = SInt16(width > paneWidth ? (width - paneWidth) / 2 : 0);
+        pane.top = 20;
+        pane.right = SInt16(pane.left + paneWidth);
+        pane.bottom = SInt16(pane.top + paneHeight);
+        CreateUserPaneControl(mWindow, &pane, kControlSupportsEmbedding, &panel.userPane);
+
+        status = table->Initialize(panel.context, &panel.flags, nullptr, panel.userPane, mSession);
+        Call(panel, "Initialize", status);
+        panel.initialized = status == noErr;
+        if (!panel.initialized) {
+            continue;
+        }
+        if (mOptions.reinitialize) {
+            Call(panel, "Sync(reinitialise)", table->Sync(panel.context, mSession, true));
+        }
+        Call(panel, "Open", table->Open(panel.context));
+    }
+}
+
+bool PrintDialog::ApplyActions(std::string& error) {
+    for (const HostAction& action : mOptions.actions) {
+        if (!ApplyAction(action, error)) {
+            return false;
+        }
+        PumpEvents();
+    }
+    return true;
+}
+
+void PrintDialog::Finish() {
+    for (PanelRun& panel : mResult.panels) {
+        PlugInIntfVTable* table = panel.intf->vtable;
+        if (panel.context != nullptr && panel.initialized) {
+            for (int i = 0; i < mOptions.syncCount; ++i) {
+                Call(panel, "Sync", table->Sync(panel.context, mSession, false));
+            }
+            CFArrayRef titles = nullptr;
+            CFArrayRef values = nullptr;
+            OSStatus status = table->GetSummaryText(panel.context, &titles, &values);
+            if (status == noErr && titles != nullptr && values != nullptr) {
+                CFIndex count = std::min(CFArrayGetCount(titles), CFArrayGetCount(values));
+                for (CFIndex i = 0; i < count; ++i) {
+                    panel.summary.emplace_back(
+                        TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i))),
+                        TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i))));
+                }
+            }
+            if (titles != nullptr) {
+                CFRelease(titles);
+            }
+            if (values != nullptr) {
+                CFRelease(values);
+            }
+            Call(panel, "GetSummaryText", status);
+            Call(panel, "Close", table->Close(panel.context));
+        }
+        if (panel.context != nullptr) {
+            Call(panel, "Terminate", table->Terminate(panel.context, noErr));
+            panel.context = nullptr;
+        }
+        // One Release for the Retain, one for the reference QueryInterface handed out.
+        PlugInIntf* intf = panel.intf;
+        Call(panel, "Release", table->Release(&intf));
+        intf = panel.intf;
+        Call(panel, "Release", table->Release(&intf));
+        panel.intf = nullptr;
+    }
+}
+
+bool PrintDialog::Collect(std::string& error) {
+    if (mWindow != nullptr) {
+        GetWindowBounds(mWindow, kWindowContentRgn, &mResult.windowBounds);
+        mResult.windowMoves.clear();
+        for (ItemCount i = 0; i < _CountWindowMoves(mWindow); ++i) {
+            Point topLeft;
+            if (_GetWindowMove(mWindow, i, &topLeft) == noErr) {
+                mResult.windowMoves.emplace_back(topLeft.h, topLeft.v);
+            }
+        }
+    }
+    PMTicketRef settings = PrintSettings();
+    CFDataRef xml = PCTicketCreateXMLData(settings);
+    if (xml != nullptr) {
+        mResult.ticketXML.assign(reinterpret_cast<const char*>(CFDataGetBytePtr(xml)),
+                                 size_t(CFDataGetLength(xml)));
+        CFRelease(xml);
+    }
+    // For the report: data items longer than kShownDataBytes (the parsed PPD's saved state) by
+    // their size, so that the settings stay readable.
+    mResult.ticketShown = mResult.ticketXML;
+    mResult.ticketItemsShortened = 0;
+    if (CFDictionaryRef items = PCTicketCreatePropertyList(settings)) {
+        CFMutableDictionaryRef shown = CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, items);
+        CFIndex count = CFDictionaryGetCount(items);
+        std::vector<const void*> itemKeys(static_cast<size_t>(count));
+        std::vector<const void*> itemValues(static_cast<size_t>(count));
+        CFDictionaryGetKeysAndValues(items, itemKeys.data(), itemValues.data());
+        for (CFIndex i = 0; i < count; ++i) {
+            CFTypeRef value = itemValues[size_t(i)];
+            if (CFGetTypeID(value) == CFDataGetTypeID() &&
+                CFDataGetLength(static_cast<CFDataRef>(value)) > kShownDataBytes) {
+                std::string note = "(" +
+                                   std::to_string(CFDataGetLength(static_cast<CFDataRef>(value))) +
+                                   " bytes of data)";
+                CFStringRef text = MakeString(note);
+                CFDictionarySetValue(shown, itemKeys[size_t(i)], text);
+                CFRelease(text);
+                ++mResult.ticketItemsShortened;
+            }
+        }
+        if (mResult.ticketItemsShortened > 0) {
+            if (CFDataRef data = CFPropertyListCreateXMLData(kCFAllocatorDefault, shown)) {
+                mResult.ticketShown.assign(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                                           size_t(CFDataGetLength(data)));
+                CFRelease(data);
+            }
+        }
+        CFRelease(shown);
+        CFRelease(items);
+    }
+
+    CFArrayRef keys = nullptr;
+    if (PMTicketCopyKeys(settings, &keys) == noErr && keys != nullptr) {
+        for (CFIndex i = 0; i < CFArrayGetCount(keys); ++i) {
+            auto key = static_cast<CFStringRef>(CFArrayGetValueAtIndex(keys, i));
+            std::string name = TextOf(key);
+            if (name.rfind("VYR.PSData.", 0) != 0) {
+                continue;
+            }
+            CFStringRef path = nullptr;
+            if (PMTicketGetCFString(settings, key, &path) == noErr && path != nullptr) {
+                mResult.jobData.push_back(ReadJobDataFile(name, TextOf(path)));
+            } else {
+                JobDataFile file;
+                file.key = name;
+                file.error = "the item is not a path";
+                mResult.jobData.push_back(file);
+            }
+        }
+        CFRelease(keys);
+    }
+    if (!mOptions.ticketOut.empty()) {
+        std::ofstream out(mOptions.ticketOut, std::ios::binary | std::ios::trunc);
+        out << mResult.ticketXML;
+        out.close();
+        if (!out) {
+            error = "cannot write the ticket to " + mOptions.ticketOut;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
+    auto record = [this, &action](const char* option, OSStatus status) {
+        mResult.actions.push_back({std::string(option) + " " + action.text, status});
+    };
+    switch (action.kind) {
+    case HostAction::kCommand: {
+        HICommand command{};
+        command.commandID = action.command;
+        command.attributes = kHICommandFromWindow;
+        EventRef event = nullptr;
+        OSStatus status = CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0,
+                                      kEventAttributeUserEvent, &event);
+        if (status == noErr) {
+            SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command),
+                              &command);
+            status = SendEventToEventTarget(event, GetWindowEventTarget(mWindow));
+            ReleaseEvent(event);
+        }
+        record("--press", status);
+        return true;
+    }
+    case HostAction::kType: {
+        OSStatus status = _TypeText(mWindow, action.value.c_str());
+        if (status != noErr) {
+            error = "cannot type \"" + action.value + "\": no control has the keyboard focus";
+            return false;
+        }
+        record("--type", status);
+        return true;
+    }
+    case HostAction::kAdvance:
+        record("--advance", _AdvanceEventClock(action.seconds));
+        return true;
+    case HostAction::kSetControl:
+    case HostAction::kClick:
+        break;
+    }
+
+    const std::string name = FourCharCodeText(action.signature) + ":" + std::to_string(action.id);
+    ControlID id = {action.signature, action.id};
+    ControlRef control = nullptr;
+    if (GetControlByID(mWindow, &id, &control) != noErr || control == nullptr) {
+        error = "no control " + name + " in the dialog (action " + action.text + ")";
+        return false;
+    }
+    if (action.kind == HostAction::kClick) {
+        record("--click", _ClickControl(control, action.part, action.seconds));
+        return true;
+    }
+
+    ControlKind kind{};
+    GetControlKind(control, &kind);
+    if (kind.kind == kControlKindEditText || kind.kind == kControlKindEditUnicodeText) {
+        // The field takes the focus, gets the text and loses the focus again, which is when a
+        // pane checks what was typed.
+        OSStatus status = _ClickControl(control, kControlEntireControl, 0);
+        CFStringRef text = MakeString(action.value);
+        if (status == noErr) {
+            status = SetControlData(control, kControlEntireControl, kControlEditTextCFStringTag,
+                                    sizeof(text), &text);
+        }
+        CFRelease(text);
+        if (status == noErr) {
+            status = ClearKeyboardFocus(mWindow);
+        }
+        record("--set", status);
+        return true;
+    }
+
+    long long value = 0;
+    const std::string& text = action.value;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        value < INT32_MIN || value > INT32_MAX) {
+        error = "the control " + name + " takes a number, not \"" + text + "\"";
+        return false;
+    }
+    OSStatus status = noErr;
+    if (kind.kind == kControlKindCheckBox) {
+        if (value != 0 && value != 1) {
+            error = "the check box " + name + " takes 0 or 1, not " + text;
+            return false;
+        }
+        if (GetControl32BitValue(control) != value) {
+            status = _ClickControl(control, kControlButtonPart, 0);
+        }
+    } else if (kind.kind == kControlKindRadioGroup) {
+        UInt16 count = 0;
+        ControlRef button = nullptr;
+        CountSubControls(control, &count);
+        if (value < 1 || value > count ||
+            GetIndexedSubControl(control, UInt16(value), &button) != noErr) {
+            error = "the radio group " + name + " has no button " + text;
+            return false;
+        }
+        status = _ClickControl(button, kControlButtonPart, 0);
+    } else if (kind.kind == kControlKindPopupButton) {
+        status = _ChoosePopupItem(control, MenuItemIndex(value));
+        if (status != noErr) {
+            error = "the popup " + name + " has no item " + text;
+            return false;
+        }
+    } else {
+        // A control the user does not set directly: take the value and report the hit.
+        SetControl32BitValue(control, SInt32(value));
+        EventRef event = nullptr;
+        status = CreateEvent(nullptr, kEventClassControl, kEventControlHit, 0,
+                             kEventAttributeUserEvent, &event);
+        if (status == noErr) {
+            SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof(control),
+                              &control);
+            status = SendEventToEventTarget(event, GetControlEventTarget(control));
+            ReleaseEvent(event);
+        }
+    }
+    record("--set", status);
+    return true;
+}
+
+bool RunDialog(const HostOptions& options, DialogResult& result, std::string& error) {
+    PrintDialog dialog(options);
+    bool ok = dialog.Setup(error);
+    for (size_t i = 0; ok && i < options.bundles.size(); ++i) {
+        ok = dialog.Load(options.bundles[i], error);
+    }
+    if (ok) {
+        dialog.Start();
+        ok = dialog.ApplyActions(error);
+        // The panels are closed and released whether or not every action could be applied.
+        dialog.Finish();
+    }
+    if (ok) {
+        ok = dialog.Collect(error);
+    }
+    result = dialog.Result();
+    // The result outlives the dialog: the factories' identifiers are the dialog's to release.
+    for (PanelRun& panel : result.panels) {
+        panel.factory.factoryID = nullptr;
+        panel.factory.typeID = nullptr;
+    }
+    return ok;
+}
+
+JobDataFile ReadJobDataFile(const std::string& key, const std::string& path) {
+    JobDataFile file;
+    file.key = key;
+    file.path = path;
+    CFPropertyListRef list = ReadPropertyList(path, file.error);
+    if (list == nullptr) {
+        return file;
+    }
+    if (CFGetTypeID(list) != CFArrayGetTypeID()) {
+        file.error = "the root is not an array";
+        CFRelease(list);
+        return file;
+    }
+    auto array = static_cast<CFArrayRef>(list);
+    CFIndex count = CFArrayGetCount(array);
+    if (count % 2 != 0) {
+        file.error = "an odd number of entries";
+    }
+    for (CFIndex i = 0; i + 1 < count; i += 2) {
+        CFTypeRef site = CFArrayGetValueAtIndex(array, i);
+        CFTypeRef bytes = CFArrayGetValueAtIndex(array, i + 1);
+        JobRecord record;
+        if (CFGetTypeID(site) != CFNumberGetTypeID() ||
+            !CFNumberGetValue(static_cast<CFNumberRef>(site), kCFNumberSInt32Type, &record.site) ||
+            CFGetTypeID(bytes) != CFDataGetTypeID()) {
+            file.error = "entry " + std::to_string(i) + " is not a (site, data) pair";
+            break;
+        }
+        auto data = static_cast<CFDataRef>(bytes);
+        record.bytes.assign(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                            size_t(CFDataGetLength(data)));
+        file.records.push_back(record);
+    }
+    CFRelease(list);
+    return file;
+}
+
+std::string QuoteBytes(const std::string& bytes) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        switch (c) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            if (c < 0x20 || c >= 0x7F) {
+                out += "\\x";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string FormatReport(const HostOptions& options, const DialogResult& result) {
+    std::ostringstream out;
+    std::string ppd = options.ppd.empty() ? DefaultPPDPath() : options.ppd;
+    out << "Printer \"" << options.printerName << "\" with PPD " << ppd << "\n";
+    for (const PanelRun& panel : result.panels) {
+        out << "\n== " << panel.factory.path << " (" << panel.factory.identifier << ", factory "
+            << panel.factory.factoryName << ")\n";
+        for (const PDECall& call : panel.calls) {
+            out << "  " << call.operation << " -> " << call.status;
+            if (call.operation == "GetAPIVersion" && call.status == noErr) {
+                out << ": build " << panel.version.buildVersionMajor << "."
+                    << panel.version.buildVersionMinor << ", base "
+                    << panel.version.baseVersionMajor << "." << panel.version.baseVersionMinor;
+            } else if (call.operation == "Prologue" && call.status == noErr) {
+                out << ": creator '" << FourCharCodeText(panel.creator) << "', kind " << panel.kind
+                    << ", title \"" << panel.title << "\", pane " << panel.maxWidth << " x "
+                    << panel.maxHeight;
+            } else if (call.operation == "Initialize" && call.status != noErr) {
+                out << " (no panel for this printer)";
+            }
+            out << "\n";
+        }
+        if (panel.initialized) {
+            out << "  Summary:";
+            if (panel.summary.empty()) {
+                out << " (no lines)";
+            }
+            out << "\n";
+            for (const auto& [title, value] : panel.summary) {
+                out << "    " << title << ": " << value << "\n";
+            }
+        }
+    }
+    if (!result.actions.empty()) {
+        out << "\nActions:\n";
+        for (const PDECall& action : result.actions) {
+            out << "  " << action.operation << " -> " << action.status
+                << (action.status == eventNotHandledErr ? " (not handled)" : "") << "\n";
+        }
+    }
+    if (!result.windowMoves.empty()) {
+        out << "\nDialog window moved " << result.windowMoves.size() << " times, to top "
+            << result.windowMoves.back().second << "\n";
+    }
+    out << "\n== Print settings ticket\n";
+    if (result.ticketItemsShortened > 0) {
+        out << "(data items longer than " << kShownDataBytes
+            << " bytes are shown by their size; --ticket-out writes the ticket in full)\n";
+    }
+    out << result.ticketShown;
+    if (!result.ticketShown.empty() && result.ticketShown.back() != '\n') {
+        out << "\n";
+    }
+    for (const JobDataFile& file : result.jobData) {
+        out << "\n== Job data " << file.key << " = " << file.path << "\n";
+        if (!file.error.empty()) {
+            out << "  error: " << file.error << "\n";
+        }
+        for (const JobRecord& record : file.records) {
+            out << "  site " << record.site << ": " << QuoteBytes(record.bytes) << "\n";
+        }
+    }
+    return out.str();
+}
+
+} // namespace pdehost

@@ -1,0 +1,138 @@
+// PrintDialog: the host's stand-in for the print dialog. It makes a print session for a printer
+// with the given PPD, the dialog window and one user pane per panel, loads the PDE bundles and
+// drives their ten operations in the dialog's order, applies scripted user actions and collects
+// what the panels produced: summary lines, the print settings ticket and the job-data records.
+//
+// Tests use it directly (RunDialog, or the steps one by one); pdehost's main formats its result.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/hitoolbox/HeadlessHost.h"
+#include "plugins/common/PDEPluginInterface.h"
+#include "tools/pdehost/HostOptions.h"
+#include "tools/pdehost/PDEBundleLoader.h"
+
+namespace pdehost {
+
+// One call of a PDE operation and its status.
+struct PDECall {
+    std::string operation;
+    OSStatus status = noErr;
+};
+
+struct PanelRun {
+    PDEBundleFactory factory;
+    PlugInIntf* intf = nullptr;
+    PMPDEContext context = nullptr;
+    ControlRef userPane = nullptr;
+    std::vector<PDECall> calls;
+    PMPlugInAPIVersion version{};
+    OSType creator = 0;
+    std::string kind;
+    std::string title;
+    UInt32 maxWidth = 0;
+    UInt32 maxHeight = 0;
+    PMPDEFlags flags = 0;
+    bool initialized = false; // Initialize returned 0: the panel is shown in the dialog
+    std::vector<std::pair<std::string, std::string>> summary;
+
+    // The status of the last call of `operation`; `fallback` when it was not called.
+    OSStatus StatusOf(const std::string& operation, OSStatus fallback = 1) const;
+};
+
+struct JobRecord {
+    SInt32 site = 0;
+    std::string bytes;
+};
+
+// A job-data file named in the print settings ticket.
+struct JobDataFile {
+    std::string key;
+    std::string path;
+    std::vector<JobRecord> records;
+    std::string error; // why the file could not be read as a record list
+};
+
+struct DialogResult {
+    std::vector<PanelRun> panels;
+    std::vector<PDECall> actions;                       // each action and its event's status
+    std::vector<std::pair<SInt16, SInt16>> windowMoves; // (left, top) of each move, in order
+    Rect windowBounds{0, 0, 0, 0};                      // final content bounds
+    std::string ticketXML;   // the print settings ticket as an XML property list
+    std::string ticketShown; // the same with long data items replaced by their size
+    int ticketItemsShortened = 0;
+    std::vector<JobDataFile> jobData;
+    // Every job-data file the ticket named after some call, in order (earlier Syncs' files are
+    // no longer named at the end). For tests that clean up after themselves.
+    std::vector<std::string> jobDataWritten;
+};
+
+class PrintDialog {
+public:
+    explicit PrintDialog(const HostOptions& options);
+    ~PrintDialog();
+    PrintDialog(const PrintDialog&) = delete;
+    PrintDialog& operator=(const PrintDialog&) = delete;
+
+    // The print session and its tickets, and the dialog window. False with a message when the
+    // PPD or a settings file cannot be used.
+    bool Setup(std::string& error);
+    // Loads a bundle and gets its PDE interface.
+    bool Load(const std::string& bundlePath, std::string& error);
+    // Retain, GetAPIVersion, Prologue, Initialize (and a reinitialising Sync when asked), Open.
+    void Start();
+    // The scripted actions, in order. False with a message for a control that is not there or a
+    // value that does not fit it.
+    bool ApplyActions(std::string& error);
+    // The committing Syncs, GetSummaryText, Close, Terminate and the Releases.
+    void Finish();
+    // Ticket, job data and window state; then writes --ticket-out. False when that file cannot
+    // be written.
+    bool Collect(std::string& error);
+
+    PMPrintSession Session() const { return mSession; }
+    PMTicketRef PrintSettings() const;
+    WindowRef Window() const { return mWindow; }
+    DialogResult& Result() { return mResult; }
+
+    // Adds the job-data files the ticket names now to the result's jobDataWritten (done after
+    // every call the dialog makes; tests that call the operations themselves call it too).
+    void NoteJobDataFiles();
+
+    // Reads the pending events of the main queue and dispatches them.
+    static void PumpEvents();
+
+private:
+    void Call(PanelRun& panel, const char* operation, OSStatus status);
+    bool AddSettings(std::string& error);
+    bool ApplyAction(const HostAction& action, std::string& error);
+
+    HostOptions mOptions;
+    PMPrintSession mSession = nullptr;
+    WindowRef mWindow = nullptr;
+    WindowRef mParentWindow = nullptr;   // the document window a sheet belongs to
+    std::vector<std::string> mPreloaded; // job-data paths in the settings the run started from
+    DialogResult mResult;
+};
+
+// Setup, Load every bundle, Start, ApplyActions, Finish, Collect. False with a message when
+// the dialog could not run (the result holds what was done until then).
+bool RunDialog(const HostOptions& options, DialogResult& result, std::string& error);
+
+// Reads a job-data file: an XML property list whose root array holds (site, bytes) pairs.
+JobDataFile ReadJobDataFile(const std::string& key, const std::string& path);
+
+// Removes the job-data files of the run (jobDataWritten). The host itself leaves them for the
+// filter, as the print dialog does; tests call this.
+void RemoveJobDataFiles(const DialogResult& result);
+
+// The text report pdehost prints.
+std::string FormatReport(const HostOptions& options, const DialogResult& result);
+
+// A byte string as a double-quoted C-style literal (\n, \t, \", \\, \xNN for other bytes).
+std::string QuoteBytes(const std::string& bytes);
+
+} // namespace pdehost

@@ -1,0 +1,283 @@
+// The print-dialog host: its command line, its errors and its output files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/pdehost/HostOptions.h"
+#include "tools/pdehost/PrintDialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pdehost::HostAction;
+using pdehost::HostOptions;
+
+struct HostRun {
+    int exitCode = -1;
+    std::string output; // standard output and error together
+};
+
+// Runs the pdehost program with the arguments (each quoted for the shell).
+HostRun RunHost(const std::vector<std::string>& args) {
+    std::string command = VYR_PDEHOST;
+    for (const std::string& arg : args) {
+        command += " '" + arg + "'";
+    }
+    command += " 2>&1";
+    HostRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+        run.output.append(buffer, n);
+    }
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        mPath = fs::temp_directory_path() / ("pdehost-test-" + std::to_string(getpid()));
+        fs::remove_all(mPath);
+        fs::create_directories(mPath);
+    }
+    ~TempDir() { fs::remove_all(mPath); }
+    std::string operator/(const std::string& name) const { return (mPath / name).string(); }
+
+private:
+    fs::path mPath;
+};
+
+// ---- Command line ----
+
+TEST(HostOptionsTest, ActionsAndSettingsAreParsed) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(pdehost::ParseArguments({"--set",
+                                         "ImSh:4203=1.50",
+                                         "--click",
+                                         "ImSh:4207:21@0.75",
+                                         "--press",
+                                         "past",
+                                         "--type",
+                                         "12",
+                                         "--advance",
+                                         "0.5",
+                                         "--setting",
+                                         "com.x.Units=int:-2",
+                                         "--setting",
+                                         "com.x.On=bool:true",
+                                         "--setting",
+                                         "com.x.Text=str:int:7",
+                                         "--window-top",
+                                         "61",
+                                         "--sheet",
+                                         "--orientation",
+                                         "2",
+                                         "--syncs",
+                                         "0",
+                                         "--reinit",
+                                         "A.plugin",
+                                         "B.plugin"},
+                                        options, error))
+        << error;
+    EXPECT_EQ(options.bundles, (std::vector<std::string>{"A.plugin", "B.plugin"}));
+    ASSERT_EQ(options.actions.size(), 5u);
+    EXPECT_EQ(options.actions[0].kind, HostAction::kSetControl);
+    EXPECT_EQ(options.actions[0].signature, 0x496D5368u); // 'ImSh'
+    EXPECT_EQ(options.actions[0].id, 4203);
+    EXPECT_EQ(options.actions[0].value, "1.50");
+    EXPECT_EQ(options.actions[1].kind, HostAction::kClick);
+    EXPECT_EQ(options.actions[1].part, 21);
+    EXPECT_DOUBLE_EQ(options.actions[1].seconds, 0.75);
+    EXPECT_EQ(options.actions[2].command, 0x70617374u); // 'past'
+    EXPECT_EQ(options.actions[3].value, "12");
+    EXPECT_DOUBLE_EQ(options.actions[4].seconds, 0.5);
+    ASSERT_EQ(options.settings.size(), 3u);
+    EXPECT_EQ(options.settings[0].integer, -2);
+    EXPECT_TRUE(options.settings[1].boolean);
+    EXPECT_EQ(options.settings[2].text, "int:7");
+    EXPECT_EQ(options.windowTop, 61);
+    EXPECT_TRUE(options.sheet);
+    EXPECT_EQ(options.orientation, 2);
+    EXPECT_EQ(options.syncCount, 0);
+    EXPECT_TRUE(options.reinitialize);
+}
+
+TEST(HostOptionsTest, BadArgumentsAreRefusedWithTheReason) {
+    struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{}, "no plug-in bundle"},
+        {{"--bogus", "A.plugin"}, "unknown option --bogus"},
+        {{"--ppd"}, "--ppd needs a value"},
+        {{"--set", "ImSh4203=1", "A"}, "SIG:ID"},
+        {{"--set", "ImSh:4203", "A"}, "--set needs SIG:ID=VALUE"},
+        {{"--set", "Im:4203=1", "A"}, "SIG:ID"},
+        {{"--click", "ImSh:x", "A"}, "SIG:ID"},
+        {{"--click", "ImSh:4207:300", "A"}, "part is a number"},
+        {{"--click", "ImSh:4207@-1", "A"}, "seconds from 0"},
+        {{"--press", "paste", "A"}, "four-character"},
+        {{"--advance", "soon", "A"}, "--advance needs seconds"},
+        {{"--setting", "K=int:1.5", "A"}, "not a 32-bit integer"},
+        {{"--setting", "K=bool:yes", "A"}, "true or false"},
+        {{"--setting", "=1", "A"}, "KEY=VALUE"},
+        {{"--window-top", "-5", "A"}, "not a number from 0"},
+        {{"--orientation", "9", "A"}, "not a number from 0 to 4"},
+    };
+    for (const auto& c : cases) {
+        HostOptions options;
+        std::string error;
+        EXPECT_FALSE(pdehost::ParseArguments(c.args, options, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(HostOptionsTest, HelpDocumentsEveryOption) {
+    // Every option the parser takes, with a value where it needs one.
+    const std::vector<std::vector<std::string>> options = {
+        {"--ppd", "x"},
+        {"--printer", "x"},
+        {"--device-uri", "x"},
+        {"--settings", "x"},
+        {"--setting", "K=1"},
+        {"--orientation", "1"},
+        {"--sheet"},
+        {"--window-top", "10"},
+        {"--set", "ImSh:1=1"},
+        {"--click", "ImSh:1"},
+        {"--type", "x"},
+        {"--press", "past"},
+        {"--advance", "1"},
+        {"--reinit"},
+        {"--syncs", "1"},
+        {"--ticket-out", "x"},
+        {"--help"},
+        {"-h"},
+    };
+    const std::string help = pdehost::HelpText();
+    for (const auto& option : options) {
+        HostOptions parsed;
+        std::string error;
+        std::vector<std::string> args = option;
+        args.push_back("A.plugin");
+        EXPECT_TRUE(pdehost::ParseArguments(args, parsed, error)) << option[0] << ": " << error;
+        EXPECT_NE(help.find(option[0]), std::string::npos) << option[0] << " is not in --help";
+    }
+}
+
+// ---- The program ----
+
+TEST(HostProgramTest, ErrorsEndWithAClearMessageAndNonZeroStatus) {
+    const std::string shiftpane = VYR_SHIFTPANE_BUNDLE;
+    struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"/nonexistent/Nothing.plugin"}, 1, "no plug-in bundle at /nonexistent/Nothing.plugin"},
+        {{"--ppd", "/nonexistent/x.ppd", shiftpane}, 1, "no PPD file at /nonexistent/x.ppd"},
+        {{"--settings", "/nonexistent/s.plist", shiftpane}, 1, "cannot read /nonexistent/s.plist"},
+        {{"--set", "ImSh:9999=1", shiftpane}, 1, "no control ImSh:9999 in the dialog"},
+        {{"--set", "bad", shiftpane}, 2, "--set needs SIG:ID=VALUE"},
+        {{}, 2, "no plug-in bundle given"},
+        {{"--frobnicate", shiftpane}, 2, "unknown option --frobnicate"},
+    };
+    for (const auto& c : cases) {
+        HostRun run = RunHost(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(std::string("pdehost: ") + c.message), std::string::npos)
+            << run.output;
+    }
+    HostRun help = RunHost({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output, pdehost::HelpText());
+}
+
+TEST(HostProgramTest, TicketOutLeadsToTheJobDataFile) {
+    TempDir dir;
+    const std::string ticket = dir / "ticket.plist";
+    HostRun run =
+        RunHost({"--setting", "com.vanta.imageshift.ImageFlag=int:1", "--setting",
+                 "com.vanta.imageshift.frontX=str:2", "--setting",
+                 "com.vanta.imageshift.Units=int:1", "--ticket-out", ticket, VYR_SHIFTPANE_BUNDLE});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Enable Image Shift: Yes"), std::string::npos) << run.output;
+
+    std::ifstream in(ticket, std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(xml.empty());
+    CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(xml.data()),
+                                  CFIndex(xml.size()));
+    auto dict = static_cast<CFDictionaryRef>(CFPropertyListCreateWithData(
+        kCFAllocatorDefault, data, kCFPropertyListImmutable, nullptr, nullptr));
+    CFRelease(data);
+    ASSERT_NE(dict, nullptr);
+    ASSERT_EQ(CFGetTypeID(dict), CFDictionaryGetTypeID());
+    auto path = static_cast<CFStringRef>(
+        CFDictionaryGetValue(dict, CFSTR("VYR.PSData.com.vanta.print.pde.Shiftpane")));
+    ASSERT_NE(path, nullptr);
+    char file[1024];
+    ASSERT_TRUE(CFStringGetCString(path, file, sizeof(file), kCFStringEncodingUTF8));
+    CFRelease(dict);
+
+    pdehost::JobDataFile job = pdehost::ReadJobDataFile("key", file);
+    std::remove(file);
+    EXPECT_EQ(job.error, "");
+    ASSERT_GE(job.records.size(), 4u);
+    EXPECT_EQ(job.records[0].site, -9);
+    EXPECT_EQ(job.records[0].bytes, "*KWImageFlag");
+    // The report shows the same records.
+    EXPECT_NE(run.output.find("site 81: \"%%BeginFeature: *KWImageFrontX 200\\n"),
+              std::string::npos)
+        << run.output;
+}
+
+// ---- Reading and showing job data ----
+
+TEST(JobDataTest, MalformedFilesAreReportedNotMisread) {
+    TempDir dir;
+    struct {
+        const char* content;
+        const char* error;
+        size_t records;
+    } cases[] = {
+        {"<plist version=\"1.0\"><dict/></plist>", "the root is not an array", 0},
+        {"<plist version=\"1.0\"><array><integer>81</integer></array></plist>",
+         "an odd number of entries", 0},
+        {"<plist version=\"1.0\"><array><integer>81</integer><data>QQ==</data>"
+         "<string>x</string><data>QQ==</data></array></plist>",
+         "entry 2 is not a (site, data) pair", 1},
+        {"not a property list", "is not a property list", 0},
+    };
+    for (const auto& c : cases) {
+        std::string path = dir / "job";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        pdehost::JobDataFile file = pdehost::ReadJobDataFile("k", path);
+        EXPECT_NE(file.error.find(c.error), std::string::npos) << file.error;
+        EXPECT_EQ(file.records.size(), c.records);
+    }
+    EXPECT_NE(pdehost::ReadJobDataFile("k", dir / "missing").error.find("cannot read"),
+              std::string::npos);
+}
+
+TEST(JobDataTest, BytesAreQuotedSoThatEveryByteShows) {
+    EXPECT_EQ(pdehost::QuoteBytes("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(pdehost::QuoteBytes("x\n\r\t"), "\"x\\n\\r\\t\"");
+    EXPECT_EQ(pdehost::QuoteBytes(std::string("\0\x7F\xC3\xA9", 4)), "\"\\x00\\x7F\\xC3\\xA9\"");
+}
+
+} // namespace
