@@ -11,6 +11,8 @@
 //   control click ('cntl' 13)  tracks the control (see HeadlessHost.h), which ends in a hit;
 //   control hit ('cntl' 1)     sends the control's command (SetControlCommandID) as a command
 //                              process event to the control;
+//   simulated hit ('cntl' 2)   releases the control as a click would (Return on the default
+//                              button): its value changes and it is hit;
 //   control draw ('cntl' 4)    runs a user pane's draw procedure.
 //
 // Queue and time. PostEventToQueue may be called from any thread; the event is dispatched on the

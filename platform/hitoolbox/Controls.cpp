@@ -532,15 +532,14 @@ void Draw1Control(ControlRef theControl) {
         return;
     }
     CGrafPtr port = GetWindowPort(theControl->owner); // NULL for a free control
-    toolbox::sendNew(kEventClassControl, kEventControlDraw, GetControlEventTarget(theControl),
-                     [&](EventRef e) {
-                         SetEventParameter(e, kEventParamDirectObject, typeControlRef,
-                                           sizeof theControl, &theControl);
-                         if (port != nullptr) {
-                             SetEventParameter(e, kEventParamGrafPort, typeGrafPtr, sizeof port,
-                                               &port);
-                         }
-                     });
+    toolbox::sendNew(
+        kEventClassControl, kEventControlDraw, GetControlEventTarget(theControl), [&](EventRef e) {
+            SetEventParameter(e, kEventParamDirectObject, typeControlRef, sizeof theControl,
+                              &theControl);
+            if (port != nullptr) {
+                SetEventParameter(e, kEventParamGrafPort, typeGrafPtr, sizeof port, &port);
+            }
+        });
 }
 
 static void drawTree(ControlRef c) {

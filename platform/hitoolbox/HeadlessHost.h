@@ -6,8 +6,9 @@
 //   1. a control click event ('cntl' 13, part in kEventParamControlPart) goes to the control;
 //      a handler may consume it, or run the tracking first with CallNextEventHandler;
 //   2. the standard handler tracks: an edit text takes the keyboard focus; any other control the
-//      user can reach (enabled and visible, with its containers) is pressed: its action procedure (SetControlAction) runs once with the
-//      part, the clock moves on by the hold time (timers fire), and the mouse is released;
+//      user can reach (enabled and visible, with its containers) is pressed: its action procedure
+//      (SetControlAction) runs once with the part, the clock moves on by the hold time (timers
+//      fire), and the mouse is released;
 //   3. on release a check box toggles, a radio button is set (in a radio group the group takes
 //      the button's index and the hit is the group's), a popup takes the chosen item; then a
 //      control hit event ('cntl' 1) goes to the control (or its group);

@@ -131,7 +131,10 @@ TEST_F(InputTest, ClicksByKind) {
              _ClickControl(points, kControlRadioButtonPart, 0);
              EnableControl(group);
          },
-         nullptr, {}, group, 3},
+         nullptr,
+         {},
+         group,
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

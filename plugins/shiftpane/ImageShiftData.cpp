@@ -156,6 +156,11 @@ ImageShiftData::ImageShiftData(VYRPPD& ppd) : mPPD(&ppd) {
     }
     mUnitsCopy = mUnits;
     mDefaultUnits = mUnits;
+    SetRangeBoxesFromLimits();
+    mControlsPresent = true;
+}
+
+void ImageShiftData::SetRangeBoxesFromLimits() {
     const double factor = GetCurrentUnitsMultiple();
     const double boxes[4] = {mLimits[kFrontX].minimum, mLimits[kFrontX].maximum,
                              mLimits[kBackX].minimum, mLimits[kBackX].maximum};
@@ -167,7 +172,6 @@ ImageShiftData::ImageShiftData(VYRPPD& ppd) : mPPD(&ppd) {
             CFRelease(text);
         }
     }
-    mControlsPresent = true;
 }
 
 ImageShiftData::~ImageShiftData() {
@@ -398,8 +402,10 @@ OSStatus ImageShiftData::RestoreNonPSSettings(PrintSettingsTicket* ticket) {
     }
     // A code from the ticket is used to choose names, factors and the PPD's unit option: one
     // that is not a unit is refused and the current unit stays.
-    if (readInt("Units", value)) {
+    // The range boxes show the limits in the unit restored.
+    if (readInt("Units", value) && value != mUnits) {
         setUnitsIndex(value);
+        SetRangeBoxesFromLimits();
     }
     const char* const names[4] = {"frontX", "frontY", "backX", "backY"};
     for (int i = 0; i < 4; ++i) {

@@ -153,6 +153,8 @@ private:
     // (rereading the limits); null when none does.
     PPDXRollDown* FindOffsetGroup();
     void SetClampedOffset(int index, CFStringRef text);
+    // The range boxes: front X and back X limits in the current unit.
+    void SetRangeBoxesFromLimits();
     static void ReplaceString(CFStringRef& slot, CFStringRef text);
     bool AddKeyword(VYRJobTicket& jobTicket, const char* keyword);
 

@@ -1,7 +1,9 @@
 #include "tools/pdehost/HostOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 
 namespace pdehost {
 
@@ -217,6 +219,13 @@ bool ParseArguments(const std::vector<std::string>& args, HostOptions& options,
         } else if (arg == "--type") {
             HostAction action;
             action.kind = HostAction::kType;
+            if (!value(action.text) || !DecodeTypedKeys(action.text, action.value, error)) {
+                return false;
+            }
+            options.actions.push_back(action);
+        } else if (arg == "--scrap") {
+            HostAction action;
+            action.kind = HostAction::kScrap;
             if (!value(action.value)) {
                 return false;
             }
@@ -286,6 +295,31 @@ bool ParseArguments(const std::vector<std::string>& args, HostOptions& options,
     return true;
 }
 
+bool DecodeTypedKeys(const std::string& text, std::string& keys, std::string& error) {
+    keys.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            keys += text[i];
+            continue;
+        }
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        static const struct {
+            char escape;
+            char key;
+        } kKeys[] = {{'b', 8}, {'<', 28}, {'>', 29}, {'^', 30}, {'v', 31}, {'\\', '\\'}};
+        const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                         [next](const auto& k) { return k.escape == next; });
+        if (found == std::end(kKeys)) {
+            error = "--type: unknown escape \"\\" + std::string(1, next) +
+                    "\" (\\b, \\<, \\>, \\^, \\v or \\\\)";
+            return false;
+        }
+        keys += found->key;
+        ++i;
+    }
+    return true;
+}
+
 std::string HelpText() {
     return R"(usage: pdehost [options] BUNDLE.plugin...
 
@@ -312,6 +346,8 @@ Printer and settings:
 Dialog window:
   --sheet               show the dialog as a sheet (a sheet is never moved)
   --window-top N        content top of the free dialog window (default 200)
+                        The dialog has a default Print button, pdeh:1; clicking it (--click
+                        pdeh:1) sends the command 'ok  ', which the report counts
 
 Scripted user actions (applied in order while the panels are open):
   --set SIG:ID=VALUE    set the control with signature SIG and id ID as the user does: an
@@ -322,7 +358,10 @@ Scripted user actions (applied in order while the panels are open):
   --click SIG:ID[:PART][@SECONDS]
                         click the control (PART 10, a button, by default; 20 and 21 are the
                         up and down arrows), holding the mouse SECONDS on the toolkit's clock
-  --type TEXT           type TEXT into the focused control, one key at a time
+  --type TEXT           type TEXT into the focused control, one key at a time; \b is a
+                        backspace, \< \> \^ \v the left, right, up and down arrow keys, \\ a
+                        backslash
+  --scrap TEXT          put TEXT on the scrap as text, for a paste (--press past)
   --press CMD           process the four-character command CMD in the dialog window
   --advance SECONDS     let SECONDS pass on the toolkit's clock (timers fire)
 

@@ -18,11 +18,13 @@ struct HostAction {
         kType,       // type text into the focused control, key by key
         kCommand,    // process a command (HICommand) in the dialog window
         kAdvance,    // let time pass on the toolkit's clock (timers fire)
+        kScrap,      // put text on the scrap (clipboard), for a later paste
     };
     Kind kind = kSetControl;
     OSType signature = 0;
     SInt32 id = 0;
-    std::string value;  // kSetControl: the new value or text; kType: the text
+    std::string value;  // kSetControl: the new value or text; kType: the keys (escapes
+                        // decoded); kScrap: the text
     SInt16 part = 10;   // kClick: the part (10 button, 20 up arrow, 21 down arrow)
     double seconds = 0; // kClick: how long the mouse is held; kAdvance: the time
     UInt32 command = 0;
@@ -63,6 +65,10 @@ std::string DefaultPPDPath();
 // Parses the arguments (without the program name). False, with a message, for an unknown
 // option, a missing or malformed value, or no bundle (unless --help).
 bool ParseArguments(const std::vector<std::string>& args, HostOptions& options, std::string& error);
+
+// The keys of --type TEXT: the text with its escapes decoded: \b backspace, \< \> \^ \v the
+// left, right, up and down arrow keys, \\ a backslash. False for another escape.
+bool DecodeTypedKeys(const std::string& text, std::string& keys, std::string& error);
 
 // "SIG:ID" (a four-character signature and a decimal id).
 bool ParseControlID(const std::string& text, OSType& signature, SInt32& id, std::string& error);

@@ -15,6 +15,7 @@ namespace {
 
 // Data items up to this size are shown in the report as they are.
 constexpr CFIndex kShownDataBytes = 256;
+constexpr OSType kPrintButtonSignature = 0x70646568; // 'pdeh'
 
 CFStringRef MakeString(const std::string& text) {
     return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
@@ -154,6 +155,8 @@ bool PrintDialog::Setup(std::string& error) {
     mPreloaded = mResult.jobDataWritten;
     mResult.jobDataWritten.clear();
 
+    mAlertsBefore = _CountAlerts();
+
     // The dialog window: a free document window, or a sheet on one.
     Rect bounds;
     bounds.left = mOptions.windowLeft;
@@ -174,7 +177,46 @@ bool PrintDialog::Setup(std::string& error) {
         error = "cannot make the dialog window";
         return false;
     }
+    if (!AddPrintButton()) {
+        error = "cannot make the dialog's Print button";
+        return false;
+    }
     return true;
+}
+
+// The dialog's default button, Print ('pdeh' 1), at the bottom right. Its command is counted:
+// a pane refuses the click while its settings are invalid, and then no command comes.
+bool PrintDialog::AddPrintButton() {
+    Rect content;
+    GetWindowBounds(mWindow, kWindowContentRgn, &content);
+    Rect bounds;
+    bounds.right = SInt16(content.right - content.left - 20);
+    bounds.left = SInt16(bounds.right - 80);
+    bounds.bottom = SInt16(content.bottom - content.top - 20);
+    bounds.top = SInt16(bounds.bottom - 20);
+    ControlRef button = nullptr;
+    if (CreatePushButtonControl(mWindow, &bounds, CFSTR("Print"), &button) != noErr) {
+        return false;
+    }
+    const ControlID id = {kPrintButtonSignature, 1};
+    SetControlID(button, &id);
+    SetControlCommandID(button, kHICommandOK);
+    SetWindowDefaultButton(mWindow, button);
+    static const EventTypeSpec command = {kEventClassCommand, kEventCommandProcess};
+    return InstallWindowEventHandler(mWindow, PrintCommandHandler, 1, &command, this, nullptr) ==
+           noErr;
+}
+
+OSStatus PrintDialog::PrintCommandHandler(EventHandlerCallRef /*call*/, EventRef event,
+                                          void* userData) {
+    HICommand command{};
+    if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command,
+                          nullptr, &command) != noErr ||
+        command.commandID != kHICommandOK) {
+        return eventNotHandledErr;
+    }
+    ++static_cast<PrintDialog*>(userData)->mResult.printCommands;
+    return noErr;
 }
 
 bool PrintDialog::AddSettings(std::string& error) {
@@ -399,6 +441,14 @@ bool PrintDialog::Collect(std::string& error) {
             }
         }
     }
+    mResult.alerts.clear();
+    for (ItemCount i = mAlertsBefore; i < _CountAlerts(); ++i) {
+        CFStringRef message = nullptr;
+        if (_CopyAlertRecord(i, nullptr, &message, nullptr, nullptr) == noErr) {
+            mResult.alerts.push_back(TextOf(message));
+            CFRelease(message);
+        }
+    }
     PMTicketRef settings = PrintSettings();
     CFDataRef xml = PCTicketCreateXMLData(settings);
     if (xml != nullptr) {
@@ -505,6 +555,19 @@ bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
     case HostAction::kAdvance:
         record("--advance", _AdvanceEventClock(action.seconds));
         return true;
+    case HostAction::kScrap: {
+        ScrapRef scrap = nullptr;
+        OSStatus status = ClearCurrentScrap();
+        if (status == noErr) {
+            status = GetCurrentScrap(&scrap);
+        }
+        if (status == noErr) {
+            status = PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone,
+                                    Size(action.value.size()), action.value.data());
+        }
+        record("--scrap", status);
+        return true;
+    }
     case HostAction::kSetControl:
     case HostAction::kClick:
         break;
@@ -725,6 +788,15 @@ std::string FormatReport(const HostOptions& options, const DialogResult& result)
             out << "  " << action.operation << " -> " << action.status
                 << (action.status == eventNotHandledErr ? " (not handled)" : "") << "\n";
         }
+    }
+    if (!result.alerts.empty()) {
+        out << "\nAlerts:\n";
+        for (const std::string& alert : result.alerts) {
+            out << "  " << alert << "\n";
+        }
+    }
+    if (result.printCommands > 0) {
+        out << "\nPrint pressed: " << result.printCommands << "\n";
     }
     if (!result.windowMoves.empty()) {
         out << "\nDialog window moved " << result.windowMoves.size() << " times, to top "

@@ -58,7 +58,9 @@ struct JobDataFile {
 
 struct DialogResult {
     std::vector<PanelRun> panels;
-    std::vector<PDECall> actions;                       // each action and its event's status
+    std::vector<PDECall> actions; // each action and its event's status
+    int printCommands = 0; // 'ok  ' commands the Print button sent (a pane may refuse the click)
+    std::vector<std::string> alerts; // the message of each alert shown during the run, in order
     std::vector<std::pair<SInt16, SInt16>> windowMoves; // (left, top) of each move, in order
     Rect windowBounds{0, 0, 0, 0};                      // final content bounds
     std::string ticketXML;   // the print settings ticket as an XML property list
@@ -107,6 +109,8 @@ public:
 
 private:
     void Call(PanelRun& panel, const char* operation, OSStatus status);
+    bool AddPrintButton();
+    static OSStatus PrintCommandHandler(EventHandlerCallRef call, EventRef event, void* userData);
     bool AddSettings(std::string& error);
     bool ApplyAction(const HostAction& action, std::string& error);
 
@@ -115,6 +119,7 @@ private:
     WindowRef mWindow = nullptr;
     WindowRef mParentWindow = nullptr;   // the document window a sheet belongs to
     std::vector<std::string> mPreloaded; // job-data paths in the settings the run started from
+    ItemCount mAlertsBefore = 0;         // alerts of the process before the dialog was set up
     DialogResult mResult;
 };
 

@@ -7,46 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "plugins/shiftpane/tests/ShiftpaneTestSupport.h"
 #include "tools/pdehost/PrintDialog.h"
 
 namespace {
 
+using namespace shiftpane_test;
 using pdehost::DialogResult;
 using pdehost::HostOptions;
 using pdehost::HostSetting;
 using pdehost::JobDataFile;
 using pdehost::JobRecord;
-
-const char* const kJobDataKey = "VYR.PSData.com.vanta.print.pde.Shiftpane";
-
-std::string Fixture(const std::string& name) {
-    if (name == "sample.ppd") {
-        return std::string(VYR_TESTDATA) + "/ppd/sample.ppd";
-    }
-    return std::string(VYR_SHIFTPANE_TESTDATA) + "/" + name;
-}
-
-HostSetting Int(const char* name, SInt32 value) {
-    HostSetting s;
-    s.key = std::string("com.vanta.imageshift.") + name;
-    s.type = HostSetting::kInteger;
-    s.integer = value;
-    return s;
-}
-
-HostSetting Str(const char* name, const char* value) {
-    HostSetting s;
-    s.key = std::string("com.vanta.imageshift.") + name;
-    s.type = HostSetting::kString;
-    s.text = value;
-    return s;
-}
-
-// The feature block the PPD's code gives for one option.
-std::string Feature(const std::string& keyword, const std::string& option,
-                    const std::string& code) {
-    return "%%BeginFeature: " + keyword + " " + option + "\n" + code + "\n%%EndFeature\n";
-}
 
 class ShiftpaneHostTest : public ::testing::Test {
 protected:
@@ -71,70 +42,6 @@ protected:
         EXPECT_EQ(result.panels.size(), 1u);
         pdehost::RemoveJobDataFiles(result); // their records are in the result
         return result;
-    }
-
-    static const JobDataFile* JobData(const DialogResult& result) {
-        for (const JobDataFile& file : result.jobData) {
-            if (file.key == kJobDataKey) {
-                return &file;
-            }
-        }
-        return nullptr;
-    }
-
-    // The records as "site: bytes" lines.
-    static std::vector<std::string> Records(const DialogResult& result) {
-        std::vector<std::string> lines;
-        const JobDataFile* file = JobData(result);
-        EXPECT_NE(file, nullptr);
-        if (file != nullptr) {
-            EXPECT_EQ(file->error, "");
-            for (const JobRecord& record : file->records) {
-                lines.push_back(std::to_string(record.site) + ": " + record.bytes);
-            }
-        }
-        return lines;
-    }
-
-    // The first line of each record, which names the keyword and the option.
-    static std::vector<std::string> RecordHeads(const DialogResult& result) {
-        std::vector<std::string> heads;
-        for (const std::string& line : Records(result)) {
-            heads.push_back(line.substr(0, line.find('\n')));
-        }
-        return heads;
-    }
-
-    // The print settings ticket as a dictionary (released by the caller).
-    static CFDictionaryRef Ticket(const DialogResult& result) {
-        CFDataRef data = CFDataCreate(kCFAllocatorDefault,
-                                      reinterpret_cast<const UInt8*>(result.ticketXML.data()),
-                                      CFIndex(result.ticketXML.size()));
-        CFPropertyListRef list = CFPropertyListCreateWithData(
-            kCFAllocatorDefault, data, kCFPropertyListImmutable, nullptr, nullptr);
-        CFRelease(data);
-        EXPECT_NE(list, nullptr);
-        return static_cast<CFDictionaryRef>(list);
-    }
-
-    static std::string TicketText(CFDictionaryRef ticket, const char* name) {
-        CFStringRef key = CFStringCreateWithCString(
-            kCFAllocatorDefault, (std::string("com.vanta.imageshift.") + name).c_str(),
-            kCFStringEncodingUTF8);
-        CFTypeRef value = CFDictionaryGetValue(ticket, key);
-        CFRelease(key);
-        if (value == nullptr) {
-            return "<missing>";
-        }
-        if (CFGetTypeID(value) == CFNumberGetTypeID()) {
-            SInt32 n = 0;
-            CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt32Type, &n);
-            return "int " + std::to_string(n);
-        }
-        char buffer[256] = "";
-        CFStringGetCString(static_cast<CFStringRef>(value), buffer, sizeof(buffer),
-                           kCFStringEncodingUTF8);
-        return buffer;
     }
 };
 
@@ -170,18 +77,19 @@ TEST_F(ShiftpaneHostTest, WorkedExampleTicketRecordsAndSummary) {
     EXPECT_EQ(TicketText(ticket, "ImageFlag"), "int 1");
     EXPECT_EQ(TicketText(ticket, "FrontBackAlign"), "int 0");
     EXPECT_EQ(TicketText(ticket, "Units"), "int 2");
-    EXPECT_EQ(TicketText(ticket, "frontX"), "1.50");
-    EXPECT_EQ(TicketText(ticket, "frontY"), "0");
+    // The pane commits its fields through the model's clamping setters, as "%5.2f" writes them.
+    EXPECT_EQ(TicketText(ticket, "frontX"), " 1.50");
+    EXPECT_EQ(TicketText(ticket, "frontY"), " 0.00");
     EXPECT_EQ(TicketText(ticket, "backX"), "-0.25");
-    EXPECT_EQ(TicketText(ticket, "backY"), "0");
+    EXPECT_EQ(TicketText(ticket, "backY"), " 0.00");
     // The parsed PPD's state is kept under the bundle identifier.
     EXPECT_NE(CFDictionaryGetValue(ticket, CFSTR("com.vanta.print.pde.Shiftpane")), nullptr);
     CFRelease(ticket);
 
     std::vector<std::pair<std::string, std::string>> summary = {
-        {"Enable Image Shift", "Yes"},   {"Front X Offset", "1.50  Inches"},
-        {"Front Y Offset", "0  Inches"}, {"Back X Offset", "-0.25  Inches"},
-        {"Back Y Offset", "0  Inches"},  {"Align front and back images", "No"},
+        {"Enable Image Shift", "Yes"},       {"Front X Offset", " 1.50  Inches"},
+        {"Front Y Offset", " 0.00  Inches"}, {"Back X Offset", "-0.25  Inches"},
+        {"Back Y Offset", " 0.00  Inches"},  {"Align front and back images", "No"},
     };
     EXPECT_EQ(panel.summary, summary);
 }

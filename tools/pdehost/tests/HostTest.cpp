@@ -75,6 +75,10 @@ TEST(HostOptionsTest, ActionsAndSettingsAreParsed) {
                                          "12",
                                          "--advance",
                                          "0.5",
+                                         "--type",
+                                         R"(\b\^\v\<\>\\1)",
+                                         "--scrap",
+                                         "-1.5",
                                          "--setting",
                                          "com.x.Units=int:-2",
                                          "--setting",
@@ -94,7 +98,7 @@ TEST(HostOptionsTest, ActionsAndSettingsAreParsed) {
                                         options, error))
         << error;
     EXPECT_EQ(options.bundles, (std::vector<std::string>{"A.plugin", "B.plugin"}));
-    ASSERT_EQ(options.actions.size(), 5u);
+    ASSERT_EQ(options.actions.size(), 7u);
     EXPECT_EQ(options.actions[0].kind, HostAction::kSetControl);
     EXPECT_EQ(options.actions[0].signature, 0x496D5368u); // 'ImSh'
     EXPECT_EQ(options.actions[0].id, 4203);
@@ -105,6 +109,10 @@ TEST(HostOptionsTest, ActionsAndSettingsAreParsed) {
     EXPECT_EQ(options.actions[2].command, 0x70617374u); // 'past'
     EXPECT_EQ(options.actions[3].value, "12");
     EXPECT_DOUBLE_EQ(options.actions[4].seconds, 0.5);
+    // Backspace, up, down, left, right, a backslash: the keys the toolkit types.
+    EXPECT_EQ(options.actions[5].value, std::string("\x08\x1e\x1f\x1c\x1d\\1"));
+    EXPECT_EQ(options.actions[6].kind, HostAction::kScrap);
+    EXPECT_EQ(options.actions[6].value, "-1.5");
     ASSERT_EQ(options.settings.size(), 3u);
     EXPECT_EQ(options.settings[0].integer, -2);
     EXPECT_TRUE(options.settings[1].boolean);
@@ -132,6 +140,8 @@ TEST(HostOptionsTest, BadArgumentsAreRefusedWithTheReason) {
         {{"--click", "ImSh:4207@-1", "A"}, "seconds from 0"},
         {{"--press", "paste", "A"}, "four-character"},
         {{"--advance", "soon", "A"}, "--advance needs seconds"},
+        {{"--type", "1\\n", "A"}, "unknown escape"},
+        {{"--type", "1\\", "A"}, "unknown escape"},
         {{"--setting", "K=int:1.5", "A"}, "not a 32-bit integer"},
         {{"--setting", "K=bool:yes", "A"}, "true or false"},
         {{"--setting", "=1", "A"}, "KEY=VALUE"},
@@ -162,6 +172,7 @@ TEST(HostOptionsTest, HelpDocumentsEveryOption) {
         {"--type", "x"},
         {"--press", "past"},
         {"--advance", "1"},
+        {"--scrap", "1"},
         {"--reinit"},
         {"--syncs", "1"},
         {"--ticket-out", "x"},
