@@ -567,6 +567,15 @@ void SetControl32BitValue(ControlRef theControl, SInt32 newValue) {
     if (toolbox::liveControl(theControl)) {
         theControl->value = newValue;
         clampValue(theControl);
+        // A radio group's value is the 1-based index of its chosen button: the buttons follow it.
+        if (theControl->kind.kind == kControlKindRadioGroup) {
+            for (size_t i = 0; i < theControl->children.size(); ++i) {
+                ControlRef button = theControl->children[i];
+                if (toolbox::liveControl(button) && button->kind.kind == kControlKindRadioButton) {
+                    button->value = static_cast<SInt32>(i + 1) == theControl->value ? 1 : 0;
+                }
+            }
+        }
     }
 }
 

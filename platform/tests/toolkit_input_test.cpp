@@ -70,6 +70,18 @@ ControlKeyFilterResult numericFilter(ControlRef, SInt16*, SInt16* charCode, UInt
 
 } // namespace
 
+TEST_F(InputTest, SettingARadioGroupValueChoosesItsButton) {
+    ControlRef group = control(4202);
+    for (SInt32 chosen : {3, 1}) {
+        SetControl32BitValue(group, chosen);
+        for (UInt16 i = 1; i <= 3; ++i) {
+            ControlRef button = nullptr;
+            GetIndexedSubControl(group, i, &button);
+            EXPECT_EQ(GetControl32BitValue(button), i == chosen ? 1 : 0) << "button " << i;
+        }
+    }
+}
+
 TEST_F(InputTest, ClicksByKind) {
     ControlRef group = control(4202);
     ControlRef mm = nullptr;
