@@ -1,6 +1,7 @@
 // The exclusive job-data file writer.
 #include "pdeutils/JobDataFile.h"
 
+#include "pdeutils/PosixFile.h"
 #include "pdeutils/RandomFileName.h"
 
 #include <atomic>
@@ -13,44 +14,13 @@ namespace {
 
 std::atomic<JobDataWriteHook> gWriteHook{nullptr};
 
-OSStatus fromErrno(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return dskFulErr;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return permErr;
-    case ENOMEM:
-        return memFullErr;
-    default:
-        return ioErr;
-    }
-}
-
-// Writes every byte through the descriptor; 0 or an errno value.
-int writeAll(int fd, const UInt8* bytes, size_t length) {
-    while (length > 0) {
-        size_t chunk = length > (1u << 20) ? (1u << 20) : length;
-        if (JobDataWriteHook hook = gWriteHook.load()) {
-            int error = 0;
-            if (!hook(chunk, &error)) {
-                return error != 0 ? error : EIO;
-            }
+// Asks the test hook, when one is set, whether the next write may go ahead.
+int checkWriteHook(size_t piece) {
+    if (JobDataWriteHook hook = gWriteHook.load()) {
+        int error = 0;
+        if (!hook(piece, &error)) {
+            return error != 0 ? error : EIO;
         }
-        ssize_t n = ::write(fd, bytes, chunk);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (n == 0) {
-            return EIO;
-        }
-        bytes += n;
-        length -= static_cast<size_t>(n);
     }
     return 0;
 }
@@ -82,10 +52,11 @@ OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, CFStringRef* path)
             if (error == EEXIST || error == ELOOP || error == EINTR) {
                 continue; // taken (a file or a link): draw another number
             }
-            return fromErrno(error);
+            return OSStatusFromWriteErrno(error);
         }
         int error =
-            writeAll(fd, CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)));
+            WriteAllBytes(fd, CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)),
+                          1u << 20, checkWriteHook);
         if (error == 0 && ::fchmod(fd, 0644) != 0) {
             error = errno;
         }
@@ -95,7 +66,7 @@ OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, CFStringRef* path)
         if (error != 0) {
             ::unlink(name);
             CFRelease(candidate);
-            return fromErrno(error);
+            return OSStatusFromWriteErrno(error);
         }
         *path = candidate;
         return noErr;

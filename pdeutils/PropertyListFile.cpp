@@ -1,6 +1,8 @@
 // Property-list files, read whole and replaced atomically.
 #include "pdeutils/PropertyListFile.h"
 
+#include "pdeutils/PosixFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -26,17 +28,8 @@ SInt32 fromErrno(int error) {
         return fnfErr;
     case ENOTDIR:
         return dirNFErr;
-    case ENOSPC:
-    case EDQUOT:
-        return dskFulErr;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return permErr;
-    case ENOMEM:
-        return memFullErr;
     default:
-        return ioErr;
+        return OSStatusFromWriteErrno(error);
     }
 }
 
@@ -71,23 +64,10 @@ int makeFolders(const std::string& dir) {
     return 0;
 }
 
-int writeAll(int fd, const UInt8* bytes, size_t length) {
-    size_t done = 0;
-    while (done < length) {
-        size_t chunk = length - done > 4096 ? 4096 : length - done;
-        ssize_t n = ::write(fd, bytes + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        done += static_cast<size_t>(n);
-        if (PropertyListFile::WriteObserver observer = gObserver.load()) {
-            observer(done, length);
-        }
+void notifyObserver(size_t writtenSoFar, size_t total) {
+    if (PropertyListFile::WriteObserver observer = gObserver.load()) {
+        observer(writtenSoFar, total);
     }
-    return 0;
 }
 
 } // namespace
@@ -249,7 +229,9 @@ bool PropertyListFile::Save(CFPropertyListRef list) {
         mError = fromErrno(errno);
         return false;
     }
-    int error = writeAll(fd, CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)));
+    size_t length = static_cast<size_t>(CFDataGetLength(data));
+    int error = WriteAllBytes(fd, CFDataGetBytePtr(data), length, 4096, nullptr,
+                              [length](size_t done) { notifyObserver(done, length); });
     struct stat old;
     if (error == 0 && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         ::fchmod(fd, old.st_mode & 07777);

@@ -13,21 +13,11 @@ void typeRelease(CFAllocatorRef, const void* value) {
 }
 
 __CFArray* mutableArray(CFMutableArrayRef a, const char* function) {
-    __CFArray* arr = asArray(a);
-    if (arr == nullptr) {
-        return nullptr;
-    }
-    if (!arr->isMutable) {
-        cf::warnImmutable(function);
-        return nullptr;
-    }
-    return arr;
+    return asMutable(asArray(a), function);
 }
 
 bool validRange(const __CFArray* a, CFRange r) {
-    return a != nullptr && r.location >= 0 && r.length >= 0 &&
-           static_cast<size_t>(r.location) <= a->values.size() &&
-           static_cast<size_t>(r.length) <= a->values.size() - static_cast<size_t>(r.location);
+    return a != nullptr && rangeWithin(r, a->values.size());
 }
 
 __CFArray* newArray(const CFArrayCallBacks* callBacks, bool isMutable) {

@@ -34,21 +34,11 @@ std::string __CFData::cfDescription() const {
 namespace {
 
 __CFData* mutableData(CFMutableDataRef d, const char* function) {
-    __CFData* data = asData(d);
-    if (data == nullptr) {
-        return nullptr;
-    }
-    if (!data->isMutable) {
-        cf::warnImmutable(function);
-        return nullptr;
-    }
-    return data;
+    return asMutable(asData(d), function);
 }
 
 bool validRange(const __CFData* d, CFRange r) {
-    return d != nullptr && r.location >= 0 && r.length >= 0 &&
-           static_cast<size_t>(r.location) <= d->bytes.size() &&
-           static_cast<size_t>(r.length) <= d->bytes.size() - static_cast<size_t>(r.location);
+    return d != nullptr && rangeWithin(r, d->bytes.size());
 }
 
 __CFData* newData(const UInt8* bytes, CFIndex length, bool isMutable) {

@@ -22,15 +22,7 @@ const void* copyStringRetain(CFAllocatorRef, const void* value) {
 }
 
 __CFDictionary* mutableDictionary(CFMutableDictionaryRef d, const char* function) {
-    __CFDictionary* dict = asDictionary(d);
-    if (dict == nullptr) {
-        return nullptr;
-    }
-    if (!dict->isMutable) {
-        cf::warnImmutable(function);
-        return nullptr;
-    }
-    return dict;
+    return asMutable(asDictionary(d), function);
 }
 
 __CFDictionary* newDictionary(const CFDictionaryKeyCallBacks* keyCallBacks,

@@ -29,6 +29,19 @@ std::u16string utf32ToUtf16(std::u32string_view s);
 char32_t foldCase(char32_t cp);
 char32_t toUpperCase(char32_t cp);
 bool isWhitespace(char32_t cp);
+// The value of one hexadecimal digit, -1 for any other character.
+inline int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
 
 // ---- Encodings (CFStringEncodingConverter.cpp) ----
 
@@ -271,6 +284,25 @@ inline __CFDate* asDate(CFTypeRef cf) {
 }
 inline __CFError* asError(CFTypeRef cf) {
     return cfCast<__CFError>(cf, kCFRuntimeTypeIDError);
+}
+
+// obj when it may be changed: NULL for NULL, and NULL with a warning naming `function` for an
+// immutable object.
+template <class T> inline T* asMutable(T* obj, const char* function) {
+    if (obj == nullptr) {
+        return nullptr;
+    }
+    if (!obj->isMutable) {
+        cf::warnImmutable(function);
+        return nullptr;
+    }
+    return obj;
+}
+
+// True when r lies within a sequence of `size` elements.
+inline bool rangeWithin(CFRange r, size_t size) {
+    return r.location >= 0 && r.length >= 0 && static_cast<size_t>(r.location) <= size &&
+           static_cast<size_t>(r.length) <= size - static_cast<size_t>(r.location);
 }
 
 namespace cf {

@@ -61,6 +61,13 @@ bool doubleFitsInt64(double d) {
            d < 9223372036854775808.0;
 }
 
+// The value of type T at p, which need not be aligned.
+template <class T> T loadValue(const void* p) {
+    T v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
 template <class T> bool storeInt(const __CFNumber* n, void* out) {
     constexpr long long lo = std::numeric_limits<T>::min();
     constexpr long long hi = std::numeric_limits<T>::max();
@@ -153,49 +160,31 @@ CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType theType, const void* val
     n->type = canon;
     switch (theType) {
     case kCFNumberSInt8Type:
-    case kCFNumberCharType: {
-        int8_t v;
-        memcpy(&v, valuePtr, sizeof v);
-        n->i = v;
+    case kCFNumberCharType:
+        n->i = loadValue<int8_t>(valuePtr);
         break;
-    }
     case kCFNumberSInt16Type:
-    case kCFNumberShortType: {
-        int16_t v;
-        memcpy(&v, valuePtr, sizeof v);
-        n->i = v;
+    case kCFNumberShortType:
+        n->i = loadValue<int16_t>(valuePtr);
         break;
-    }
     case kCFNumberSInt32Type:
-    case kCFNumberIntType: {
-        int32_t v;
-        memcpy(&v, valuePtr, sizeof v);
-        n->i = v;
+    case kCFNumberIntType:
+        n->i = loadValue<int32_t>(valuePtr);
         break;
-    }
     case kCFNumberFloat32Type:
-    case kCFNumberFloatType: {
-        float v;
-        memcpy(&v, valuePtr, sizeof v);
+    case kCFNumberFloatType:
         n->isFloat = true;
-        n->d = v;
+        n->d = loadValue<float>(valuePtr);
         break;
-    }
     case kCFNumberFloat64Type:
     case kCFNumberDoubleType:
-    case kCFNumberCGFloatType: {
-        double v;
-        memcpy(&v, valuePtr, sizeof v);
+    case kCFNumberCGFloatType:
         n->isFloat = true;
-        n->d = v;
+        n->d = loadValue<double>(valuePtr);
         break;
-    }
-    default: {
-        int64_t v;
-        memcpy(&v, valuePtr, sizeof v);
-        n->i = v;
+    default:
+        n->i = loadValue<int64_t>(valuePtr);
         break;
-    }
     }
     return n;
 }

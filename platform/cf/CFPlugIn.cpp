@@ -94,20 +94,32 @@ struct Parsed {
     std::vector<std::pair<UUIDKey, std::vector<UUIDKey>>> types;
 };
 
+// The entries of the Info.plist dictionary under `key`; false (with tLastError) when the value is
+// not a dictionary.
+bool dictionaryEntries(CFTypeRef value, const char* key, std::vector<const void*>& keys,
+                       std::vector<const void*>& values) {
+    if (CFGetTypeID(value) != CFDictionaryGetTypeID()) {
+        tLastError = std::string(key) + " is not a dictionary";
+        return false;
+    }
+    auto dict = static_cast<CFDictionaryRef>(value);
+    const auto n = static_cast<size_t>(CFDictionaryGetCount(dict));
+    keys.assign(n, nullptr);
+    values.assign(n, nullptr);
+    CFDictionaryGetKeysAndValues(dict, keys.data(), values.data());
+    return true;
+}
+
 // Reads CFPlugInFactories and CFPlugInTypes; false (with tLastError) when either is malformed.
 bool parseInfo(CFBundleRef bundle, Parsed* out) {
     CFTypeRef factories = CFBundleGetValueForInfoDictionaryKey(bundle, CFSTR("CFPlugInFactories"));
     CFTypeRef types = CFBundleGetValueForInfoDictionaryKey(bundle, CFSTR("CFPlugInTypes"));
     if (factories != nullptr) {
-        if (CFGetTypeID(factories) != CFDictionaryGetTypeID()) {
-            tLastError = "CFPlugInFactories is not a dictionary";
+        std::vector<const void*> keys, values;
+        if (!dictionaryEntries(factories, "CFPlugInFactories", keys, values)) {
             return false;
         }
-        auto dict = static_cast<CFDictionaryRef>(factories);
-        CFIndex n = CFDictionaryGetCount(dict);
-        std::vector<const void*> keys(static_cast<size_t>(n)), values(static_cast<size_t>(n));
-        CFDictionaryGetKeysAndValues(dict, keys.data(), values.data());
-        for (CFIndex i = 0; i < n; ++i) {
+        for (size_t i = 0; i < keys.size(); ++i) {
             UUIDKey k;
             if (!uuidKeyFromString(keys[i], &k) || values[i] == nullptr ||
                 CFGetTypeID(values[i]) != CFStringGetTypeID()) {
@@ -124,15 +136,11 @@ bool parseInfo(CFBundleRef bundle, Parsed* out) {
         }
     }
     if (types != nullptr) {
-        if (CFGetTypeID(types) != CFDictionaryGetTypeID()) {
-            tLastError = "CFPlugInTypes is not a dictionary";
+        std::vector<const void*> keys, values;
+        if (!dictionaryEntries(types, "CFPlugInTypes", keys, values)) {
             return false;
         }
-        auto dict = static_cast<CFDictionaryRef>(types);
-        CFIndex n = CFDictionaryGetCount(dict);
-        std::vector<const void*> keys(static_cast<size_t>(n)), values(static_cast<size_t>(n));
-        CFDictionaryGetKeysAndValues(dict, keys.data(), values.data());
-        for (CFIndex i = 0; i < n; ++i) {
+        for (size_t i = 0; i < keys.size(); ++i) {
             UUIDKey type;
             if (!uuidKeyFromString(keys[i], &type) || values[i] == nullptr ||
                 CFGetTypeID(values[i]) != CFArrayGetTypeID()) {

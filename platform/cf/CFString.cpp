@@ -81,15 +81,7 @@ bool validRange(const __CFString* s, CFRange r) {
 }
 
 __CFString* mutableString(CFMutableStringRef s, const char* function) {
-    __CFString* str = asString(s);
-    if (str == nullptr) {
-        return nullptr;
-    }
-    if (!str->isMutable) {
-        cf::warnImmutable(function);
-        return nullptr;
-    }
-    return str;
+    return asMutable(asString(s), function);
 }
 
 // Frees bytes handed to a ...NoCopy function, as its deallocator asks.
@@ -936,18 +928,22 @@ CFStringRef CFStringCreateByCombiningStrings(CFAllocatorRef, CFArrayRef theArray
 
 // ---- Numbers ----
 
-SInt32 CFStringGetIntValue(CFStringRef str) {
-    const std::string& t = cf::textOf(str);
-    size_t i = 0;
+// Moves i past leading white space and one optional sign; true when the sign is '-'.
+static bool skipSpaceAndSign(const std::string& t, size_t& i) {
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' ||
                             t[i] == '\v' || t[i] == '\f')) {
         ++i;
     }
-    bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        negative = t[i] == '-';
-        ++i;
+        return t[i++] == '-';
     }
+    return false;
+}
+
+SInt32 CFStringGetIntValue(CFStringRef str) {
+    const std::string& t = cf::textOf(str);
+    size_t i = 0;
+    const bool negative = skipSpaceAndSign(t, i);
     long long value = 0;
     bool any = false;
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
@@ -975,15 +971,7 @@ SInt32 CFStringGetIntValue(CFStringRef str) {
 double CFStringGetDoubleValue(CFStringRef str) {
     const std::string& t = cf::textOf(str);
     size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' ||
-                            t[i] == '\v' || t[i] == '\f')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        negative = t[i] == '-';
-        ++i;
-    }
+    const bool negative = skipSpaceAndSign(t, i);
     if (i >= t.size() || t[i] == '+' || t[i] == '-') {
         return 0;
     }

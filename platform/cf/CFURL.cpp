@@ -21,19 +21,6 @@ bool isPathSafe(UInt8 c) {
     return isUnreserved(c) || (c != 0 && strchr("/:@!$&'()*+,;=", c));
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 void appendEscape(std::string& out, UInt8 b) {
     static const char kHex[] = "0123456789ABCDEF";
     out.push_back('%');
@@ -54,8 +41,9 @@ std::string escapePath(std::string_view bytes) {
     return out;
 }
 
-// Replaces every %XX; false for a malformed escape.
-bool unescape(std::string_view in, std::string& out) {
+// Replaces every %XX except those that decode to an ASCII character in `keep` (left as they
+// are); false for a malformed escape.
+bool unescape(std::string_view in, std::string& out, std::string_view keep = {}) {
     out.clear();
     for (size_t i = 0; i < in.size(); ++i) {
         if (in[i] != '%') {
@@ -65,12 +53,17 @@ bool unescape(std::string_view in, std::string& out) {
         if (i + 2 >= in.size()) {
             return false;
         }
-        const int hi = hexValue(in[i + 1]);
-        const int lo = hexValue(in[i + 2]);
+        const int hi = cf::hexValue(in[i + 1]);
+        const int lo = cf::hexValue(in[i + 2]);
         if (hi < 0 || lo < 0) {
             return false;
         }
-        out.push_back(static_cast<char>(hi * 16 + lo));
+        const char c = static_cast<char>(hi * 16 + lo);
+        if (static_cast<UInt8>(c) < 0x80 && keep.find(c) != std::string_view::npos) {
+            out.append(in.substr(i, 3));
+        } else {
+            out.push_back(c);
+        }
         i += 2;
     }
     return true;
@@ -129,7 +122,7 @@ bool split(std::string_view s, Parts& p) {
             if (i + 2 >= s.size()) {
                 return false;
             }
-            if (hexValue(s[i + 1]) < 0 || hexValue(s[i + 2]) < 0) {
+            if (cf::hexValue(s[i + 1]) < 0 || cf::hexValue(s[i + 2]) < 0) {
                 return false;
             }
             continue;
@@ -577,26 +570,8 @@ CFStringRef CFURLCreateStringByReplacingPercentEscapes(CFAllocatorRef, CFStringR
     const std::string& in = cf::textOf(originalString);
     const std::string& keep = cf::textOf(charactersToLeaveEscaped);
     std::string out;
-    for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i] != '%') {
-            out.push_back(in[i]);
-            continue;
-        }
-        if (i + 2 >= in.size()) {
-            return nullptr;
-        }
-        const int hi = hexValue(in[i + 1]);
-        const int lo = hexValue(in[i + 2]);
-        if (hi < 0 || lo < 0) {
-            return nullptr;
-        }
-        const char c = static_cast<char>(hi * 16 + lo);
-        if (static_cast<UInt8>(c) < 0x80 && keep.find(c) != std::string::npos) {
-            out.append(in, i, 3);
-        } else {
-            out.push_back(c);
-        }
-        i += 2;
+    if (!unescape(in, out, keep)) {
+        return nullptr;
     }
     return stringFromBytes(out);
 }

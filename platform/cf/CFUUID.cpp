@@ -27,19 +27,6 @@ __CFUUID* newUUID(const CFUUIDBytes& bytes) {
     return u;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 } // namespace
 
 static_assert(sizeof(CFUUIDBytes) == 16, "CFUUIDBytes is 16 bytes");
@@ -120,8 +107,8 @@ CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef, CFStringRef uuidStr) {
             ++i;
             continue;
         }
-        const int hi = hexValue(t[i]);
-        const int lo = hexValue(t[i + 1]);
+        const int hi = cf::hexValue(t[i]);
+        const int lo = cf::hexValue(t[i + 1]);
         if (hi < 0 || lo < 0) {
             return nullptr;
         }

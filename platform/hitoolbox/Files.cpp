@@ -440,6 +440,56 @@ OSErr WriteBytes(const OpenFork& fork, size_t request, const void* buffer, size_
     return noErr;
 }
 
+// The body of FSRead and FSWrite: *count is how much to move on entry and how much moved on
+// return.
+template <typename Buffer>
+OSErr TransferCount(SInt16 refNum, SInt32* count, Buffer buffer,
+                    OSErr (*transfer)(const OpenFork&, size_t, Buffer, size_t&)) {
+    if (count == nullptr) {
+        return paramErr;
+    }
+    if (*count < 0 || (buffer == nullptr && *count > 0)) {
+        *count = 0;
+        return paramErr;
+    }
+    OpenFork fork;
+    if (!Forks().Find(refNum, fork)) {
+        *count = 0;
+        return fnOpnErr;
+    }
+    size_t done = 0;
+    OSErr err = transfer(fork, static_cast<size_t>(*count), buffer, done);
+    *count = static_cast<SInt32>(done);
+    return err;
+}
+
+// The body of FSReadFork and FSWriteFork: positions the fork, then moves the bytes.
+template <typename Buffer>
+OSErr TransferFork(SInt16 forkRefNum, UInt16 positionMode, SInt64 positionOffset,
+                   ByteCount requestCount, Buffer buffer, ByteCount* actualCount,
+                   OSErr (*transfer)(const OpenFork&, size_t, Buffer, size_t&)) {
+    if (actualCount != nullptr) {
+        *actualCount = 0;
+    }
+    if (buffer == nullptr && requestCount > 0) {
+        return paramErr;
+    }
+    OpenFork fork;
+    if (!Forks().Find(forkRefNum, fork)) {
+        return fnOpnErr;
+    }
+    OSErr err = Position(fork, positionMode, positionOffset);
+    if (err != noErr) {
+        return err;
+    }
+    size_t done = 0;
+    err = transfer(fork, requestCount, buffer, done);
+    if (actualCount != nullptr) {
+        *actualCount = static_cast<ByteCount>(done);
+    }
+    return err;
+}
+
 void DecodeName(const std::string& leaf, HFSUniStr255* out) {
     // UTF-8 to UTF-16; a byte that does not start a valid sequence becomes U+FFFD.
     UInt16 n = 0;
@@ -769,89 +819,23 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar*, 
 }
 
 OSErr FSRead(SInt16 refNum, SInt32* count, void* buffPtr) {
-    if (count == nullptr) {
-        return paramErr;
-    }
-    if (*count < 0 || (buffPtr == nullptr && *count > 0)) {
-        *count = 0;
-        return paramErr;
-    }
-    OpenFork fork;
-    if (!Forks().Find(refNum, fork)) {
-        *count = 0;
-        return fnOpnErr;
-    }
-    size_t done = 0;
-    OSErr err = ReadBytes(fork, static_cast<size_t>(*count), buffPtr, done);
-    *count = static_cast<SInt32>(done);
-    return err;
+    return TransferCount(refNum, count, buffPtr, ReadBytes);
 }
 
 OSErr FSWrite(SInt16 refNum, SInt32* count, const void* buffPtr) {
-    if (count == nullptr) {
-        return paramErr;
-    }
-    if (*count < 0 || (buffPtr == nullptr && *count > 0)) {
-        *count = 0;
-        return paramErr;
-    }
-    OpenFork fork;
-    if (!Forks().Find(refNum, fork)) {
-        *count = 0;
-        return fnOpnErr;
-    }
-    size_t done = 0;
-    OSErr err = WriteBytes(fork, static_cast<size_t>(*count), buffPtr, done);
-    *count = static_cast<SInt32>(done);
-    return err;
+    return TransferCount(refNum, count, buffPtr, WriteBytes);
 }
 
 OSErr FSReadFork(SInt16 forkRefNum, UInt16 positionMode, SInt64 positionOffset,
                  ByteCount requestCount, void* buffer, ByteCount* actualCount) {
-    if (actualCount != nullptr) {
-        *actualCount = 0;
-    }
-    if (buffer == nullptr && requestCount > 0) {
-        return paramErr;
-    }
-    OpenFork fork;
-    if (!Forks().Find(forkRefNum, fork)) {
-        return fnOpnErr;
-    }
-    OSErr err = Position(fork, positionMode, positionOffset);
-    if (err != noErr) {
-        return err;
-    }
-    size_t done = 0;
-    err = ReadBytes(fork, requestCount, buffer, done);
-    if (actualCount != nullptr) {
-        *actualCount = static_cast<ByteCount>(done);
-    }
-    return err;
+    return TransferFork(forkRefNum, positionMode, positionOffset, requestCount, buffer, actualCount,
+                        ReadBytes);
 }
 
 OSErr FSWriteFork(SInt16 forkRefNum, UInt16 positionMode, SInt64 positionOffset,
                   ByteCount requestCount, const void* buffer, ByteCount* actualCount) {
-    if (actualCount != nullptr) {
-        *actualCount = 0;
-    }
-    if (buffer == nullptr && requestCount > 0) {
-        return paramErr;
-    }
-    OpenFork fork;
-    if (!Forks().Find(forkRefNum, fork)) {
-        return fnOpnErr;
-    }
-    OSErr err = Position(fork, positionMode, positionOffset);
-    if (err != noErr) {
-        return err;
-    }
-    size_t done = 0;
-    err = WriteBytes(fork, requestCount, buffer, done);
-    if (actualCount != nullptr) {
-        *actualCount = static_cast<ByteCount>(done);
-    }
-    return err;
+    return TransferFork(forkRefNum, positionMode, positionOffset, requestCount, buffer, actualCount,
+                        WriteBytes);
 }
 
 OSErr FSGetForkSize(SInt16 forkRefNum, SInt64* forkSize) {

@@ -261,6 +261,32 @@ struct OpaqueTextToUnicodeInfo {
     Converter* converter;
 };
 
+namespace {
+
+// A new converter between two encodings held by a new opaque object of type Object; *result is
+// cleared first and set only on success.
+template <class Object>
+OSStatus NewConverterObject(TextEncoding from, TextEncoding to, Object** result) {
+    if (result == nullptr) {
+        return paramErr;
+    }
+    *result = nullptr;
+    OSStatus status = noErr;
+    Converter* converter = Converter::Create(from, to, status);
+    if (converter == nullptr) {
+        return status;
+    }
+    auto* object = new (std::nothrow) Object{converter};
+    if (object == nullptr) {
+        delete converter;
+        return memFullErr;
+    }
+    *result = object;
+    return noErr;
+}
+
+} // namespace
+
 TextEncoding CreateTextEncoding(TextEncodingBase encodingBase, TextEncodingVariant encodingVariant,
                                 TextEncodingFormat encodingFormat) {
     return (encodingBase & 0xFFFFU) | ((encodingVariant & 0x3FFU) << 16) |
@@ -310,22 +336,7 @@ OSStatus UpgradeScriptInfoToTextEncoding(ScriptCode iTextScriptID, LangCode, Reg
 
 OSStatus TECCreateConverter(TECObjectRef* newEncodingConverter, TextEncoding inputEncoding,
                             TextEncoding outputEncoding) {
-    if (newEncodingConverter == nullptr) {
-        return paramErr;
-    }
-    *newEncodingConverter = nullptr;
-    OSStatus status = noErr;
-    Converter* converter = Converter::Create(inputEncoding, outputEncoding, status);
-    if (converter == nullptr) {
-        return status;
-    }
-    auto* object = new (std::nothrow) OpaqueTECObjectRef{converter};
-    if (object == nullptr) {
-        delete converter;
-        return memFullErr;
-    }
-    *newEncodingConverter = object;
-    return noErr;
+    return NewConverterObject(inputEncoding, outputEncoding, newEncodingConverter);
 }
 
 OSStatus TECDisposeConverter(TECObjectRef encodingConverter) {
@@ -384,23 +395,9 @@ OSStatus TECFlushText(TECObjectRef encodingConverter, TextPtr outputBuffer,
 
 OSStatus CreateTextToUnicodeInfoByEncoding(TextEncoding iEncoding,
                                            TextToUnicodeInfo* oTextToUnicodeInfo) {
-    if (oTextToUnicodeInfo == nullptr) {
-        return paramErr;
-    }
-    *oTextToUnicodeInfo = nullptr;
-    OSStatus status = noErr;
-    Converter* converter = Converter::Create(
-        iEncoding, CreateTextEncoding(kTextEncodingUnicodeDefault, 0, kUnicode16BitFormat), status);
-    if (converter == nullptr) {
-        return status;
-    }
-    auto* info = new (std::nothrow) OpaqueTextToUnicodeInfo{converter};
-    if (info == nullptr) {
-        delete converter;
-        return memFullErr;
-    }
-    *oTextToUnicodeInfo = info;
-    return noErr;
+    return NewConverterObject(
+        iEncoding, CreateTextEncoding(kTextEncodingUnicodeDefault, 0, kUnicode16BitFormat),
+        oTextToUnicodeInfo);
 }
 
 OSStatus DisposeTextToUnicodeInfo(TextToUnicodeInfo* ioTextToUnicodeInfo) {

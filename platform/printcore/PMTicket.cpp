@@ -156,6 +156,15 @@ OSStatus getTyped(PMTicketRef handle, CFStringRef key, CFTypeID type, T* value) 
     return err;
 }
 
+// Sets a value that must be of the given type (a null value is rejected by setItem).
+OSStatus setTyped(PMTicketRef handle, CFStringRef client, CFStringRef key, CFTypeRef value,
+                  CFTypeID type, Boolean locked) {
+    if (value != nullptr && CFGetTypeID(value) != type) {
+        return paramErr;
+    }
+    return setItem(handle, client, key, value, locked);
+}
+
 } // namespace
 
 OSStatus PMTicketCreate(CFAllocatorRef, CFStringRef ticketType, PMTicketRef* newTicket) {
@@ -315,10 +324,7 @@ OSStatus PMTicketCopyKeys(PMTicketRef ticket, CFArrayRef* keys) {
 
 OSStatus PMTicketSetCFString(PMTicketRef ticket, CFStringRef clientID, CFStringRef key,
                              CFStringRef value, Boolean locked) {
-    if (value != nullptr && CFGetTypeID(value) != CFStringGetTypeID()) {
-        return paramErr;
-    }
-    return setItem(ticket, clientID, key, value, locked);
+    return setTyped(ticket, clientID, key, value, CFStringGetTypeID(), locked);
 }
 
 OSStatus PMTicketGetCFString(PMTicketRef ticket, CFStringRef key, CFStringRef* value) {
@@ -327,10 +333,7 @@ OSStatus PMTicketGetCFString(PMTicketRef ticket, CFStringRef key, CFStringRef* v
 
 OSStatus PMTicketSetCFData(PMTicketRef ticket, CFStringRef clientID, CFStringRef key,
                            CFDataRef value, Boolean locked) {
-    if (value != nullptr && CFGetTypeID(value) != CFDataGetTypeID()) {
-        return paramErr;
-    }
-    return setItem(ticket, clientID, key, value, locked);
+    return setTyped(ticket, clientID, key, value, CFDataGetTypeID(), locked);
 }
 
 OSStatus PMTicketGetCFData(PMTicketRef ticket, CFStringRef key, CFDataRef* value) {
@@ -339,10 +342,7 @@ OSStatus PMTicketGetCFData(PMTicketRef ticket, CFStringRef key, CFDataRef* value
 
 OSStatus PMTicketSetCFArray(PMTicketRef ticket, CFStringRef clientID, CFStringRef key,
                             CFArrayRef value, Boolean locked) {
-    if (value != nullptr && CFGetTypeID(value) != CFArrayGetTypeID()) {
-        return paramErr;
-    }
-    return setItem(ticket, clientID, key, value, locked);
+    return setTyped(ticket, clientID, key, value, CFArrayGetTypeID(), locked);
 }
 
 OSStatus PMTicketGetCFArray(PMTicketRef ticket, CFStringRef key, CFArrayRef* value) {
@@ -351,10 +351,7 @@ OSStatus PMTicketGetCFArray(PMTicketRef ticket, CFStringRef key, CFArrayRef* val
 
 OSStatus PMTicketSetCFDictionary(PMTicketRef ticket, CFStringRef clientID, CFStringRef key,
                                  CFDictionaryRef value, Boolean locked) {
-    if (value != nullptr && CFGetTypeID(value) != CFDictionaryGetTypeID()) {
-        return paramErr;
-    }
-    return setItem(ticket, clientID, key, value, locked);
+    return setTyped(ticket, clientID, key, value, CFDictionaryGetTypeID(), locked);
 }
 
 OSStatus PMTicketGetCFDictionary(PMTicketRef ticket, CFStringRef key, CFDictionaryRef* value) {
@@ -392,10 +389,7 @@ OSStatus PMTicketGetSInt32(PMTicketRef ticket, CFStringRef key, SInt32* value) {
 
 OSStatus PMTicketSetCFNumber(PMTicketRef ticket, CFStringRef clientID, CFStringRef key,
                              CFNumberRef value, Boolean locked) {
-    if (value != nullptr && CFGetTypeID(value) != CFNumberGetTypeID()) {
-        return paramErr;
-    }
-    return setItem(ticket, clientID, key, value, locked);
+    return setTyped(ticket, clientID, key, value, CFNumberGetTypeID(), locked);
 }
 
 OSStatus PMTicketGetCFNumber(PMTicketRef ticket, CFStringRef key, CFNumberRef* value) {

@@ -147,6 +147,16 @@ bool IsXOffset(int index) {
     return index == kFrontX || index == kBackX;
 }
 
+// The index of `control` in `list`; -1 when absent or null.
+template <size_t N> int IndexOf(const ControlRef (&list)[N], ControlRef control) {
+    for (size_t i = 0; control != nullptr && i < N; ++i) {
+        if (list[i] == control) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 // ---- Building ----
@@ -628,39 +638,19 @@ void UI_Panel::EnableBackPageControls(bool on) {
 // ---- Finding the pane's controls ----
 
 int UI_Panel::FieldIndex(ControlRef control) const {
-    for (int i = 0; control != nullptr && i < 4; ++i) {
-        if (mFields[i] == control) {
-            return i;
-        }
-    }
-    return -1;
+    return IndexOf(mFields, control);
 }
 
 int UI_Panel::RangeBoxIndex(ControlRef control) const {
-    for (int i = 0; control != nullptr && i < 4; ++i) {
-        if (mRangeBoxes[i] == control) {
-            return i;
-        }
-    }
-    return -1;
+    return IndexOf(mRangeBoxes, control);
 }
 
 int UI_Panel::LittleArrowsIndex(ControlRef control) const {
-    for (int i = 0; control != nullptr && i < 4; ++i) {
-        if (mLittleArrows[i] == control) {
-            return i;
-        }
-    }
-    return -1;
+    return IndexOf(mLittleArrows, control);
 }
 
 int UI_Panel::ArrowButtonIndex(ControlRef control) const {
-    for (int i = 0; control != nullptr && i < 8; ++i) {
-        if (mArrowButtons[i] == control) {
-            return i;
-        }
-    }
-    return -1;
+    return IndexOf(mArrowButtons, control);
 }
 
 // ---- Events ----

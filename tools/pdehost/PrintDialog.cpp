@@ -70,6 +70,20 @@ CFPropertyListRef ReadPropertyList(const std::string& path, std::string& error) 
     return list;
 }
 
+// Sends a user event of the given class and kind, carrying `data` as its direct object, to
+// `target`; the result of creating or handling it.
+OSStatus SendUserEvent(EventClass eventClass, EventKind kind, EventParamType type, ByteCount size,
+                       const void* data, EventTargetRef target) {
+    EventRef event = nullptr;
+    OSStatus status = CreateEvent(nullptr, eventClass, kind, 0, kEventAttributeUserEvent, &event);
+    if (status == noErr) {
+        SetEventParameter(event, kEventParamDirectObject, type, size, data);
+        status = SendEventToEventTarget(event, target);
+        ReleaseEvent(event);
+    }
+    return status;
+}
+
 } // namespace
 
 OSStatus PanelRun::StatusOf(const std::string& operation, OSStatus fallback) const {
@@ -531,15 +545,8 @@ bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
         HICommand command{};
         command.commandID = action.command;
         command.attributes = kHICommandFromWindow;
-        EventRef event = nullptr;
-        OSStatus status = CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0,
-                                      kEventAttributeUserEvent, &event);
-        if (status == noErr) {
-            SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command),
-                              &command);
-            status = SendEventToEventTarget(event, GetWindowEventTarget(mWindow));
-            ReleaseEvent(event);
-        }
+        OSStatus status = SendUserEvent(kEventClassCommand, kEventCommandProcess, typeHICommand,
+                                        sizeof(command), &command, GetWindowEventTarget(mWindow));
         record("--press", status);
         return true;
     }
@@ -640,15 +647,8 @@ bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
     } else {
         // A control the user does not set directly: take the value and report the hit.
         SetControl32BitValue(control, SInt32(value));
-        EventRef event = nullptr;
-        status = CreateEvent(nullptr, kEventClassControl, kEventControlHit, 0,
-                             kEventAttributeUserEvent, &event);
-        if (status == noErr) {
-            SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof(control),
-                              &control);
-            status = SendEventToEventTarget(event, GetControlEventTarget(control));
-            ReleaseEvent(event);
-        }
+        status = SendUserEvent(kEventClassControl, kEventControlHit, typeControlRef,
+                               sizeof(control), &control, GetControlEventTarget(control));
     }
     record("--set", status);
     return true;
