@@ -14,31 +14,43 @@ ItemConstraintList ItemConstraintList::operator+(const ItemConstraintList& other
 }
 
 ItemConstraintList& KeyConstraintTree::ListFor(int32_t option) {
-    std::unique_ptr<ItemConstraintList>& slot = mLists[option];
-    if (!slot)
-        slot = std::make_unique<ItemConstraintList>(option);
-    return *slot;
+    // Options mostly come in ascending order (a saved forest always does): try the end first.
+    return mLists.try_emplace(mLists.end(), option, option)->second;
 }
 
 ItemConstraintList* KeyConstraintTree::GetItemConstraintList(int32_t option) const {
     auto* result = new ItemConstraintList(option);
     for (const auto& [listOption, list] : mLists)
         if (option == -1 || listOption == option)
-            *result += *list;
+            *result += list;
     return result;
 }
 
+ItemConstraintList& ConstraintForest::ListOf(int32_t key1, int32_t option1) {
+    if (mLastList == nullptr || key1 != mLastKey || option1 != mLastOption) {
+        mLastList = &mTrees.try_emplace(mTrees.end(), key1, key1)->second.ListFor(option1);
+        mLastKey = key1;
+        mLastOption = option1;
+    }
+    return *mLastList;
+}
+
 void ConstraintForest::insert(int32_t key1, int32_t option1, int32_t key2, int32_t option2) {
-    std::unique_ptr<KeyConstraintTree>& tree = mTrees[key1];
-    if (!tree)
-        tree = std::make_unique<KeyConstraintTree>(key1);
-    tree->ListFor(option1).Append(key2, option2);
+    ListOf(key1, option1).Append(key2, option2);
     ++mPairCount;
+}
+
+void ConstraintForest::insert(int32_t key1, int32_t option1, const ItemConstraintList::Pair* pairs,
+                              size_t count) {
+    if (count == 0)
+        return;
+    ListOf(key1, option1).Append(pairs, count);
+    mPairCount += count;
 }
 
 ItemConstraintList* ConstraintForest::GetConstraintList(int32_t key, int32_t option) const {
     auto found = mTrees.find(key);
     if (found == mTrees.end())
         return nullptr;
-    return found->second->GetItemConstraintList(option);
+    return found->second.GetItemConstraintList(option);
 }

@@ -39,6 +39,9 @@ public:
     ItemConstraintList operator+(const ItemConstraintList& other) const;
 
     void Append(int32_t key, int32_t option) { mPairs.emplace_back(key, option); }
+    void Append(const Pair* pairs, size_t count) {
+        mPairs.insert(mPairs.end(), pairs, pairs + count);
+    }
     int32_t Option() const { return mOption; }
     size_t size() const { return mPairs.size(); }
     const Pair& operator[](size_t n) const { return mPairs[n]; }
@@ -62,11 +65,11 @@ public:
     // index order when `option` is -1.
     ItemConstraintList* GetItemConstraintList(int32_t option) const;
 
-    const std::map<int32_t, std::unique_ptr<ItemConstraintList>>& Lists() const { return mLists; }
+    const std::map<int32_t, ItemConstraintList>& Lists() const { return mLists; }
 
 private:
     int32_t mKey;
-    std::map<int32_t, std::unique_ptr<ItemConstraintList>> mLists;
+    std::map<int32_t, ItemConstraintList> mLists;
 };
 
 class ConstraintForest {
@@ -77,6 +80,8 @@ public:
     ConstraintForest& operator=(const ConstraintForest&) = delete;
 
     void insert(int32_t key1, int32_t option1, int32_t key2, int32_t option2);
+    // Appends `count` pairs (key2, option2) to the lines of key1 and option1 at once.
+    void insert(int32_t key1, int32_t option1, const ItemConstraintList::Pair* pairs, size_t count);
     // Null when no line has key1 `key`; otherwise a new list (deleted by the caller) as
     // KeyConstraintTree::GetItemConstraintList gives it.
     ItemConstraintList* GetConstraintList(int32_t key, int32_t option) const;
@@ -87,12 +92,18 @@ public:
     // Every stored entry, by key, then option index, then line order.
     template <typename Visit> void ForEach(Visit visit) const {
         for (const auto& [key, tree] : mTrees)
-            for (const auto& [option, list] : tree->Lists())
-                for (size_t n = 0; n < list->size(); ++n)
-                    visit(key, option, (*list)[n].first, (*list)[n].second);
+            for (const auto& [option, list] : tree.Lists())
+                for (size_t n = 0; n < list.size(); ++n)
+                    visit(key, option, list[n].first, list[n].second);
     }
 
 private:
-    std::map<int32_t, std::unique_ptr<KeyConstraintTree>> mTrees;
+    ItemConstraintList& ListOf(int32_t key1, int32_t option1);
+
+    std::map<int32_t, KeyConstraintTree> mTrees;
     size_t mPairCount = 0;
+    // The list the last insert went to: lines of one key and option mostly come together.
+    int32_t mLastKey = 0;
+    int32_t mLastOption = 0;
+    ItemConstraintList* mLastList = nullptr;
 };

@@ -66,6 +66,7 @@ bool PPDFileStream::Refill() {
         return false;
     }
     if (count == 0) {
+        mEmptyFile = !mLoadedOnce;
         mStatus = mLoadedOnce ? kEndOfData : kBad;
         mLoadedOnce = true;
         return false;

@@ -25,6 +25,9 @@ public:
     PPDFileStream& operator=(const PPDFileStream&) = delete;
 
     bool Chunked() const { return mChunked; }
+    // True when the stream is bad because the file holds no bytes at all (it was read, and
+    // there was nothing to read), as against a file that cannot be read.
+    bool EmptyFile() const { return mEmptyFile; }
     uint32_t BufferSize() const { return mBufferSize; }
 
 protected:
@@ -37,6 +40,7 @@ private:
     uint32_t mBufferSize = 0;
     bool mChunked = false;
     bool mLoadedOnce = false;
+    bool mEmptyFile = false;
     bool mOpenedFork = false;
     PPDFile* mFile = nullptr;
 };

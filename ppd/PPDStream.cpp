@@ -1,21 +1,7 @@
 #include "ppd/PPDStream.h"
 
-PPDStream::PPDStream(const char* buffer, int32_t length) {
-    Setup(buffer, length);
-}
+#include <cstring>
 
-void PPDStream::Setup(const char* buffer, int32_t length) {
-    if (buffer == nullptr || length < 1) {
-        mStatus = kBad;
-        return;
-    }
-    mStart = buffer;
-    mCurrent = buffer;
-    mEnd = buffer + length;
-    mStatus = kGood;
-}
-
-// True when no byte is left, after asking for more. A stream that never had data stays bad.
 bool PPDStream::AtEnd() {
     if (mCurrent < mEnd)
         return false;
@@ -26,29 +12,10 @@ bool PPDStream::AtEnd() {
     return true;
 }
 
-bool PPDStream::GetChar(char& c) {
-    if (AtEnd()) {
-        c = static_cast<char>(0xFF);
-        return false;
-    }
-    c = *mCurrent++;
-    mStatus = kGood;
-    return true;
-}
-
-int PPDStream::PeekChar() {
-    if (AtEnd())
-        return -1;
-    return static_cast<unsigned char>(*mCurrent);
-}
-
-void PPDStream::SkipWhiteSpace() {
-    for (int c = PeekChar(); c == ' ' || c == '\t'; c = PeekChar())
-        ++mCurrent;
-}
-
-bool PPDStream::GetLine(char* buffer, size_t size) {
+bool PPDStream::GetLine(char* buffer, size_t size, size_t* length) {
     mLineCut = false;
+    if (length != nullptr)
+        *length = 0;
     if (buffer == nullptr || size == 0)
         return false;
     if (size == 1) {
@@ -60,11 +27,29 @@ bool PPDStream::GetLine(char* buffer, size_t size) {
     size_t stored = 0;
     bool ended = false;
     for (;;) {
-        int c = PeekChar();
-        if (c < 0)
+        if (mCurrent >= mEnd && AtEnd())
             break;
-        if (c == '\n' || c == '\r') {
-            ++mCurrent;
+        // Copy up to the line end, the length limit or the end of the block, whichever is
+        // first; a block border inside a line goes round again.
+        const size_t room = limit - stored;
+        const size_t avail = static_cast<size_t>(mEnd - mCurrent);
+        const size_t span = avail < room + 1 ? avail : room + 1;
+        const char* stop = mCurrent + span;
+        const char* p = static_cast<const char*>(std::memchr(mCurrent, '\n', span));
+        if (p == nullptr)
+            p = stop;
+        if (const void* cr = std::memchr(mCurrent, '\r', static_cast<size_t>(p - mCurrent)))
+            p = static_cast<const char*>(cr);
+        size_t n = static_cast<size_t>(p - mCurrent);
+        if (n > room)
+            n = room;
+        std::memcpy(buffer + stored, mCurrent, n);
+        stored += n;
+        mCurrent += n;
+        if (n > 0)
+            mStatus = kGood;
+        if (p < stop && n < span && (*p == '\n' || *p == '\r')) {
+            const char c = *mCurrent++;
             // Look past a CR for its LF; reaching the end there still ends this line well.
             if (c == '\r' && PeekChar() == '\n')
                 ++mCurrent;
@@ -73,15 +58,17 @@ bool PPDStream::GetLine(char* buffer, size_t size) {
             ended = true;
             break;
         }
-        if (stored == limit) {
-            // More of this line follows: leave it for the next call.
+        if (stored == limit && (mCurrent < mEnd || !AtEnd())) {
+            // More of this line follows, unless its line end comes next: leave it for the next
+            // call.
+            if (*mCurrent == '\n' || *mCurrent == '\r')
+                continue;
             mLineCut = true;
             break;
         }
-        buffer[stored++] = static_cast<char>(c);
-        ++mCurrent;
-        mStatus = kGood;
     }
     buffer[stored] = '\0';
+    if (length != nullptr)
+        *length = stored;
     return ended;
 }

@@ -18,39 +18,6 @@ bool IsBlank(int c) {
     return c == ' ' || c == '\t';
 }
 
-// Collects a value into the caller's buffer, keeping room for what the value must end with,
-// and remembers whether anything had to be dropped.
-class ValueBuffer {
-public:
-    ValueBuffer(char* buffer, size_t capacity) : mBuffer(buffer), mCapacity(capacity) {}
-
-    void Put(char c) {
-        if (mSeparatorPending) {
-            mSeparatorPending = false;
-            Put('\n');
-        }
-        if (mLength < mCapacity)
-            mBuffer[mLength++] = c;
-        else
-            mCut = true;
-    }
-    // A line feed goes in before the next character, so that no empty piece leaves a line
-    // feed behind.
-    void SeparateLine() {
-        if (mLength > 0)
-            mSeparatorPending = true;
-    }
-    size_t Length() const { return mLength; }
-    bool Cut() const { return mCut; }
-
-private:
-    char* mBuffer;
-    size_t mCapacity;
-    size_t mLength = 0;
-    bool mCut = false;
-    bool mSeparatorPending = false;
-};
-
 // Replaces *slot with a new string holding text.
 void AssignText(CString*& slot, const char* text) {
     delete slot;
@@ -263,6 +230,14 @@ bool PPDX::ValidatePCFileNameInBuffer(CFArrayRef acceptedNames, const unsigned c
 
 bool PPDX::NextToken(PPDStream& stream, char* buffer, size_t size, const char* delimiters,
                      bool strip, char* ended) {
+    const Delimiters set(delimiters);
+    return NextToken(stream, buffer, size, set, strip, ended);
+}
+
+bool PPDX::NextToken(PPDStream& stream, char* buffer, size_t size, const Delimiters& delimiters,
+                     bool strip, char* ended, size_t* length) {
+    if (length != nullptr)
+        *length = 0;
     if (ended != nullptr)
         *ended = '\0';
     if (buffer == nullptr || size == 0)
@@ -270,33 +245,60 @@ bool PPDX::NextToken(PPDStream& stream, char* buffer, size_t size, const char* d
     buffer[0] = '\0';
 
     if (strip)
-        while (IsBlank(stream.PeekChar())) {
-            char skipped;
-            stream.GetChar(skipped);
-        }
+        stream.SkipWhiteSpace();
 
+    // Scan the stream's block a run at a time: copy up to the first byte that ends the token,
+    // and ask for the next block when the run reaches the end of this one.
     size_t n = 0;
-    char c;
-    while (stream.GetChar(c)) {
-        if (c == '\n')
-            break;
-        if (c == '\r') {
-            if (stream.PeekChar() == '\n')
-                stream.GetChar(c);
-            break;
+    bool nul = false;
+    for (;;) {
+        size_t avail = stream.Available();
+        if (avail == 0) {
+            if (!stream.Refilled())
+                break;
+            avail = stream.Available();
         }
-        if (c != '\0' && delimiters != nullptr && std::strchr(delimiters, c) != nullptr) {
-            if (ended != nullptr)
-                *ended = c;
-            break;
+        const unsigned char* begin = reinterpret_cast<const unsigned char*>(stream.Cursor());
+        const unsigned char* p = begin;
+        const unsigned char* const end = begin + avail;
+        // Tokens are short: copy while scanning, up to the room left, then scan on.
+        const size_t room = size - 1 - n;
+        const unsigned char* const copyEnd = avail < room ? end : begin + room;
+        while (p < copyEnd && delimiters.Kind(*p) == Delimiters::kNone)
+            buffer[n++] = static_cast<char>(*p++);
+        while (p < end && delimiters.Kind(*p) == Delimiters::kNone)
+            ++p;
+        const size_t run = static_cast<size_t>(p - begin);
+        if (p == end) {
+            stream.Skip(run);
+            continue;
         }
-        if (n + 1 < size)
-            buffer[n++] = c;
+        stream.Skip(run + 1);
+        const uint8_t kind = delimiters.Kind(*p);
+        if (kind == Delimiters::kNul) {
+            // Part of the token, stored like any byte; the token's text ends there.
+            if (n + 1 < size)
+                buffer[n++] = '\0';
+            nul = true;
+            continue;
+        }
+        if (kind == Delimiters::kLineEnd) {
+            if (*p == '\r' && stream.PeekChar() == '\n')
+                stream.Skip(1);
+        } else if (ended != nullptr) {
+            *ended = static_cast<char>(*p);
+        }
+        break;
     }
     buffer[n] = '\0';
+    if (nul)
+        n = std::strlen(buffer);
     if (strip)
-        StripTrailingWhiteSpace(buffer);
-    return buffer[0] != '\0';
+        while (n > 0 && IsBlank(static_cast<unsigned char>(buffer[n - 1])))
+            buffer[--n] = '\0';
+    if (length != nullptr)
+        *length = n;
+    return n > 0;
 }
 
 int32_t PPDX::GetQuotedString(PPDStream& stream, char* buffer, size_t size, bool* truncated) {
@@ -311,83 +313,161 @@ int32_t PPDX::ReadQuoted(PPDStream& stream, char* buffer, size_t size, bool post
                          bool* truncated) {
     if (truncated != nullptr)
         *truncated = false;
+    mLastValueEnd = ValueEnd::kNoValue;
     // PostScript keeps room for its closing line feed; both keep room for the terminator.
     const size_t reserve = postscript ? 2 : 1;
     if (buffer == nullptr || size < reserve)
         return 0;
-    buffer[0] = '\0';
+    mValueScratch.clear();
+    const bool whole = ReadQuotedValue(stream, mValueScratch, size - reserve, postscript);
+    // The line feed of PostScript lies beyond the limit: it always fits in the reserve.
+    const size_t length = mValueScratch.size();
+    std::memcpy(buffer, mValueScratch.data(), length);
+    buffer[length] = '\0';
+    if (truncated != nullptr)
+        *truncated = !whole;
+    return static_cast<int32_t>(length);
+}
 
-    char c;
-    bool opened = false;
-    while (stream.GetChar(c)) {
-        if (c == '"') {
-            opened = true;
-            break;
-        }
-        if (c == '\n' || c == '\r')
-            break;
+namespace {
+
+// Where a line met inside an open value stands: part of the value, the next entry (which ends
+// the value), or a PostScript comment line whose "*%" is dropped.
+enum class OpenValueLine { kValue, kNextEntry, kCommentedValue };
+
+OpenValueLine ClassifyOpenValueLine(const char* line, size_t length, bool postscript) {
+    if (length < 2 || line[0] != '*')
+        return OpenValueLine::kValue;
+    const unsigned char next = static_cast<unsigned char>(line[1]);
+    if (next == '%') {
+        if (!postscript)
+            return OpenValueLine::kNextEntry;
+        // The vendor's own declarations are never code.
+        if ((length >= 5 && std::memcmp(line, "*%VYR", 5) == 0) ||
+            (length >= 4 && std::memcmp(line, "*%KW", 4) == 0))
+            return OpenValueLine::kNextEntry;
+        return OpenValueLine::kCommentedValue;
     }
-    if (!opened)
-        return 0;
+    if (next == '?' || (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'))
+        return OpenValueLine::kNextEntry;
+    return OpenValueLine::kValue;
+}
 
-    ValueBuffer value(buffer, size - reserve);
-    bool closed = false;
-    while (stream.GetChar(c)) {
-        if (c == '"') {
-            closed = true;
-            break;
+} // namespace
+
+bool PPDX::ReadQuotedValue(PPDStream& stream, std::string& out, size_t limit, bool postscript) {
+    mLastValueEnd = ValueEnd::kNoValue;
+    const size_t start = out.size();
+    bool cut = false;
+    // Appends bytes of the value, up to the limit.
+    auto append = [&](const char* bytes, size_t n) {
+        const size_t room = limit - (out.size() - start);
+        if (n > room) {
+            n = room;
+            cut = true;
         }
-        if (c == '\n' || c == '\r')
+        out.append(bytes, n);
+    };
+
+    // To the opening quote, within the line.
+    for (;;) {
+        int c = stream.PeekChar();
+        if (c < 0)
+            return true;
+        stream.Skip(1);
+        if (c == '"')
             break;
-        value.Put(c);
+        if (c == '\n' || c == '\r')
+            return true;
+    }
+
+    // The rest of the value's own line.
+    static constexpr Delimiters kValueStop("\"");
+    bool closed = false;
+    for (;;) {
+        size_t avail = stream.Available();
+        if (avail == 0) {
+            if (!stream.Refilled())
+                break;
+            avail = stream.Available();
+        }
+        const unsigned char* begin = reinterpret_cast<const unsigned char*>(stream.Cursor());
+        const unsigned char* p = begin;
+        const unsigned char* const end = begin + avail;
+        while (p < end && kValueStop.Kind(*p) <= Delimiters::kNul) // NUL bytes are value
+            ++p;
+        append(reinterpret_cast<const char*>(begin), static_cast<size_t>(p - begin));
+        if (p == end) {
+            stream.Skip(avail);
+            continue;
+        }
+        stream.Skip(static_cast<size_t>(p - begin) + 1);
+        closed = *p == '"';
+        break;
     }
 
     // The value continues on the following lines of the file.
+    if (!closed && mCurrentStream == nullptr)
+        mLastValueEnd = ValueEnd::kEndOfLine;
     if (!closed && mCurrentStream != nullptr) {
+        mLastValueEnd = ValueEnd::kEndOfFile;
         char line[PPDStream::kMinLineBuffer];
-        bool atLineStart = !mCurrentStream->LineCut();  // the value's own line may go on
+        bool atLineStart = !mCurrentStream->LineCut(); // the value's own line may go on
+        // A line feed goes in before the next byte, so that no empty piece leaves one behind.
+        // PostScript keeps the line end right after the opening quote as well.
+        bool separatorPending = false;
         for (;;) {
-            const bool complete = mCurrentStream->GetLine(line, sizeof(line));
-            const bool cut = !complete && mCurrentStream->LineCut();
-            const bool last = !complete && !cut;
+            size_t length = 0;
+            const bool complete = mCurrentStream->GetLine(line, sizeof(line), &length);
+            const bool pieceCut = !complete && mCurrentStream->LineCut();
+            const bool last = !complete && !pieceCut;
             const char* piece = line;
             if (atLineStart) {
-                if (line[0] == '\0') {
+                if (length == 0) {
                     if (last)
                         break;
                     continue; // empty line
                 }
-                if (postscript) {
-                    if (line[0] == '*' && line[1] == '%')
-                        piece = line + 2;
-                    else if (line[0] == '*' && line[1] != '\0')
-                        break; // the next entry: the value ends before it
-                } else if (line[0] == '*') {
+                switch (ClassifyOpenValueLine(line, length, postscript)) {
+                case OpenValueLine::kNextEntry:
+                    mLastValueEnd = ValueEnd::kNextEntry;
+                    break;
+                case OpenValueLine::kCommentedValue:
+                    piece += 2;
+                    length -= 2;
+                    break;
+                case OpenValueLine::kValue:
                     break;
                 }
-                value.SeparateLine();
-            }
-            for (const char* p = piece; *p != '\0'; ++p) {
-                if (*p == '"') {
-                    closed = true;
+                if (mLastValueEnd == ValueEnd::kNextEntry)
                     break;
-                }
-                value.Put(*p);
+                if (postscript || out.size() > start)
+                    separatorPending = true;
             }
-            if (closed || last)
+            const char* quote = static_cast<const char*>(std::memchr(piece, '"', length));
+            const size_t take = quote != nullptr ? static_cast<size_t>(quote - piece) : length;
+            if (take > 0 && separatorPending) {
+                append("\n", 1);
+                separatorPending = false;
+            }
+            append(piece, take);
+            if (quote != nullptr) {
+                closed = true;
+                mLastValueEnd = ValueEnd::kClosed;
+                break;
+            }
+            if (last)
                 break;
             // A line longer than the line reader takes continues in the next piece.
-            atLineStart = !cut;
+            atLineStart = !pieceCut;
         }
     }
+    if (closed)
+        mLastValueEnd = ValueEnd::kClosed;
 
-    size_t length = value.Length();
-    if (postscript && length > 0)
-        buffer[length++] = '\n';
-    buffer[length] = '\0';
-    if (truncated != nullptr)
-        *truncated = value.Cut();
-    return static_cast<int32_t>(length);
+    if (postscript && out.size() > start)
+        out.push_back('\n');
+    return !cut;
 }
 
 void PPDX::StripLeadingWhiteSpace(char* text) {
@@ -443,8 +523,11 @@ PPDXErrorObj* PPDX::ParsePSKeywords(PPDStream& stream, const char* keyword) {
         {"*LanguageVersion", &PPDX::mLanguageVersion, false},
         {"*LanguageEncoding", &PPDX::mLanguageEncoding, false},
     };
+    if (keyword[0] != '*')
+        return nullptr;
     for (const Entry& entry : kEntries) {
-        if (std::strcmp(keyword, entry.keyword) != 0)
+        // The second character first: most keywords of a file are none of these.
+        if (keyword[1] != entry.keyword[1] || std::strcmp(keyword, entry.keyword) != 0)
             continue;
         // Values of at most 256 bytes.
         char value[257];

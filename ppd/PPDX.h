@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/cf/CoreFoundation.h"
 #include "platform/hitoolbox/Carbon.h"
@@ -84,6 +85,26 @@ public:
 
     // ---- Tokenizer ----
     //
+    // A set of delimiter bytes, made once (at compile time for the parser's own sets) so that
+    // a token is scanned with one table lookup per byte. LF and CR always end a token as the
+    // line end, also when the set names them. A NUL byte is never a delimiter; it is marked
+    // apart because it ends the text of a token (though not the token).
+    class Delimiters {
+    public:
+        enum : uint8_t { kNone = 0, kNul = 1, kDelimiter = 2, kLineEnd = 3 };
+        constexpr explicit Delimiters(const char* set) : mKind{} {
+            for (const char* p = set; p != nullptr && *p != '\0'; ++p)
+                mKind[static_cast<unsigned char>(*p)] = kDelimiter;
+            mKind[static_cast<unsigned char>('\n')] = kLineEnd;
+            mKind[static_cast<unsigned char>('\r')] = kLineEnd;
+            mKind[0] = kNul;
+        }
+        uint8_t Kind(unsigned char c) const { return mKind[c]; }
+
+    private:
+        uint8_t mKind[256];
+    };
+
     // NextToken reads the characters up to the next delimiter (when `delimiters` is given) or
     // line end (LF, CR LF, a lone CR, or the end of the stream); the delimiter is consumed.
     // At most size-1 characters are kept; the rest of an overlong token is consumed and dropped.
@@ -91,14 +112,34 @@ public:
     // delimiters, so that runs of blanks separate tokens like one blank) and trailing blanks
     // and tabs are removed. Returns false for a null or zero-sized buffer and for an empty
     // token. `ended`, when given, receives the delimiter that ended the token, or 0 when the
-    // line or stream ended it.
+    // line or stream ended it; `length`, when given, the token's length.
     static bool NextToken(PPDStream& stream, char* buffer, size_t size, const char* delimiters,
                           bool strip, char* ended = nullptr);
+    static bool NextToken(PPDStream& stream, char* buffer, size_t size,
+                          const Delimiters& delimiters, bool strip, char* ended = nullptr,
+                          size_t* length = nullptr);
+
+    // How the last quoted value read (GetQuotedString, GetPostscriptString, ReadQuotedValue)
+    // ended.
+    enum class ValueEnd : uint8_t {
+        kNoValue,   // the line holds no opening double quote
+        kClosed,    // at its closing double quote
+        kNextEntry, // open, at a line that begins the next entry; that line was taken from the
+                    // line source and is not part of the value (the caller gives it back)
+        kEndOfLine, // open, at the end of its line, with no line source to continue on
+        kEndOfFile, // open, at the end of the file
+    };
+    ValueEnd LastValueEnd() const { return mLastValueEnd; }
+    // The value was opened and not closed: it ended at the next entry or the end of the file.
+    bool LastValueUnclosed() const {
+        return mLastValueEnd != ValueEnd::kNoValue && mLastValueEnd != ValueEnd::kClosed;
+    }
 
     // Reads a double-quoted value: skips to the first double quote of the line and copies up to
     // the closing one. A value left open on its line continues on the following lines of the
     // current line source (see SetLineSource): empty lines are skipped, lines are joined with a
-    // line feed, a line beginning with "*" ends the value (that line is consumed). The value is
+    // line feed, and a line that begins the next entry ends the value: "*" followed by a letter,
+    // "%" or "?" (a "*" followed by anything else is part of the value). The value is
     // NUL-terminated; the result is its length in bytes, 0 when it is empty or the line holds no
     // double quote. A value longer than size-1 bytes is cut and `truncated` (when given) set.
     int32_t GetQuotedString(PPDStream& stream, char* buffer, size_t size,
@@ -106,12 +147,18 @@ public:
 
     // As GetQuotedString, for PostScript code: the value ends with a line feed, which the
     // result includes (an empty value gives 0 and no line feed); lines are joined with a line
-    // feed; a following line beginning with "*%" is taken without those two characters; a line
-    // beginning with "*" and another character ends the value; so does the end of the file. A
-    // physical line longer than the line reader's 255 bytes arrives in pieces, which are joined
-    // without a line feed. The buffer is NUL-terminated after the value.
+    // feed, the line end right after the opening quote included (the code is kept as the file
+    // has it); a following line beginning with "*%" is taken without those two characters,
+    // except the vendor's own declarations ("*%VYR...", "*%KW..."), which end the value like
+    // any other entry; so does the end of the file. A physical line longer than the line
+    // reader's 255 bytes arrives in pieces, which are joined without a line feed. The buffer is
+    // NUL-terminated after the value.
     int32_t GetPostscriptString(PPDStream& stream, char* buffer, size_t size,
                                 bool* truncated = nullptr);
+
+    // The reader behind both: appends the value (PostScript: with its closing line feed) to
+    // `out`, at most `limit` bytes of it; returns false when it had to cut the value there.
+    bool ReadQuotedValue(PPDStream& stream, std::string& out, size_t limit, bool postscript);
 
     // Remove blanks and tabs in place. Null is ignored.
     static void StripLeadingWhiteSpace(char* text);
@@ -163,6 +210,7 @@ protected:
     CString* mModelName = nullptr;
     TextConverter* mTextConverter = nullptr;
     PPDStream* mCurrentStream = nullptr;
+    ValueEnd mLastValueEnd = ValueEnd::kNoValue;
     CFArrayRef mAcceptedNames = nullptr;
     int32_t mRefCount = 0;
 
@@ -171,4 +219,5 @@ private:
     void RebuildTextConverter();
     int32_t ReadQuoted(PPDStream& stream, char* buffer, size_t size, bool postscript,
                        bool* truncated);
+    std::string mValueScratch; // the value being read by the buffer forms
 };

@@ -121,6 +121,51 @@ bool ReadPackedItem(PackedReader& reader, _PopupItem*& made, UInt32& selected) {
     return true;
 }
 
+// The per-item reads of a restore, each done with one look into the store: a popup of n items
+// makes some 4n of them.
+
+// A 32-bit number; the results of PPDXElement::GetInt32Item.
+OSErr ReadInt32(Settings& settings, UInt32 tag, SInt32 id, SInt32& value) {
+    SInt32 read = 0;
+    SInt32 size = sizeof read;
+    const OSErr result = settings.Get(tag, id, &read, size, true);
+    if (result == collectionItemNotFoundErr)
+        return result;
+    if (size != SInt32(sizeof read))
+        return paramErr;
+    if (result == noErr)
+        value = read;
+    return result;
+}
+
+// The bytes as a new block (the caller's), as PPDXElement::GetBlockItem gives them.
+unsigned char* ReadBlock(Settings& settings, UInt32 tag, SInt32 id, SInt32& length) {
+    length = 0;
+    unsigned char local[512];
+    SInt32 size = sizeof local;
+    OSErr result = settings.Get(tag, id, local, size, false);
+    if (result == paramErr && size > SInt32(sizeof local)) {
+        auto* block = new (std::nothrow) unsigned char[size_t(size)];
+        if (block == nullptr)
+            return nullptr;
+        SInt32 got = size;
+        if (settings.Get(tag, id, block, got, false) != noErr || got != size) {
+            delete[] block;
+            return nullptr;
+        }
+        length = size;
+        return block;
+    }
+    if (result != noErr || size <= 0)
+        return nullptr;
+    auto* block = new (std::nothrow) unsigned char[size_t(size)];
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, local, size_t(size));
+    length = size;
+    return block;
+}
+
 } // namespace
 
 // ---- _PopupItem ----
@@ -196,9 +241,9 @@ PPDXPopupControl::PPDXPopupControl(Settings& settings, const SInt32& id)
                                                             CFStringGetSystemEncoding());
             delete text;
         }
-        item->postScript = GetBlockItem(settings, kItemPostScriptTag, itemId, item->psLength);
+        item->postScript = ReadBlock(settings, kItemPostScriptTag, itemId, item->psLength);
         SInt32 selected = 0;
-        if (GetInt32Item(settings, kItemSelectedTag, itemId, selected) == noErr)
+        if (ReadInt32(settings, kItemSelectedTag, itemId, selected) == noErr)
             item->selected = selected != 0 ? 1 : 0;
         AppendPopupItem(item);
         if (item->selected != 0 && item->keyword != nullptr)
@@ -485,7 +530,7 @@ OSErr PPDXPopupControl::Restore(Settings& settings, const SInt32& id) {
         UInt32 selected = 0;
         if (index < separate) {
             SInt32 value = 0;
-            result = GetInt32Item(settings, kItemSelectedTag, ItemId(id, index), value);
+            result = ReadInt32(settings, kItemSelectedTag, ItemId(id, index), value);
             if (result != noErr)
                 break;
             selected = value != 0 ? 1 : 0;

@@ -79,6 +79,7 @@ Settings& Settings::operator=(const Settings& other) {
         return *this;
     }
     mCursor = 0;
+    mByteOrder = ByteOrder::Unknown;
     if (other.mCollection == nullptr) {
         DisposeCollection(mCollection);
         mCollection = nullptr;
@@ -106,6 +107,7 @@ OSErr Settings::Add(const UInt32& tag, const SInt32& id, const void* data, SInt3
     if (mCollection == nullptr) {
         return Result(kSettingsNoCollection);
     }
+    mByteOrder = ByteOrder::Unknown;
     return Result(AddCollectionItem(mCollection, tag, id, size, data));
 }
 
@@ -118,6 +120,7 @@ OSErr Settings::Set(const UInt32& tag, const SInt32& id, const void* data, SInt3
     if (err != noErr) {
         return Result(err);
     }
+    mByteOrder = ByteOrder::Unknown;
     return Result(ReplaceIndexedCollectionItem(mCollection, index, size, data));
 }
 
@@ -126,8 +129,9 @@ OSErr Settings::Get(const UInt32& tag, const SInt32& id, void* buffer, SInt32& s
     if (mCollection == nullptr) {
         return Result(kSettingsNoCollection);
     }
+    SInt32 index = 0;
     SInt32 itemSize = 0;
-    OSErr err = GetCollectionItemInfo(mCollection, tag, id, nullptr, &itemSize, nullptr);
+    OSErr err = Locate(tag, id, index, itemSize);
     if (err != noErr) {
         size = 0;
         return Result(err);
@@ -142,7 +146,7 @@ OSErr Settings::Get(const UInt32& tag, const SInt32& id, void* buffer, SInt32& s
         return Result(paramErr);
     }
     SInt32 copied = itemSize;
-    err = GetCollectionItem(mCollection, tag, id, &copied, buffer);
+    err = GetIndexedCollectionItem(mCollection, index, &copied, buffer);
     size = itemSize;
     if (err != noErr) {
         return Result(err);
@@ -153,10 +157,40 @@ OSErr Settings::Get(const UInt32& tag, const SInt32& id, void* buffer, SInt32& s
     return Result(noErr);
 }
 
+OSErr Settings::Locate(UInt32 tag, SInt32 id, SInt32& index, SInt32& size) {
+    // Readers ask for an item's size before its bytes, and mostly for the items in the order
+    // they were saved: look at the position found last (same item) or the one after it (next
+    // item) before searching.
+    if (mLastIndex > 0) {
+        const bool same = mLastTag == tag && mLastId == id;
+        const SInt32 guess = same ? mLastIndex : mLastIndex + 1;
+        CollectionTag foundTag = 0;
+        SInt32 foundId = 0;
+        if (guess > 0 &&
+            GetIndexedCollectionItemInfo(mCollection, guess, &foundTag, &foundId, &size, nullptr) ==
+                noErr &&
+            foundTag == tag && foundId == id) {
+            index = guess;
+            mLastTag = tag;
+            mLastId = id;
+            mLastIndex = guess;
+            return noErr;
+        }
+    }
+    const OSErr err = GetCollectionItemInfo(mCollection, tag, id, &index, &size, nullptr);
+    if (err == noErr) {
+        mLastTag = tag;
+        mLastId = id;
+        mLastIndex = index;
+    }
+    return err;
+}
+
 OSErr Settings::Remove(const UInt32& tag, const SInt32& id) {
     if (mCollection == nullptr) {
         return Result(kSettingsNoCollection);
     }
+    mByteOrder = ByteOrder::Unknown;
     return Result(RemoveCollectionItem(mCollection, tag, id));
 }
 
@@ -277,6 +311,7 @@ OSErr Settings::Read(DataStream* stream, UInt32 size) {
     if (!stream->in(*flattened, size, &got, &streamError) || got != size) {
         err = streamError != noErr ? streamError : static_cast<OSErr>(eofErr);
     } else {
+        mByteOrder = ByteOrder::Unknown;
         err = UnflattenCollectionFromHdl(mCollection, flattened);
     }
     DisposeHandle(flattened);
@@ -304,7 +339,14 @@ OSErr Settings::GetSettingsHandle(char*** out) {
     return Result(noErr);
 }
 
-bool Settings::WrittenInOtherByteOrder() const {
+bool Settings::WrittenInOtherByteOrder() {
+    if (mByteOrder == ByteOrder::Unknown) {
+        mByteOrder = ProbeByteOrder() ? ByteOrder::Other : ByteOrder::Native;
+    }
+    return mByteOrder == ByteOrder::Other;
+}
+
+bool Settings::ProbeByteOrder() const {
     if (mCollection == nullptr) {
         return false;
     }
@@ -349,21 +391,85 @@ OSErr Settings::FixEndianness(void* value, SInt32 size, bool swap) {
     return Result(noErr);
 }
 
+namespace {
+
+// An item's bytes in a buffer of the caller's stack when they fit, else on the heap. Empty (no
+// data) when the item is missing or empty, or memory runs out.
+class ItemBytes {
+public:
+    ItemBytes(Settings& settings, UInt32 tag, SInt32 id, size_t extra) {
+        // Most items fit the local buffer and are read in one call; a larger one reports its
+        // size instead, and is read again into a buffer of that size.
+        SInt32 size = static_cast<SInt32>(sizeof mLocal - extra);
+        OSErr err = settings.Get(tag, id, mLocal, size, false);
+        unsigned char* buffer = mLocal;
+        if (err == paramErr && size > 0) {
+            mHeap.reset(new (std::nothrow) unsigned char[static_cast<size_t>(size) + extra]);
+            buffer = mHeap.get();
+            if (buffer == nullptr) {
+                return;
+            }
+            const SInt32 need = size;
+            err = settings.Get(tag, id, buffer, size, false);
+            if (size != need) {
+                return;
+            }
+        }
+        if (err != noErr || size <= 0) {
+            return;
+        }
+        mData = buffer;
+        mSize = static_cast<size_t>(size);
+    }
+    ItemBytes(const ItemBytes&) = delete;
+    ItemBytes& operator=(const ItemBytes&) = delete;
+
+    unsigned char* Data() { return mData; }
+    size_t Size() const { return mSize; }
+
+private:
+    unsigned char mLocal[256];
+    std::unique_ptr<unsigned char[]> mHeap;
+    unsigned char* mData = nullptr;
+    size_t mSize = 0;
+};
+
+// The text of UTF-16 external bytes (a byte-order mark, then units) when every unit is ASCII;
+// false for anything else, which the general conversion handles.
+bool AsciiFromExternal(const unsigned char* bytes, size_t size, char* text, size_t capacity) {
+    if (size < 2 || size % 2 != 0 || (size - 2) / 2 > capacity) {
+        return false;
+    }
+    size_t high; // offset of each unit's high byte
+    if (bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        high = 0;
+    } else if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        high = 1;
+    } else {
+        return false;
+    }
+    size_t n = 0;
+    for (size_t at = 2; at < size; at += 2, ++n) {
+        const unsigned char hi = bytes[at + high];
+        const unsigned char lo = bytes[at + 1 - high];
+        if (hi != 0 || lo >= 0x80) {
+            return false;
+        }
+        text[n] = static_cast<char>(lo);
+    }
+    return true;
+}
+
+} // namespace
+
 CString* GetSettingsString(Settings& settings, const UInt32& tag, const SInt32& id) {
-    SInt32 size = 0;
-    if (settings.Get(tag, id, nullptr, size, false) != noErr || size <= 0) {
+    ItemBytes bytes(settings, tag, id, 1);
+    if (bytes.Data() == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
-    if (!text) {
-        return nullptr;
-    }
-    SInt32 got = size;
-    if (settings.Get(tag, id, text.get(), got, false) != noErr || got != size) {
-        return nullptr;
-    }
-    text[static_cast<size_t>(size)] = '\0';
-    auto* result = new (std::nothrow) CString(text.get());
+    bytes.Data()[bytes.Size()] = '\0';
+    const char* text = reinterpret_cast<const char*>(bytes.Data());
+    auto* result = new (std::nothrow) CString(text);
     if (result != nullptr && static_cast<const char*>(*result) == nullptr && text[0] != '\0') {
         delete result; // the copy could not get memory
         return nullptr;
@@ -372,17 +478,16 @@ CString* GetSettingsString(Settings& settings, const UInt32& tag, const SInt32& 
 }
 
 CFStringRef GetSettingsCFString(Settings& settings, const UInt32& tag, const SInt32& id) {
-    SInt32 size = 0;
-    if (settings.Get(tag, id, nullptr, size, false) != noErr || size <= 0) {
+    ItemBytes bytes(settings, tag, id, 0);
+    if (bytes.Data() == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size_t(size)]);
-    if (!bytes) {
-        return nullptr;
+    // Most names are ASCII: make those directly, without the general UTF-16 conversion.
+    char text[128];
+    if (AsciiFromExternal(bytes.Data(), bytes.Size(), text, sizeof text)) {
+        return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text),
+                                       static_cast<CFIndex>((bytes.Size() - 2) / 2),
+                                       kCFStringEncodingASCII, false);
     }
-    SInt32 got = size;
-    if (settings.Get(tag, id, bytes.get(), got, false) != noErr || got != size) {
-        return nullptr;
-    }
-    return ExtenalToCFString(bytes.get(), size);
+    return ExtenalToCFString(bytes.Data(), static_cast<SInt32>(bytes.Size()));
 }

@@ -93,12 +93,22 @@ private:
         mLastError = err;
         return err;
     }
-    bool WrittenInOtherByteOrder() const;
+    // The probe's answer, kept until the store changes.
+    bool WrittenInOtherByteOrder();
+    bool ProbeByteOrder() const;
+    // Position and size of an item (collectionItemNotFoundErr when there is none).
+    OSErr Locate(UInt32 tag, SInt32 id, SInt32& index, SInt32& size);
     OSErr Report(SInt32 index, UInt32& tag, SInt32& id, SInt32& size, SInt32& attributes);
 
     OSErr mLastError = noErr;
     Collection mCollection = nullptr;
     SInt32 mCursor = 0;
+    // The item Locate found last, and its position (0: none).
+    UInt32 mLastTag = 0;
+    SInt32 mLastId = 0;
+    SInt32 mLastIndex = 0;
+    enum class ByteOrder : UInt8 { Unknown, Native, Other };
+    ByteOrder mByteOrder = ByteOrder::Unknown;
 };
 
 // The item's bytes as a new CString (the caller's), terminated; null when the item is missing,

@@ -403,14 +403,20 @@ CFStringRef TextConverter::ConvertToCFString(const char* text, int32_t) {
     if (text == nullptr)
         return CFStringCreateWithCString(kCFAllocatorDefault, "", kCFStringEncodingUTF8);
     const size_t length = std::strlen(text);
-    std::unique_ptr<char[]> decoded(new (std::nothrow) char[length + 1]);
-    if (!decoded)
-        return CFStringCreateWithCString(kCFAllocatorDefault, "Out Of Memory",
-                                         kCFStringEncodingUTF8);
-    size_t decodedSize = 0;
-    DehexBufferFill(text, decoded.get(), length + 1, &decodedSize);
-    const char* bytes = decoded.get();
-    const size_t count = decodedSize - 1;
+    // Most names hold no hexadecimal run: they are converted as they are.
+    std::unique_ptr<char[]> decoded;
+    const char* bytes = text;
+    size_t count = length;
+    if (std::memchr(text, '<', length) != nullptr) {
+        decoded.reset(new (std::nothrow) char[length + 1]);
+        if (!decoded)
+            return CFStringCreateWithCString(kCFAllocatorDefault, "Out Of Memory",
+                                             kCFStringEncodingUTF8);
+        size_t decodedSize = 0;
+        DehexBufferFill(text, decoded.get(), length + 1, &decodedSize);
+        bytes = decoded.get();
+        count = decodedSize - 1;
+    }
 
     CFStringRef result = nullptr;
     switch (mSourceEncoding) {
@@ -465,10 +471,15 @@ CFStringRef TextConverter::CreateWithUnicodeConverter(const char* bytes, size_t 
         return nullptr;
     ByteCount read = 0;
     ByteCount unicodeLength = 0;
-    mLastStatus = ConvertFromTextToUnicode(
-        mUnicodeConverter, static_cast<ByteCount>(length), bytes, 0, 0, nullptr, nullptr, nullptr,
-        static_cast<ByteCount>(outSize), &read, &unicodeLength, out.get());
-    // On failure the string is built from what the converter delivered.
+    // A byte the encoding does not define (a file holding other bytes than it declares)
+    // becomes U+FFFD and conversion carries on: the rest of the text is not lost.
+    mLastStatus =
+        ConvertFromTextToUnicode(mUnicodeConverter, static_cast<ByteCount>(length), bytes,
+                                 kUnicodeUseFallbacksMask, 0, nullptr, nullptr, nullptr,
+                                 static_cast<ByteCount>(outSize), &read, &unicodeLength, out.get());
+    if (mLastStatus == kTECUsedFallbacksStatus)
+        mLastStatus = noErr;
+    // On any other failure the string is built from what the converter delivered.
     return CFStringCreateWithCharacters(kCFAllocatorDefault, out.get(),
                                         static_cast<CFIndex>(unicodeLength / sizeof(UniChar)));
 }

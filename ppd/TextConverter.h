@@ -58,7 +58,8 @@ public:
     bool LastConvertCut() const { return mLastConvertCut; }
 
     // A new platform string (released by the caller) of the text, hexadecimal runs decoded.
-    // The second argument is not used.
+    // Bytes the encoding does not define become U+FFFD; the rest of the text is kept. The
+    // second argument is not used.
     CFStringRef ConvertToCFString(const char* text, int32_t unused = 0);
 
     // The string in the system encoding into buffer (size bytes); on failure the buffer gets

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ppd/ConstraintForest.h"
@@ -115,7 +116,7 @@ public:
     static constexpr SInt32 kKWFileVersionId = 2001;
     static constexpr SInt32 kKWVersionId = 2002;
     // Constraint lines: the interned strings (each followed by a NUL), then the entries of each
-    // forest as decimal index quadruples "key1 option1 key2 option2", one per line.
+    // forest as binary runs of string indices (VYRPPDSettings.cpp describes the form).
     static constexpr UInt32 kConstraintTag = 7000;
     static constexpr SInt32 kConstraintStringsId = 7001;
     static constexpr SInt32 kConstraintEntriesId = 7002;
@@ -174,8 +175,8 @@ private:
     // ---- Parsing (VYRPPDParse.cpp) ----
     bool ReadLine(char* buffer, size_t size, bool* complete = nullptr);
     bool ReadDeclarationLine(char* buffer, size_t size);
-    void PushBackTerminator(uint64_t servedBefore, bool postscript);
-    int32_t ReadPostScript(PPDStream& line, std::string& out, bool* truncated);
+    void PushBackTerminator();
+    int32_t ReadPostScript(PPDStream& line, std::string& out, int16_t code, const char* key);
     void Report(int16_t code, const char* keyword, bool fatal = false);
     PPDXErrorObj* NewError(int16_t code, const char* keyword, bool fatal = false);
     bool StopRequested() const { return mStop; }
@@ -232,8 +233,8 @@ private:
     PPDXRollDown* mInstallableRollDown = nullptr; // owned by the group list
     CString* mKWFileVersion = nullptr;
     CString* mKWVersion = nullptr;
-    std::vector<std::string> mShortcutKeys; // during parsing only
-    std::vector<GroupName> mGroupNames;     // during parsing only
+    std::vector<std::pair<std::string, int32_t>> mShortcutKeys; // (key, line), parsing only
+    std::vector<GroupName> mGroupNames;                         // during parsing only
     std::unique_ptr<KeywordTo_PPDControl> mKeywordMap;
     std::unique_ptr<ConstraintForest> mConstraints;
     std::unique_ptr<ConstraintForest> mRequires;
@@ -243,7 +244,8 @@ private:
     // Parse state.
     LineSource* mLines = nullptr;
     bool mStop = false;
-    std::vector<char> mValueBuffer;
+    // The interned words of the last constraint line (key1, option1, key2, option2).
+    int32_t mLastConstraintWords[4] = {-1, -1, -1, -1};
     std::unordered_map<std::string, PPDXControl*> mControlKeys; // first control per keyword
     TextConverter* mFallbackConverter = nullptr; // display texts read before the PPD's own
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "ppd/CString.h"
@@ -28,36 +29,41 @@
 #include "ppd/PPDXSpecialOption.h"
 #include "ppd/VYRPPD.h"
 
-// The lines of the file as the parser and the root's value readers see them. A line read ahead
-// and not used (the line that ends an unclosed value, the line after a declaration that turns
-// out not to belong to it) is pushed back and delivered again, so that it is parsed in its turn.
+// The lines of the file as the parser and the root's value readers see them, with their line
+// numbers. A line read ahead and not used (the line that ends an unclosed value, the line after
+// a declaration that turns out not to belong to it) is pushed back and delivered again, so that
+// it is parsed in its turn.
 class VYRPPD::LineSource : public PPDStream {
 public:
     explicit LineSource(PPDFileStream& file) : mFile(file) { mStatus = file.Status(); }
 
-    bool GetLine(char* buffer, size_t size) override {
+    bool GetLine(char* buffer, size_t size, size_t* length = nullptr) override {
         mLineCut = false;
+        if (length != nullptr)
+            *length = 0;
         if (buffer == nullptr || size == 0)
             return false;
-        Piece piece;
         if (!mPending.empty()) {
-            piece = std::move(mPending.back());
+            mLast = mPending.back();
             mPending.pop_back();
             mStatus = kGood;
         } else {
-            char text[kMinLineBuffer];
-            piece.complete = mFile.GetLine(text, sizeof text);
-            piece.cut = mFile.LineCut();
-            piece.text = text;
-            piece.atLineStart = mNextAtLineStart;
+            size_t n = 0;
+            mLast.complete = mFile.GetLine(mLast.text, sizeof mLast.text, &n);
+            mLast.length = static_cast<uint16_t>(n);
+            mLast.cut = mFile.LineCut();
+            mLast.atLineStart = mNextAtLineStart;
+            if (mLast.atLineStart)
+                ++mLineNumber;
+            mLast.line = mLineNumber;
             mStatus = mFile.Status();
         }
-        const size_t n = std::min(piece.text.size(), size - 1);
-        std::memcpy(buffer, piece.text.data(), n);
-        buffer[n] = '\0';
-        mLineCut = piece.cut;
-        mNextAtLineStart = !piece.cut;
-        mLast = std::move(piece);
+        const size_t n = std::min<size_t>(mLast.length, size - 1);
+        CopyLine(buffer, size, mLast.text, n);
+        if (length != nullptr)
+            *length = n;
+        mLineCut = mLast.cut;
+        mNextAtLineStart = !mLast.cut;
         ++mServed;
         return mLast.complete;
     }
@@ -70,18 +76,56 @@ public:
         mPending.push_back(mLast);
     }
 
-    uint64_t Served() const { return mServed; }
-    // The last line served, and whether it began a physical line (not the rest of a cut one).
-    const std::string& LastText() const { return mLast.text; }
-    bool LastAtLineStart() const { return mLast.atLineStart; }
     bool FileBad() const { return mFile.Bad(); }
+    // The file line (from 1) of the last line served.
+    int32_t CurrentLine() const { return mLast.line; }
+    // The line errors name: the current one, unless a scope below names another.
+    int32_t ErrorLine() const { return mErrorLine > 0 ? mErrorLine : mLast.line; }
+
+    // Makes the errors raised while it lives name `line` (a block's or a declaration's first
+    // line, rather than the line reading had reached).
+    class ErrorLineScope {
+    public:
+        ErrorLineScope(LineSource* source, int32_t line) : mSource(source) {
+            if (mSource != nullptr) {
+                mSaved = mSource->mErrorLine;
+                mSource->mErrorLine = line;
+            }
+        }
+        ~ErrorLineScope() {
+            if (mSource != nullptr)
+                mSource->mErrorLine = mSaved;
+        }
+        ErrorLineScope(const ErrorLineScope&) = delete;
+        ErrorLineScope& operator=(const ErrorLineScope&) = delete;
+
+    private:
+        LineSource* mSource;
+        int32_t mSaved = 0;
+    };
 
 private:
+    // Copies n bytes and a terminator into a buffer of `size` bytes. Lines are short and their
+    // buffers are whole line buffers: 16-byte blocks (within both buffers) copy them faster
+    // than a copy of the exact length.
+    static void CopyLine(char* buffer, size_t size, const char* text, size_t n) {
+        if (size >= kMinLineBuffer) {
+            const size_t blocks = (n + 16) / 16 * 16; // covers the terminator too
+            for (size_t i = 0; i < blocks && i < kMinLineBuffer; i += 16)
+                std::memcpy(buffer + i, text + i, 16);
+        } else {
+            std::memcpy(buffer, text, n);
+        }
+        buffer[n] = '\0';
+    }
+
     struct Piece {
-        std::string text;
+        char text[kMinLineBuffer] = {};
+        uint16_t length = 0;
         bool complete = false;
         bool cut = false;
         bool atLineStart = true;
+        int32_t line = 0;
     };
 
     PPDFileStream& mFile;
@@ -89,15 +133,25 @@ private:
     Piece mLast;
     uint64_t mServed = 0;
     bool mNextAtLineStart = true;
+    int32_t mLineNumber = 0;
+    int32_t mErrorLine = 0;
 };
 
 namespace {
 
 constexpr size_t kTokenSize = PPDX::kTokenSize;
-// PostScript values are read whole: the value buffer holds the whole file (a value cannot be
-// longer), at least 4096 bytes and at most this much.
-constexpr size_t kMinValueBuffer = 4096 + 2;
-constexpr size_t kMaxValueBuffer = 64u << 20;
+// Values of PostScript are read whole, whatever their length (a value cannot be longer than its
+// file); this bound only keeps a damaged file from asking for more.
+constexpr size_t kMaxValue = 64u << 20;
+
+// The delimiter sets of the grammar.
+constexpr PPDX::Delimiters kKeywordEnd(" \t:");
+constexpr PPDX::Delimiters kKeyEnd("/:");
+constexpr PPDX::Delimiters kTranslationEnd(":");
+constexpr PPDX::Delimiters kWordEnd("|:\"");
+constexpr PPDX::Delimiters kNumberEnd(";(;)");
+constexpr PPDX::Delimiters kLineEnd("\n\r");
+constexpr PPDX::Delimiters kBlank(" \t");
 
 bool Equal(const char* a, const char* b) {
     return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
@@ -108,14 +162,67 @@ bool IsOpener(const char* word) {
            Equal(word, "*BeginUI");
 }
 
-bool IsCloser(const char* word) {
-    return Equal(word, "*CloseUI") || Equal(word, "*KWCloseUI") || Equal(word, "*CloseUIVYR") ||
-           Equal(word, "*EndUI");
-}
+// What the first word of a line inside a UI block means to the block.
+enum class BlockLine {
+    kCloser, // "*CloseUI" or another closer: the block ends with it
+    // A line that cannot belong to a UI block: a new declaration, a group border or a
+    // constraint line. Met inside a block, it means the block was never closed: the block ends
+    // before it, and the line is parsed in its own right.
+    kBreak,
+    kOther,
+};
 
-// A line that starts a new declaration: inside a UI block it means the block was never closed.
-bool StartsDeclaration(const char* word) {
-    return IsOpener(word) || Equal(word, "*JCLOpenUI") || Equal(word, "*%VYRFlags");
+BlockLine ClassifyBlockLine(const char* word) {
+    if (word[0] != '*')
+        return BlockLine::kOther;
+    // The second character tells the few candidates apart, so that option lines (most of a
+    // block) are passed at once.
+    switch (word[1]) {
+    case 'C':
+        if (Equal(word, "*CloseUI") || Equal(word, "*CloseUIVYR"))
+            return BlockLine::kCloser;
+        if (Equal(word, "*CloseGroup") || Equal(word, "*CloseSubGroup"))
+            return BlockLine::kBreak;
+        break;
+    case 'K':
+        if (Equal(word, "*KWCloseUI"))
+            return BlockLine::kCloser;
+        if (Equal(word, "*KWOpenUI"))
+            return BlockLine::kBreak;
+        break;
+    case 'E':
+        if (Equal(word, "*EndUI"))
+            return BlockLine::kCloser;
+        break;
+    case 'O':
+        if (Equal(word, "*OpenUI") || Equal(word, "*OpenUIVYR") || Equal(word, "*OpenGroup") ||
+            Equal(word, "*OpenSubGroup"))
+            return BlockLine::kBreak;
+        break;
+    case 'B':
+        if (Equal(word, "*BeginUI"))
+            return BlockLine::kBreak;
+        break;
+    case 'J':
+        if (Equal(word, "*JCLOpenUI"))
+            return BlockLine::kBreak;
+        break;
+    case 'U':
+        if (Equal(word, "*UIConstraints"))
+            return BlockLine::kBreak;
+        break;
+    case 'N':
+        if (Equal(word, "*NonUIConstraints"))
+            return BlockLine::kBreak;
+        break;
+    case '%':
+        if (std::strncmp(word, "*%VYR", 5) == 0)
+            return BlockLine::kBreak;
+        break;
+    default:
+        break;
+    }
+    return BlockLine::kOther;
 }
 
 // The keyword without its leading "*".
@@ -124,9 +231,30 @@ const char* Bare(const char* keyword) {
 }
 
 // The first word of a line, up to a blank, tab or colon.
-void FirstWord(const char* line, char* word) {
-    PPDStream stream(line, static_cast<int32_t>(std::strlen(line)));
-    PPDX::NextToken(stream, word, kTokenSize, " \t:", false);
+void FirstWord(const char* line, size_t length, char* word) {
+    PPDStream stream(line, static_cast<int32_t>(length));
+    PPDX::NextToken(stream, word, kTokenSize, kKeywordEnd, false);
+}
+
+// The end of the word at p: the first blank or tab before `end`. Eight bytes are looked at a
+// time where eight are left (a byte is blank when it equals ' ' or '\t': the lowest byte
+// flagged by the zero-byte test of the two differences is the first such byte).
+const char* WordEnd(const char* p, const char* end) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        const uint64_t blanks = chunk ^ (kOnes * ' ');
+        const uint64_t tabs = chunk ^ (kOnes * '\t');
+        const uint64_t found = (((blanks - kOnes) & ~blanks) | ((tabs - kOnes) & ~tabs)) & kHighs;
+        if (found != 0)
+            return p + __builtin_ctzll(found) / 8;
+        p += 8;
+    }
+    while (p < end && *p != ' ' && *p != '\t')
+        ++p;
+    return p;
 }
 
 // Every non-empty word of a vertical-bar list, to the end of the line.
@@ -134,7 +262,7 @@ std::vector<std::string> ReadWords(PPDStream& line) {
     std::vector<std::string> words;
     char word[kTokenSize];
     while (line.PeekChar() >= 0)
-        if (PPDX::NextToken(line, word, sizeof word, "|:\"", true))
+        if (PPDX::NextToken(line, word, sizeof word, kWordEnd, true))
             words.emplace_back(word);
     return words;
 }
@@ -216,10 +344,14 @@ bool SplitOptionLine(const char* token, const char* key, std::string& option,
 // ---------------------------------------------------------------------------------------------
 // Errors and lines
 
+// A new error naming the line being parsed (or the line an enclosing scope names).
 PPDXErrorObj* VYRPPD::NewError(int16_t code, const char* keyword, bool fatal) {
-    if (keyword != nullptr && keyword[0] != '\0')
-        return new PPDXErrorObj(code, CString(keyword), fatal);
-    return new PPDXErrorObj(code, fatal);
+    PPDXErrorObj* error = keyword != nullptr && keyword[0] != '\0'
+                              ? new PPDXErrorObj(code, CString(keyword), fatal)
+                              : new PPDXErrorObj(code, fatal);
+    if (mLines != nullptr)
+        error->SetLine(mLines->ErrorLine());
+    return error;
 }
 
 // Adds an error; a fatal one, or any in all-errors-fatal mode, stops the parse.
@@ -231,8 +363,9 @@ void VYRPPD::Report(int16_t code, const char* keyword, bool fatal) {
 
 // The next line; false at the end of the file.
 bool VYRPPD::ReadLine(char* buffer, size_t size, bool* complete) {
-    const bool ended = mLines->GetLine(buffer, size);
-    if (!ended && !mLines->LineCut() && buffer[0] == '\0')
+    size_t length = 0;
+    const bool ended = mLines->GetLine(buffer, size, &length);
+    if (!ended && !mLines->LineCut() && length == 0)
         return false;
     if (complete != nullptr)
         *complete = ended;
@@ -250,27 +383,34 @@ bool VYRPPD::ReadDeclarationLine(char* buffer, size_t size) {
 }
 
 // A value reader that met the next entry ("*..." at the start of a line) before its closing
-// quote consumed that line; it is pushed back so that it is parsed.
-void VYRPPD::PushBackTerminator(uint64_t servedBefore, bool postscript) {
-    if (mLines == nullptr || mLines->Served() == servedBefore || !mLines->LastAtLineStart())
-        return;
-    const std::string& text = mLines->LastText();
-    const bool ends = postscript ? text.size() > 1 && text[0] == '*' && text[1] != '%'
-                                 : !text.empty() && text[0] == '*';
-    if (ends)
+// quote took that line from the file; it is pushed back so that it is parsed.
+void VYRPPD::PushBackTerminator() {
+    if (mLines != nullptr && LastValueEnd() == ValueEnd::kNextEntry) {
         mLines->PushBack();
+        mLastValueEnd = ValueEnd::kNoValue;
+    }
 }
 
-// The quoted PostScript value of `line` (continuing on the following lines), whole.
-int32_t VYRPPD::ReadPostScript(PPDStream& line, std::string& out, bool* truncated) {
+// The quoted PostScript value of `line` (continuing on the following lines), whole. A value cut
+// or left open (ended by the next entry or the end of the file) is reported with `code` and
+// `key`, naming the line the value began on.
+int32_t VYRPPD::ReadPostScript(PPDStream& line, std::string& out, int16_t code, const char* key) {
     out.clear();
-    const uint64_t before = mLines->Served();
-    const int32_t length =
-        GetPostscriptString(line, mValueBuffer.data(), mValueBuffer.size(), truncated);
-    PushBackTerminator(before, true);
-    if (length > 0)
-        out.assign(mValueBuffer.data(), static_cast<size_t>(length));
-    return length;
+    const int32_t first = mLines->CurrentLine();
+    const bool whole = ReadQuotedValue(line, out, kMaxValue, true);
+    const bool unclosed = LastValueUnclosed();
+    PushBackTerminator();
+    if (!whole || unclosed) {
+        LineSource::ErrorLineScope at(mLines, first);
+        PPDXErrorObj* error = NewError(code, key);
+        error->Description(whole ? "A quoted value is not closed: it ends at the next entry or "
+                                   "at the end of the file."
+                                 : "A quoted value is too long and was cut.");
+        AddError(error);
+        if (mAllErrorsFatal)
+            mStop = true;
+    }
+    return static_cast<int32_t>(out.size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -283,28 +423,34 @@ void VYRPPD::Parse() {
     }
     PPDFileStream file(mFile, true);
     if (file.Bad()) {
-        Report(PPDErr_FileError, nullptr, true);
+        PPDXErrorObj* error = NewError(PPDErr_FileError, nullptr, true);
+        if (file.EmptyFile()) {
+            // Nothing to read where the header line should be.
+            error->Description("The printer description file is empty.");
+            error->SetLine(1);
+        }
+        AddError(error);
+        mStop = true;
         return;
     }
     LineSource lines(file);
     mLines = &lines;
     SetLineSource(&lines);
     mStop = false;
-    const size_t fileSize = mFile->dataForkSize();
-    mValueBuffer.assign(std::clamp(fileSize + 2, kMinValueBuffer, kMaxValueBuffer), '\0');
 
     char line[PPDStream::kMinLineBuffer];
     char token[kTokenSize];
 
     // *PPD-Adobe: "4.3"
     bool header = false;
+    size_t length = 0;
     if (ReadLine(line, sizeof line)) {
         PPDStream stream(line, static_cast<int32_t>(std::strlen(line)));
-        if (NextToken(stream, token, sizeof token, " \t:", false) && Equal(token, "*PPD-Adobe")) {
+        if (NextToken(stream, token, sizeof token, kKeywordEnd, false) &&
+            Equal(token, "*PPD-Adobe")) {
             char version[257];
-            const uint64_t before = lines.Served();
             GetQuotedString(stream, version, sizeof version);
-            PushBackTerminator(before, false);
+            PushBackTerminator();
             header = Equal(version, "4.3");
         }
     }
@@ -313,15 +459,27 @@ void VYRPPD::Parse() {
     } else {
         SetParsed(true);
         while (!mStop) {
-            if (!ReadLine(line, sizeof line)) {
+            const bool ended = lines.GetLine(line, sizeof line, &length);
+            if (!ended && !lines.LineCut() && length == 0) {
                 if (lines.FileBad())
                     Report(PPDErr_FileError, nullptr, true);
                 break;
             }
-            PPDStream stream(line, static_cast<int32_t>(std::strlen(line)));
-            if (!NextToken(stream, token, sizeof token, " \t:", false))
+            // Only lines that begin with a keyword can hold a declaration; the others (code
+            // inside values the parser does not read, blank lines) are passed over at once.
+            if (line[0] != '*')
                 continue;
-            if (PPDXErrorObj* error = ParseLine(token, stream)) {
+            // (A NUL byte ends the line's text, as in every line the parser reads.)
+            PPDStream stream(line, static_cast<int32_t>(std::strlen(line)));
+            size_t tokenLength = 0;
+            if (!NextToken(stream, token, sizeof token, kKeywordEnd, false, nullptr, &tokenLength))
+                continue;
+            // The most frequent line of large files is told apart here, by its length first.
+            static constexpr char kConstraints[] = "*UIConstraints";
+            const bool constraint = tokenLength == sizeof kConstraints - 1 &&
+                                    std::memcmp(token, kConstraints, sizeof kConstraints - 1) == 0;
+            if (PPDXErrorObj* error =
+                    constraint ? ParseConstraint(stream, false) : ParseLine(token, stream)) {
                 const bool fatal = error->IsFatal();
                 AddError(error);
                 if (fatal || mAllErrorsFatal)
@@ -338,52 +496,65 @@ void VYRPPD::Parse() {
 
     SetLineSource(nullptr);
     mLines = nullptr;
-    std::vector<char>().swap(mValueBuffer);
 }
 
 PPDXErrorObj* VYRPPD::ParseLine(const char* token, PPDStream& line) {
-    if (Equal(token, "*UIConstraints") || Equal(token, "*%VYRUIConstraints"))
-        return ParseConstraint(line, false);
-    if (Equal(token, "*%VYRPropPage"))
-        return ParsePropertyPage(line);
-    if (Equal(token, "*%VYRGroupName"))
-        return ParseGroupName(line);
-    if (Equal(token, "*%VYRParent"))
-        return ParseParent(line);
-    if (Equal(token, "*%VYRFlags"))
-        return ParseControlDeclaration(line);
+    // Every line form below begins "*UIConstraints", "*%VYR" or "*%KW"; other keywords go
+    // straight to the document keywords (the first characters are looked at first: they rule
+    // out most lines at once).
+    if (token[0] != '*' || (token[1] != 'U' && token[1] != '%'))
+        return ParsePSKeywords(line, token);
+    if (token[1] == 'U') {
+        if (Equal(token, "*UIConstraints"))
+            return ParseConstraint(line, false);
+        return ParsePSKeywords(line, token);
+    }
+    if (token[2] == 'V' && token[3] == 'Y' && token[4] == 'R') {
+        const char* rest = token + 5;
+        if (Equal(rest, "UIConstraints"))
+            return ParseConstraint(line, false);
+        if (Equal(rest, "PropPage"))
+            return ParsePropertyPage(line);
+        if (Equal(rest, "GroupName"))
+            return ParseGroupName(line);
+        if (Equal(rest, "Parent"))
+            return ParseParent(line);
+        if (Equal(rest, "Flags"))
+            return ParseControlDeclaration(line);
+        if (Equal(rest, "SpecialOption"))
+            return ParseSpecialOption(line);
+        if (Equal(rest, "JobNote")) {
+            PointerList noFlags;
+            return ParseJobNote(line, nullptr, noFlags, nullptr, true);
+        }
+        if (Equal(rest, "UIRequires"))
+            return ParseConstraint(line, true);
+    }
     if (Equal(token, "*%KWShortcut"))
         return ParseShortcut(line);
-    if (Equal(token, "*%VYRSpecialOption"))
-        return ParseSpecialOption(line);
-    if (Equal(token, "*%VYRJobNote")) {
-        PointerList noFlags;
-        return ParseJobNote(line, nullptr, noFlags, nullptr, true);
-    }
-    if (Equal(token, "*%VYRUIRequires"))
-        return ParseConstraint(line, true);
     return ParsePSKeywords(line, token);
 }
 
 PPDXErrorObj* VYRPPD::ParsePSKeywords(PPDStream& line, const char* keyword) {
     char text[kTokenSize];
-    if (Equal(keyword, "*%KWFileVersion") || Equal(keyword, "*%KWVersion")) {
+    const char second = keyword[0] == '*' ? keyword[1] : '\0';
+    if (second == '%' && (Equal(keyword, "*%KWFileVersion") || Equal(keyword, "*%KWVersion"))) {
         CString*& slot = Equal(keyword, "*%KWVersion") ? mKWVersion : mKWFileVersion;
-        if (NextToken(line, text, sizeof text, "\n\r", true)) {
+        if (NextToken(line, text, sizeof text, kLineEnd, true)) {
             delete slot;
             slot = new CString(text);
         }
         return nullptr;
     }
-    if (Equal(keyword, "*OpenGroup")) {
+    if (second == 'O' && Equal(keyword, "*OpenGroup")) {
         char ended = 0;
-        if (!NextToken(line, text, sizeof text, "/:", true, &ended) ||
+        if (!NextToken(line, text, sizeof text, kKeyEnd, true, &ended) ||
             !Equal(text, "InstallableOptions") || mGroups == nullptr)
             return nullptr;
         mInInstallableOptions = true;
         if (mInstallableRollDown == nullptr) {
             char name[kTokenSize];
-            if (ended != '/' || !NextToken(line, name, sizeof name, "/:", true))
+            if (ended != '/' || !NextToken(line, name, sizeof name, kKeyEnd, true))
                 std::strcpy(name, "InstallableOptions");
             CFStringRef displayName = MakeDisplayName(name);
             mInstallableRollDown = new PPDXRollDown("InstallableOptions", displayName, true);
@@ -392,24 +563,23 @@ PPDXErrorObj* VYRPPD::ParsePSKeywords(PPDStream& line, const char* keyword) {
         }
         return nullptr;
     }
-    if (Equal(keyword, "*CloseGroup")) {
-        if (NextToken(line, text, sizeof text, "/:", true) && Equal(text, "InstallableOptions"))
+    if (second == 'C' && Equal(keyword, "*CloseGroup")) {
+        if (NextToken(line, text, sizeof text, kKeyEnd, true) && Equal(text, "InstallableOptions"))
             mInInstallableOptions = false;
         return nullptr;
     }
-    const uint64_t before = mLines != nullptr ? mLines->Served() : 0;
+    mLastValueEnd = ValueEnd::kNoValue;
     PPDXErrorObj* error = PPDX::ParsePSKeywords(line, keyword);
-    PushBackTerminator(before, false);
+    PushBackTerminator();
     return error;
 }
-
 // ---------------------------------------------------------------------------------------------
 // Pages, group names, parents
 
 PPDXErrorObj* VYRPPD::ParsePropertyPage(PPDStream& line) {
     char key[kTokenSize];
     char ended = 0;
-    if (!NextToken(line, key, sizeof key, "/:", true, &ended))
+    if (!NextToken(line, key, sizeof key, kKeyEnd, true, &ended))
         return NewError(PPDErr_PropPageParsing, nullptr);
     if (mProperties->Find(key, true) != nullptr)
         return NewError(PPDErr_Duplicate, key);
@@ -419,7 +589,8 @@ PPDXErrorObj* VYRPPD::ParsePropertyPage(PPDStream& line) {
     if (ended == '/') {
         char translation[kTokenSize];
         char after = 0;
-        const bool have = NextToken(line, translation, sizeof translation, ":", false, &after);
+        const bool have =
+            NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after);
         if (!have && after != ':')
             return nullptr;
         if (have)
@@ -448,7 +619,7 @@ PPDXErrorObj* VYRPPD::ParsePropertyPage(PPDStream& line) {
 PPDXErrorObj* VYRPPD::ParseGroupName(PPDStream& line) {
     char key[kTokenSize];
     char ended = 0;
-    if (!NextToken(line, key, sizeof key, "/:", true, &ended))
+    if (!NextToken(line, key, sizeof key, kKeyEnd, true, &ended))
         return NewError(PPDErr_GroupNameParsing, nullptr);
     if (mGroups->Find(key, true) != nullptr || FindGroupName(key) != nullptr)
         return NewError(PPDErr_Duplicate, key);
@@ -457,7 +628,8 @@ PPDXErrorObj* VYRPPD::ParseGroupName(PPDStream& line) {
     if (ended == '/') {
         char translation[kTokenSize];
         char after = 0;
-        const bool have = NextToken(line, translation, sizeof translation, ":", false, &after);
+        const bool have =
+            NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after);
         if (!have && after != ':')
             return nullptr;
         if (have)
@@ -480,9 +652,9 @@ PPDXErrorObj* VYRPPD::ParseGroupName(PPDStream& line) {
 
 PPDXErrorObj* VYRPPD::ParseParent(PPDStream& line) {
     char child[kTokenSize], parent[kTokenSize];
-    if (!NextToken(line, child, sizeof child, "/:", true))
+    if (!NextToken(line, child, sizeof child, kKeyEnd, true))
         return NewError(PPDErr_ParentParsing, nullptr);
-    if (!NextToken(line, parent, sizeof parent, "/:", true))
+    if (!NextToken(line, parent, sizeof parent, kKeyEnd, true))
         return NewError(PPDErr_ParentParsing, child);
 
     bool visible = false;
@@ -525,8 +697,9 @@ PPDXErrorObj* VYRPPD::ParseParent(PPDStream& line) {
 // Control declarations
 
 PPDXErrorObj* VYRPPD::ParseControlDeclaration(PPDStream& line) {
+    const int32_t declaration = mLines->CurrentLine();
     char key[kTokenSize];
-    if (!NextToken(line, key, sizeof key, " \t:", true))
+    if (!NextToken(line, key, sizeof key, kKeywordEnd, true))
         return NewError(PPDErr_ControlParsing, nullptr);
     if (mControlKeys.count(key) != 0)
         return NewError(PPDErr_Duplicate, key);
@@ -539,11 +712,12 @@ PPDXErrorObj* VYRPPD::ParseControlDeclaration(PPDStream& line) {
     char next[PPDStream::kMinLineBuffer];
     if (!ReadDeclarationLine(next, sizeof next)) {
         // The file ends inside the declaration: the control is lost, and said so.
+        LineSource::ErrorLineScope at(mLines, declaration);
         error = NewError(PPDErr_ControlParsing, key);
     } else {
         PPDStream stream(next, static_cast<int32_t>(std::strlen(next)));
         char word[kTokenSize];
-        NextToken(stream, word, sizeof word, " \t:", false);
+        NextToken(stream, word, sizeof word, kKeywordEnd, false);
         if (Equal(word, "*%VYRGroup")) {
             error = ParseGroupPlacement(stream, key, flags);
         } else if (IsOpener(word)) {
@@ -551,6 +725,7 @@ PPDXErrorObj* VYRPPD::ParseControlDeclaration(PPDStream& line) {
         } else {
             // Not part of the declaration: parsed in its own right.
             mLines->PushBack();
+            LineSource::ErrorLineScope at(mLines, declaration);
             error = NewError(PPDErr_ControlParsing, key);
         }
     }
@@ -559,11 +734,12 @@ PPDXErrorObj* VYRPPD::ParseControlDeclaration(PPDStream& line) {
 }
 
 PPDXErrorObj* VYRPPD::ParseGroupPlacement(PPDStream& line, const char* key, PointerList& flags) {
+    const int32_t placement = mLines->CurrentLine();
     char named[kTokenSize];
-    if (!NextToken(line, named, sizeof named, " \t:", true) || !Equal(named, key))
+    if (!NextToken(line, named, sizeof named, kKeywordEnd, true) || !Equal(named, key))
         return NewError(PPDErr_GroupParsing, named);
     char groupKey[kTokenSize];
-    if (!NextToken(line, groupKey, sizeof groupKey, "/:", true))
+    if (!NextToken(line, groupKey, sizeof groupKey, kKeyEnd, true))
         return NewError(PPDErr_GroupParsing, key);
 
     PPDXGroup* group = mGroups->Find(groupKey, true);
@@ -575,11 +751,13 @@ PPDXErrorObj* VYRPPD::ParseGroupPlacement(PPDStream& line, const char* key, Poin
     }
 
     char next[PPDStream::kMinLineBuffer];
-    if (!ReadDeclarationLine(next, sizeof next))
+    if (!ReadDeclarationLine(next, sizeof next)) {
+        LineSource::ErrorLineScope at(mLines, placement);
         return NewError(PPDErr_GroupParsing, key);
+    }
     PPDStream stream(next, static_cast<int32_t>(std::strlen(next)));
     char word[kTokenSize];
-    NextToken(stream, word, sizeof word, " \t:", false);
+    NextToken(stream, word, sizeof word, kKeywordEnd, false);
     if (Equal(word, "*%VYRJobNote"))
         return ParseJobNote(stream, key, flags, dynamic_cast<PPDXRollDown*>(group), false);
     if (Equal(word, "*%VYRRange") || Equal(word, "*%VYRUnitRange"))
@@ -587,6 +765,7 @@ PPDXErrorObj* VYRPPD::ParseGroupPlacement(PPDStream& line, const char* key, Poin
     if (IsOpener(word))
         return ParseUIBlock(stream, key, flags, group);
     mLines->PushBack();
+    LineSource::ErrorLineScope at(mLines, placement);
     return NewError(PPDErr_GroupParsing, key);
 }
 
@@ -594,7 +773,7 @@ PPDXErrorObj* VYRPPD::ParseUIBlock(PPDStream& line, const char* key, PointerList
                                    PPDXGroup* group) {
     char option[kTokenSize];
     char ended = 0;
-    if (!NextToken(line, option, sizeof option, "/:", true, &ended))
+    if (!NextToken(line, option, sizeof option, kKeyEnd, true, &ended))
         return NewError(PPDErr_OpenUIParsing, key);
 
     // "*OpenUI *Key/Translation: Type"; without translation the keyword stands in.
@@ -602,7 +781,7 @@ PPDXErrorObj* VYRPPD::ParseUIBlock(PPDStream& line, const char* key, PointerList
     if (ended == '/') {
         char translation[kTokenSize];
         char after = 0;
-        if (NextToken(line, translation, sizeof translation, ":", false, &after))
+        if (NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after))
             name = translation;
         if (after != ':')
             return NewError(PPDErr_InvalidOpenUIType, key);
@@ -610,7 +789,7 @@ PPDXErrorObj* VYRPPD::ParseUIBlock(PPDStream& line, const char* key, PointerList
         return NewError(PPDErr_InvalidOpenUIType, key);
     }
     char type[kTokenSize];
-    NextToken(line, type, sizeof type, ";(;)", true);
+    NextToken(line, type, sizeof type, kNumberEnd, true);
     const bool boolean = Equal(type, "Boolean");
     const bool pickOne = Equal(type, "PickOne");
     const bool pickMany = Equal(type, "PickMany");
@@ -626,21 +805,38 @@ PPDXErrorObj* VYRPPD::ParseUIBlock(PPDStream& line, const char* key, PointerList
 
 namespace {
 
-// A default line of a UI block for `key`: "*Default<Key>: Option" or "*Default: *Key/Option".
-// Default lines naming another keyword (a stray one, from outside the block) are not this
-// control's.
+// Keywords name the same option whatever the case of their letters (ASCII only, whatever the
+// locale).
+bool EqualIgnoringCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+        if (x == '\0')
+            return true;
+    }
+}
+
+// A default line of a UI block for `key`: "*Default<Key>: Option" or "*Default: *Key/Option",
+// the key in any case ("*DefaultColorMODEL" is the default of "*ColorModel"). Default lines
+// naming another keyword (a stray one, from outside the block) are not this control's.
 bool DefaultOf(const char* token, PPDStream& line, const char* key, std::string& value) {
     char text[kTokenSize];
     if (Equal(token, "*Default")) {
-        if (!PPDX::NextToken(line, text, sizeof text, "/:", true) || !Equal(text, key))
+        if (!PPDX::NextToken(line, text, sizeof text, kKeyEnd, true) ||
+            !EqualIgnoringCase(text, key))
             return false;
-        PPDX::NextToken(line, text, sizeof text, "|:\"", true);
+        PPDX::NextToken(line, text, sizeof text, kWordEnd, true);
         value = text;
         return true;
     }
-    if (std::strncmp(token, "*Default", 8) != 0 || !Equal(token + 8, Bare(key)))
+    if (std::strncmp(token, "*Default", 8) != 0 || !EqualIgnoringCase(token + 8, Bare(key)))
         return false;
-    PPDX::NextToken(line, text, sizeof text, "/:", true);
+    PPDX::NextToken(line, text, sizeof text, kKeyEnd, true);
     value = text;
     return true;
 }
@@ -649,6 +845,7 @@ bool DefaultOf(const char* token, PPDStream& line, const char* key, std::string&
 
 PPDXErrorObj* VYRPPD::ParseBooleanBlock(const char* key, CFStringRef name, PointerList& flags,
                                         PPDXGroup* group) {
+    const int32_t opened = mLines->CurrentLine(); // the *OpenUI line
     bool sawDefault = false, defaultTrue = false;
     bool haveTrue = false, haveFalse = false;
     std::string trueText, falseText, truePS, falsePS;
@@ -657,18 +854,21 @@ PPDXErrorObj* VYRPPD::ParseBooleanBlock(const char* key, CFStringRef name, Point
     char text[PPDStream::kMinLineBuffer];
     char word[kTokenSize], token[kTokenSize];
     while (ReadLine(text, sizeof text)) {
-        FirstWord(text, word);
-        if (IsCloser(word)) {
+        const size_t textLength = std::strlen(text);
+        FirstWord(text, textLength, word);
+        const BlockLine kind = ClassifyBlockLine(word);
+        if (kind == BlockLine::kCloser) {
             end = BlockEnd::kClosed;
             break;
         }
-        if (StartsDeclaration(word)) {
+        if (kind == BlockLine::kBreak) {
             mLines->PushBack();
             end = BlockEnd::kUnclosed;
             break;
         }
-        PPDStream line(text, static_cast<int32_t>(std::strlen(text)));
-        if (!NextToken(line, token, sizeof token, ":", true) || Equal(token, "*OrderDependency"))
+        PPDStream line(text, static_cast<int32_t>(textLength));
+        if (!NextToken(line, token, sizeof token, kTranslationEnd, true) ||
+            Equal(token, "*OrderDependency"))
             continue;
         std::string value;
         if (std::strncmp(token, "*Def", 4) == 0) {
@@ -685,10 +885,7 @@ PPDXErrorObj* VYRPPD::ParseBooleanBlock(const char* key, CFStringRef name, Point
         if (option != "True" && option != "False")
             return NewError(PPDErr_BooleanParsing, key);
         std::string code;
-        bool truncated = false;
-        ReadPostScript(line, code, &truncated);
-        if (truncated)
-            Report(PPDErr_BooleanParsing, key);
+        ReadPostScript(line, code, PPDErr_BooleanParsing, key);
         if (option == "True") {
             haveTrue = true;
             trueText = translation;
@@ -700,6 +897,8 @@ PPDXErrorObj* VYRPPD::ParseBooleanBlock(const char* key, CFStringRef name, Point
         }
     }
 
+    // What concerns the block as a whole names its first line.
+    LineSource::ErrorLineScope at(mLines, opened);
     if (end == BlockEnd::kEndOfFile)
         return NewError(PPDErr_BooleanParsing, key);
     if (end == BlockEnd::kUnclosed)
@@ -731,7 +930,9 @@ PPDXErrorObj* VYRPPD::ParseBooleanBlock(const char* key, CFStringRef name, Point
 
 PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, PointerList& flags,
                                       PPDXGroup* group, bool pickMany) {
+    const int32_t opened = mLines->CurrentLine(); // the *OpenUI line
     bool sawDefault = false;
+    int32_t secondDefault = 0; // the line of a second default line, if any
     std::string defaultOption;
     PointerList items;
     BlockEnd end = BlockEnd::kEndOfFile;
@@ -739,25 +940,32 @@ PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, Pointer
     char text[PPDStream::kMinLineBuffer];
     char word[kTokenSize], token[kTokenSize];
     while (ReadLine(text, sizeof text)) {
-        FirstWord(text, word);
-        if (IsCloser(word)) {
+        const size_t textLength = std::strlen(text);
+        FirstWord(text, textLength, word);
+        const BlockLine kind = ClassifyBlockLine(word);
+        if (kind == BlockLine::kCloser) {
             end = BlockEnd::kClosed;
             break;
         }
-        if (StartsDeclaration(word)) {
+        if (kind == BlockLine::kBreak) {
             mLines->PushBack();
             end = BlockEnd::kUnclosed;
             break;
         }
-        PPDStream line(text, static_cast<int32_t>(std::strlen(text)));
-        if (!NextToken(line, token, sizeof token, ":", true) || Equal(token, "*OrderDependency"))
+        PPDStream line(text, static_cast<int32_t>(textLength));
+        if (!NextToken(line, token, sizeof token, kTranslationEnd, true) ||
+            Equal(token, "*OrderDependency"))
             continue;
         std::string value;
         if (std::strncmp(token, "*Def", 4) == 0) {
             if (DefaultOf(token, line, key, value)) {
+                // A second default is decided on when the block ends: in a closed block it is
+                // fatal; in a block the file never closed it is a stray line from outside the
+                // block, which leaves the control and the parse as they are.
                 if (sawDefault) {
-                    DeleteItems(items);
-                    return NewError(PPDErr_PopupParsing, key, true);
+                    if (secondDefault == 0)
+                        secondDefault = mLines->CurrentLine();
+                    continue;
                 }
                 sawDefault = true;
                 defaultOption = value;
@@ -769,12 +977,10 @@ PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, Pointer
         if (!SplitOptionLine(token, key, option, translation, translated))
             continue;
         std::string code;
-        bool truncated = false;
-        ReadPostScript(line, code, &truncated);
-        if (option.empty() || truncated) {
+        ReadPostScript(line, code, PPDErr_PopupParsing, key);
+        if (option.empty()) {
             Report(PPDErr_PopupParsing, key);
-            if (option.empty())
-                continue;
+            continue;
         }
         auto* item = new _PopupItem;
         item->keyword = new CString(option.c_str());
@@ -784,6 +990,21 @@ PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, Pointer
         items.PushBack(item);
     }
 
+    if (secondDefault != 0 && end != BlockEnd::kEndOfFile) {
+        LineSource::ErrorLineScope at(mLines, secondDefault);
+        if (end == BlockEnd::kClosed) {
+            DeleteItems(items);
+            return NewError(PPDErr_PopupParsing, key, true);
+        }
+        PPDXErrorObj* stray = NewError(PPDErr_PopupParsing, key);
+        stray->Description("A pop-up control's block was not closed and a second default line "
+                           "followed it; the first default is kept.");
+        AddError(stray);
+        if (mAllErrorsFatal)
+            mStop = true;
+    }
+    // What concerns the block as a whole names its first line.
+    LineSource::ErrorLineScope at(mLines, opened);
     if (end == BlockEnd::kEndOfFile) {
         DeleteItems(items);
         return NewError(PPDErr_PopupParsing, key, true);
@@ -808,15 +1029,16 @@ PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, Pointer
 
 PPDXErrorObj* VYRPPD::ParseRange(PPDStream& line, const char* key, PointerList& flags,
                                  PPDXGroup* group) {
+    const int32_t rangeLine = mLines->CurrentLine();
     char named[kTokenSize];
     char ended = 0;
-    if (!NextToken(line, named, sizeof named, "/:", true, &ended) || !Equal(named, key))
+    if (!NextToken(line, named, sizeof named, kKeyEnd, true, &ended) || !Equal(named, key))
         return NewError(PPDErr_RangeParsing, named);
     std::string name = Bare(key);
     if (ended == '/') {
         char translation[kTokenSize];
         char after = 0;
-        if (NextToken(line, translation, sizeof translation, ":", false, &after))
+        if (NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after))
             name = translation;
         if (after != ':')
             return NewError(PPDErr_RangeParsing, key);
@@ -832,14 +1054,13 @@ PPDXErrorObj* VYRPPD::ParseRange(PPDStream& line, const char* key, PointerList& 
     SInt32 numbers[4];
     char number[kTokenSize];
     for (SInt32& n : numbers)
-        if (!NextToken(line, number, sizeof number, ";(;)", true) || !ParseInt(number, n))
+        if (!NextToken(line, number, sizeof number, kNumberEnd, true) || !ParseInt(number, n))
             return NewError(PPDErr_RangeParsing, key);
 
     std::string code;
-    bool truncated = false;
-    ReadPostScript(line, code, &truncated);
-    if (truncated)
-        Report(PPDErr_RangeParsing, key);
+    ReadPostScript(line, code, PPDErr_RangeParsing, key);
+    // The value may have taken further lines: what follows concerns the range line.
+    LineSource::ErrorLineScope at(mLines, rangeLine);
     if (code.empty())
         Report(PPDErr_NoPostscript, key);
     group = GroupForControls(group);
@@ -861,7 +1082,7 @@ PPDXErrorObj* VYRPPD::ParseJobNote(PPDStream& line, const char* key, PointerList
                                    PPDXGroup* group, bool topLevel) {
     char named[kTokenSize];
     char ended = 0;
-    const bool haveKey = NextToken(line, named, sizeof named, "/:", true, &ended);
+    const bool haveKey = NextToken(line, named, sizeof named, kKeyEnd, true, &ended);
     if (!haveKey)
         return NewError(PPDErr_JobNoteParsing, topLevel ? nullptr : key);
     if (!topLevel && !Equal(named, key))
@@ -872,7 +1093,7 @@ PPDXErrorObj* VYRPPD::ParseJobNote(PPDStream& line, const char* key, PointerList
     if (ended == '/') {
         char translation[kTokenSize];
         char after = 0;
-        if (NextToken(line, translation, sizeof translation, ":", false, &after))
+        if (NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after))
             name = translation;
         if (after != ':')
             return NewError(PPDErr_JobNoteParsing, noteKey.c_str());
@@ -916,15 +1137,12 @@ PPDXErrorObj* VYRPPD::ParseJobNote(PPDStream& line, const char* key, PointerList
     if (ReadDeclarationLine(next, sizeof next)) {
         PPDStream stream(next, static_cast<int32_t>(std::strlen(next)));
         char word[kTokenSize];
-        NextToken(stream, word, sizeof word, " \t:", false);
+        NextToken(stream, word, sizeof word, kKeywordEnd, false);
         const char* bare = Bare(noteKey.c_str());
         const size_t wordLength = std::strlen(word), bareLength = std::strlen(bare);
         if (std::strncmp(word, "*%De", 4) == 0 && wordLength >= 4 + bareLength &&
             std::strcmp(word + wordLength - bareLength, bare) == 0) {
-            bool truncated = false;
-            ReadPostScript(stream, defaultText, &truncated);
-            if (truncated)
-                Report(PPDErr_JobNoteParsing, noteKey.c_str());
+            ReadPostScript(stream, defaultText, PPDErr_JobNoteParsing, noteKey.c_str());
             // A text, not code: without the line end the reader adds.
             if (!defaultText.empty() && defaultText.back() == '\n')
                 defaultText.pop_back();
@@ -955,10 +1173,10 @@ PPDXErrorObj* VYRPPD::ParseJobNote(PPDStream& line, const char* key, PointerList
 
 PPDXErrorObj* VYRPPD::ParseSpecialOption(PPDStream& line) {
     char key[kTokenSize], value[kTokenSize];
-    if (!NextToken(line, key, sizeof key, ":", true))
+    if (!NextToken(line, key, sizeof key, kTranslationEnd, true))
         return nullptr;
     // An option without value is present with the value "".
-    NextToken(line, value, sizeof value, "\n\r", true);
+    NextToken(line, value, sizeof value, kLineEnd, true);
     CFStringRef displayName = MakeDisplayName(key);
     PointerList noFlags;
     auto* option = new PPDXSpecialOption(key, displayName, noFlags, value, nullptr, 0, false);
@@ -969,21 +1187,23 @@ PPDXErrorObj* VYRPPD::ParseSpecialOption(PPDStream& line) {
 
 PPDXErrorObj* VYRPPD::ParseShortcut(PPDStream& line) {
     char key[kTokenSize];
-    const bool have = NextToken(line, key, sizeof key, "\n\r", true);
+    const bool have = NextToken(line, key, sizeof key, kLineEnd, true);
     if (!PPDXControl::ValidKeyword(have ? key : nullptr))
         return NewError(PPDErr_BadShortcut, key);
-    mShortcutKeys.emplace_back(key);
+    mShortcutKeys.emplace_back(key, mLines->CurrentLine());
     return nullptr;
 }
 
 void VYRPPD::ResolveShortcuts() {
     PointerList found;
-    for (const std::string& key : mShortcutKeys) {
+    for (const auto& [key, line] : mShortcutKeys) {
         auto at = mControlKeys.find(key);
-        if (at == mControlKeys.end())
+        if (at == mControlKeys.end()) {
+            LineSource::ErrorLineScope named(mLines, line); // the *%KWShortcut line
             Report(PPDErr_BadShortcut, key.c_str());
-        else
+        } else {
             found.PushBack(at->second);
+        }
     }
     delete mShortcuts;
     mShortcuts = new PPDXShortcuts(found);
@@ -1001,25 +1221,41 @@ void VYRPPD::CollectOrphanGroups() {
 // Constraint lines
 
 PPDXErrorObj* VYRPPD::ParseConstraint(PPDStream& line, bool requiresLine) {
-    // key1 [option1] key2 [option2], separated by any run of blanks and tabs.
-    char key1[kTokenSize], word[kTokenSize], option1[kTokenSize] = "", key2[kTokenSize] = "",
-                                             option2[kTokenSize] = "";
-    NextToken(line, key1, sizeof key1, " \t", true);
-    NextToken(line, word, sizeof word, " \t", true);
-    if (word[0] == '*') {
-        std::strcpy(key2, word);
-    } else {
-        std::strcpy(option1, word);
-        NextToken(line, key2, sizeof key2, " \t", true);
+    // key1 [option1] key2 [option2], separated by any run of blanks and tabs. The words are
+    // taken in place from the rest of the line (it holds no line end), as the blank-delimited
+    // tokens they are.
+    std::string_view words[4];
+    const char* p = line.Cursor();
+    const char* const end = p + line.Available();
+    for (std::string_view& word : words) {
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        const char* start = p;
+        p = WordEnd(p, end);
+        word = std::string_view(start, static_cast<size_t>(p - start));
     }
-    if (key2[0] == '\0')
-        return NewError(PPDErr_BadConstraint, key1);
-    NextToken(line, option2, sizeof option2, " \t", true);
+    line.Skip(static_cast<size_t>(p - line.Cursor()));
+    std::string_view key1 = words[0], option1, key2, option2;
+    if (!words[1].empty() && words[1][0] == '*') {
+        key2 = words[1];
+        option2 = words[2];
+    } else {
+        option1 = words[1];
+        key2 = words[2];
+        option2 = words[3];
+    }
+    if (key2.empty())
+        return NewError(PPDErr_BadConstraint, std::string(key1).c_str());
 
-    const int32_t o2 = mConstraintStrings->Insert(option2);
-    const int32_t k2 = mConstraintStrings->Insert(key2);
-    const int32_t o1 = mConstraintStrings->Insert(option1);
-    const int32_t k1 = mConstraintStrings->Insert(key1);
+    // Constraint lines mostly come in pairs, the second naming the first's words the other
+    // way round ("*A a *B b", then "*B b *A a"): each word is tried against the word of the
+    // line before it in the swapped place first.
+    std::string_view* placed[4] = {&key1, &option1, &key2, &option2};
+    int32_t index[4];
+    for (int n : {3, 2, 1, 0})
+        index[n] = mConstraintStrings->Insert(*placed[n], mLastConstraintWords[(n + 2) % 4]);
+    std::copy(index, index + 4, mLastConstraintWords);
+    const int32_t k1 = index[0], o1 = index[1], k2 = index[2], o2 = index[3];
     if (requiresLine) {
         mRequires->insert(k1, o1, k2, o2);
         ++sRequiresLines;

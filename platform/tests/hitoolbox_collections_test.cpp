@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/hitoolbox/Carbon.h"
@@ -12,6 +13,16 @@ namespace {
 
 constexpr CollectionTag kTagA = 0x4B795764; // 'KyWd'
 constexpr CollectionTag kTagB = 1000;
+
+std::string BytesOf(Collection c, CollectionTag tag, SInt32 id) {
+    SInt32 size = 0;
+    if (GetCollectionItem(c, tag, id, &size, nullptr) != noErr) {
+        return "<missing>";
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    EXPECT_EQ(GetCollectionItem(c, tag, id, &size, bytes.data()), noErr);
+    return bytes;
+}
 
 class CollectionsTest : public ::testing::Test {
 protected:
@@ -23,15 +34,7 @@ protected:
                   noErr);
     }
 
-    std::string Item(CollectionTag tag, SInt32 id) {
-        SInt32 size = 0;
-        if (GetCollectionItem(mC, tag, id, &size, nullptr) != noErr) {
-            return "<missing>";
-        }
-        std::string bytes(static_cast<size_t>(size), '\0');
-        EXPECT_EQ(GetCollectionItem(mC, tag, id, &size, bytes.data()), noErr);
-        return bytes;
-    }
+    std::string Item(CollectionTag tag, SInt32 id) { return BytesOf(mC, tag, id); }
 
     std::vector<unsigned char> Flatten() {
         Handle h = NewHandle(0);
@@ -195,6 +198,12 @@ TEST_F(CollectionsTest, DamagedFlattenedDataIsRefusedAndChangesNothing) {
         {"length of 2 GiB", patched(12 + 12, 0x80000000), paramErr},
         {"trailing byte", trailing, paramErr},
     };
+    // Into an empty collection (read in one go) and into one with an item (merged).
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Unflatten(c.bytes), c.result);
+        EXPECT_EQ(CountCollectionItems(mC), 0);
+    }
     Add(kTagA, 1, "kept");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +227,133 @@ TEST_F(CollectionsTest, UnflattenOverALockedItemChangesNothing) {
     EXPECT_EQ(Unflatten(w.bytes), collectionItemLockedErr);
     EXPECT_EQ(CountCollectionItems(mC), 1);
     EXPECT_EQ(Item(kTagB, 2), "locked");
+}
+
+TEST_F(CollectionsTest, RepeatedKeysInFlattenedDataKeepTheFirstPlaceAndTheLastBytes) {
+    Writer w{false, {}};
+    w.Header(4)
+        .Item(kTagA, 1, "first")
+        .Item(kTagB, 2, std::string(20000, 'b')) // more than one block of bytes
+        .Item(kTagA, 1, "second")
+        .Item(kTagA, 3, "");
+    ASSERT_EQ(Unflatten(w.bytes), noErr);
+    ASSERT_EQ(CountCollectionItems(mC), 3);
+    CollectionTag tag = 0;
+    SInt32 id = 0;
+    ASSERT_EQ(GetIndexedCollectionItemInfo(mC, 1, &tag, &id, nullptr, nullptr), noErr);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(Item(kTagA, 1), "second");
+    EXPECT_EQ(Item(kTagB, 2), std::string(20000, 'b'));
+    EXPECT_EQ(Item(kTagA, 3), "");
+}
+
+TEST_F(CollectionsTest, UnflattenMergesInPlaceAndLaterDuplicatesWin) {
+    Add(kTagA, 1, "bytes longer than the new ones");
+    Add(kTagB, 2, "kept");
+    Writer w{false, {}};
+    w.Header(3).Item(kTagA, 1, "first").Item(kTagA, 3, "new").Item(kTagA, 1, "second");
+    ASSERT_EQ(Unflatten(w.bytes), noErr);
+    ASSERT_EQ(CountCollectionItems(mC), 3);
+    const std::pair<CollectionTag, SInt32> order[] = {{kTagA, 1}, {kTagB, 2}, {kTagA, 3}};
+    for (SInt32 index = 1; index <= 3; ++index) {
+        CollectionTag tag = 0;
+        SInt32 id = 0;
+        ASSERT_EQ(GetIndexedCollectionItemInfo(mC, index, &tag, &id, nullptr, nullptr), noErr);
+        EXPECT_EQ(tag, order[index - 1].first);
+        EXPECT_EQ(id, order[index - 1].second);
+    }
+    EXPECT_EQ(Item(kTagA, 1), "second");
+    EXPECT_EQ(Item(kTagB, 2), "kept");
+    EXPECT_EQ(Item(kTagA, 3), "new");
+    // Growing items after that still keeps every other item's bytes.
+    Add(kTagB, 2, std::string(300, 'k'));
+    Add(kTagA, 4, std::string(500, 'n'));
+    EXPECT_EQ(Item(kTagB, 2), std::string(300, 'k'));
+    EXPECT_EQ(Item(kTagA, 3), "new");
+    EXPECT_EQ(Item(kTagA, 1), "second");
+}
+
+// Many items through every way of changing them, against a plain list of what the collection
+// must hold: every item keeps its place and current bytes across index growth, replacement by
+// longer and shorter bytes, removal and a flatten round trip.
+TEST_F(CollectionsTest, ManyItemsStayFoundThroughGrowthReplacementAndRemoval) {
+    struct Expected {
+        CollectionTag tag;
+        SInt32 id;
+        std::string bytes;
+    };
+    std::vector<Expected> expected;
+    auto find = [&expected](CollectionTag tag, SInt32 id) {
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (expected[i].tag == tag && expected[i].id == id)
+                return static_cast<long>(i);
+        return -1L;
+    };
+    auto check = [&expected](Collection c) {
+        ASSERT_EQ(CountCollectionItems(c), static_cast<SInt32>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            CollectionTag tag = 0;
+            SInt32 id = 0;
+            ASSERT_EQ(GetIndexedCollectionItemInfo(c, static_cast<SInt32>(i + 1), &tag, &id,
+                                                   nullptr, nullptr),
+                      noErr);
+            ASSERT_EQ(tag, expected[i].tag);
+            ASSERT_EQ(id, expected[i].id);
+            ASSERT_EQ(BytesOf(c, tag, id), expected[i].bytes) << "item " << i + 1;
+        }
+    };
+    UInt32 seed = 20240611;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int step = 1; step <= 6000; ++step) {
+        const CollectionTag tag = next() % 2 == 0 ? kTagA : kTagB;
+        const SInt32 id = static_cast<SInt32>(next() % 800) - 100;
+        const std::string bytes(next() % 48, static_cast<char>('a' + step % 26));
+        const long at = find(tag, id);
+        switch (next() % 5) {
+        case 0:
+        case 1:
+        case 2:
+            Add(tag, id, bytes);
+            if (at >= 0)
+                expected[static_cast<size_t>(at)].bytes = bytes;
+            else
+                expected.push_back({tag, id, bytes});
+            break;
+        case 3:
+            EXPECT_EQ(RemoveCollectionItem(mC, tag, id),
+                      at >= 0 ? noErr : collectionItemNotFoundErr);
+            if (at >= 0)
+                expected.erase(expected.begin() + at);
+            break;
+        default:
+            if (!expected.empty()) {
+                const size_t n = next() % expected.size();
+                ASSERT_EQ(ReplaceIndexedCollectionItem(mC, static_cast<SInt32>(n + 1),
+                                                       static_cast<SInt32>(bytes.size()),
+                                                       bytes.data()),
+                          noErr);
+                expected[n].bytes = bytes;
+            }
+        }
+        if (step % 1000 == 0) {
+            SCOPED_TRACE(step);
+            check(mC);
+        }
+    }
+    ASSERT_GT(expected.size(), 300u);
+    Collection copy = NewCollection();
+    ASSERT_EQ(CopyCollection(mC, copy), copy);
+    const std::vector<unsigned char> flat = Flatten();
+    Collection original = mC;
+    mC = NewCollection();
+    ASSERT_EQ(Unflatten(flat), noErr);
+    check(mC);
+    check(copy);
+    DisposeCollection(copy);
+    DisposeCollection(original);
 }
 
 TEST(MacMemoryTest, HandlesResizeKeepContentAndLockedOnesDoNotMove) {

@@ -325,10 +325,11 @@ TEST(ParserTest, FormsFixtureBuildsEveryVendorForm) {
     EXPECT_EQ(PostScriptOf(*collate),
               "%%BeginFeature: *KWCollate False\n<</Collate false>>setpagedevice\n%%EndFeature\n");
 
-    // PostScript over several lines, joined with line feeds.
+    // PostScript over several lines, joined with line feeds, as the file has it (the line end
+    // right after the opening quote included).
     auto* pageSize = Named<PPDXPopupControl>(*ppd, "*PageSize");
     EXPECT_EQ(Bytes(pageSize->FirstItem()->postScript, pageSize->FirstItem()->psLength),
-              "  <</PageSize[595 842]>>\n  setpagedevice\n");
+              "\n  <</PageSize[595 842]>>\n  setpagedevice\n");
 
     // Ranges.
     auto* shiftX = Named<PPDXRangeControl>(*ppd, "*KWShiftX");
@@ -421,8 +422,9 @@ TEST(ParserTest, ParseOptionsDecideHiddenAndOrphanElements) {
 
 TEST(ParserTest, LinesReadAheadAreParsedInTheirTurn) {
     auto ppd = ParseFixture("pushback.ppd");
-    // Only the two declarations that really are malformed are reported.
-    EXPECT_EQ(Errors(*ppd), (std::vector<Error>{{PPDErr_ControlParsing, "*KWB", false},
+    // The value left open, and the two declarations that really are malformed, are reported.
+    EXPECT_EQ(Errors(*ppd), (std::vector<Error>{{PPDErr_BooleanParsing, "*KWA", false},
+                                                {PPDErr_ControlParsing, "*KWB", false},
                                                 {PPDErr_GroupParsing, "*KWC", false}}));
     // The job note's look-ahead line was the next declaration.
     EXPECT_NE(Named<PPDXJobNote>(*ppd, "*Notes1"), nullptr);

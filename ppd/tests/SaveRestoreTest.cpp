@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ std::unique_ptr<VYRPPD> Rebuild(Settings& settings, const std::string& path,
     auto ppd = std::make_unique<VYRPPD>(settings, url, accepted);
     CFRelease(url);
     return ppd;
+}
+
+// Every answer of every constraint (or requires) query of the model, one line each.
+std::string AllConstraints(VYRPPD& ppd, bool requiresList) {
+    std::ostringstream out;
+    for (PPDXControl* control : AllControls(ppd)) {
+        auto* popup = dynamic_cast<PPDXPopupControl*>(control);
+        const int32_t last = popup != nullptr ? static_cast<int32_t>(popup->ItemCount()) + 1 : 1;
+        for (int32_t value = 0; value <= last; ++value)
+            for (const auto& [keyword, option] : Query(ppd, control, value, requiresList))
+                out << KeywordOf(control) << " " << value << ": " << keyword << " " << option
+                    << "\n";
+    }
+    return out.str();
 }
 
 class SaveRestoreTest : public ::testing::TestWithParam<const char*> {};
@@ -105,6 +120,64 @@ TEST(SaveRestoreEdgeTest, StoreWithoutMarkerRestoresNothing) {
     auto wrongMarker = Rebuild(settings, Fixture("sample.ppd"));
     EXPECT_FALSE(wrongMarker->IsValidPPD());
     EXPECT_TRUE(AllControls(*wrongMarker).empty());
+}
+
+// The saved constraint entries are read only in the form this code writes; anything else gives
+// no constraints rather than wrong ones.
+TEST(SaveRestoreEdgeTest, DamagedConstraintEntriesGiveNoConstraintsNotWrongOnes) {
+    auto original = ParseFixture("constraints.ppd");
+    const std::string expected = AllConstraints(*original, false);
+    const std::string requiresLines = AllConstraints(*original, true);
+    ASSERT_FALSE(expected.empty());
+    Settings saved;
+    ASSERT_TRUE(original->Save(saved));
+    SInt32 size = 0;
+    ASSERT_EQ(saved.Get(VYRPPD::kConstraintTag, VYRPPD::kConstraintEntriesId, nullptr, size, false),
+              noErr);
+    std::string entries(static_cast<size_t>(size), '\0');
+    ASSERT_EQ(saved.Get(VYRPPD::kConstraintTag, VYRPPD::kConstraintEntriesId, entries.data(), size,
+                        false),
+              noErr);
+    ASSERT_GE(entries.size(), 4u + 5u);
+    const std::string mark = entries.substr(0, 4);
+    const std::string runs = entries.substr(4);
+    const size_t width = static_cast<size_t>(mark[3] - '0');
+    auto number = [width](uint32_t value) {
+        std::string bytes;
+        for (size_t n = width; n > 0; --n)
+            bytes += static_cast<char>((value >> (8 * (n - 1))) & 0xFF);
+        return bytes;
+    };
+    const uint32_t none = width == 4 ? 0xFFFFFFFF : (1u << (8 * width)) - 1;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        {"as saved", entries, true},
+        {"runs and pairs naming no saved string are skipped",
+         mark + number(none) + number(0) + number(1) + number(0) + number(0) + number(0) +
+             number(0) + number(1) + number(none) + number(0) + runs,
+         true},
+        {"decimal text of earlier stores", "0 1 2 3\n1 0 2 0\n", false},
+        {"mark only", mark, false},
+        {"last run cut short", entries.substr(0, entries.size() - 1), false},
+        {"a run of no pairs", mark + number(0) + number(0) + number(0) + runs, false},
+        {"unknown number width", "VYQ3" + runs, false},
+        {"no mark", runs, false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings(saved);
+        ASSERT_EQ(settings.Add(VYRPPD::kConstraintTag, VYRPPD::kConstraintEntriesId, c.bytes.data(),
+                               static_cast<SInt32>(c.bytes.size())),
+                  noErr);
+        auto rebuilt = Rebuild(settings, Fixture("constraints.ppd"));
+        ASSERT_TRUE(rebuilt->IsParsed());
+        EXPECT_EQ(AllConstraints(*rebuilt, false), c.kept ? expected : "");
+        EXPECT_EQ(AllConstraints(*rebuilt, true), requiresLines); // a forest of its own
+    }
 }
 
 TEST(SaveRestoreEdgeTest, SavedStateOfAnotherPrintersPPDIsNotRestoredOverIt) {

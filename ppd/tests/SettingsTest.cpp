@@ -328,6 +328,97 @@ TEST(SettingsTest, CopiesAreIndependent) {
     EXPECT_EQ(a.Count(), 2);
 }
 
+TEST(SettingsTest, ReadsFollowTheStoreAsItChanges) {
+    Settings s;
+    ASSERT_EQ(s.Add(kKeyword, 1, "one", 3), noErr);
+    ASSERT_EQ(s.Add(kKeyword, 2, "two!", 4), noErr);
+    SInt32 size = 0;
+    ASSERT_EQ(s.Get(kKeyword, 2, nullptr, size, false), noErr);
+    ASSERT_EQ(size, 4);
+    // The item moves up when the one before it goes; its size and bytes come from where it is.
+    ASSERT_EQ(s.Remove(kKeyword, 1), noErr);
+    char buffer[8] = {};
+    size = sizeof buffer;
+    ASSERT_EQ(s.Get(kKeyword, 2, buffer, size, false), noErr);
+    EXPECT_EQ(std::string(buffer, size), "two!");
+    ASSERT_EQ(s.Remove(kKeyword, 2), noErr);
+    ASSERT_EQ(s.Add(kKeyword, 3, "x", 1), noErr);
+    size = sizeof buffer;
+    EXPECT_EQ(s.Get(kKeyword, 2, buffer, size, false), collectionItemNotFoundErr);
+
+    // The byte-order answer follows the probe item as it is added, changed and removed.
+    const UInt32 raw = 0x01020304;
+    ASSERT_EQ(s.Add(kValue, 1, &raw, 4), noErr);
+    auto read = [&s] {
+        UInt32 value = 0;
+        SInt32 n = sizeof value;
+        EXPECT_EQ(s.Get(kValue, 1, &value, n, true), noErr);
+        return value;
+    };
+    EXPECT_EQ(read(), raw);
+    UInt32 pages = 3;
+    ASSERT_EQ(s.Add(kSettingsProbeTag, kSettingsProbeId, &pages, 4), noErr);
+    EXPECT_EQ(read(), raw);
+    pages = Swapped(3);
+    ASSERT_EQ(s.Set(kSettingsProbeTag, kSettingsProbeId, &pages, 4), noErr);
+    EXPECT_EQ(read(), Swapped(raw));
+    ASSERT_EQ(s.Remove(kSettingsProbeTag, kSettingsProbeId), noErr);
+    EXPECT_EQ(read(), raw);
+    ASSERT_EQ(s.Add(kSettingsProbeTag, kSettingsProbeId, &pages, 4), noErr);
+    EXPECT_EQ(read(), Swapped(raw));
+}
+
+// Names are read back through a shortcut when they are plain ASCII; every form must give what
+// the general conversion gives.
+TEST(SettingsTest, ExternalFormsReadLikeTheGeneralConversion) {
+    auto units = [](const char16_t* text, bool big, bool mark) {
+        std::string bytes;
+        if (mark)
+            bytes += big ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t* p = text; *p != 0; ++p) {
+            const char hi = static_cast<char>(*p >> 8), lo = static_cast<char>(*p & 0xFF);
+            bytes += big ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return bytes;
+    };
+    const std::u16string longText(200, u'x');
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"ASCII, little-endian mark", units(u"Letter", false, true)},
+        {"ASCII, big-endian mark", units(u"A4 Small", true, true)},
+        {"mark only", units(u"", false, true)},
+        {"non-ASCII", units(u"Qualit\u00E9", false, true)},
+        {"non-ASCII, big-endian", units(u"\u65E5\u672C", true, true)},
+        {"a unit above 0xFF with an ASCII low byte", units(u"A\u0141", false, true)},
+        {"no mark", units(u"Plain", true, false)},
+        {"NUL unit inside", std::string("\xFF\xFE"
+                                        "a\0\0\0b\0",
+                                        8)},
+        {"odd length", std::string("\xFF\xFE"
+                                   "a\0b",
+                                   5)},
+        {"longer than a line", units(longText.c_str(), false, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        ASSERT_EQ(s.Add(kKeyword, 1, c.bytes.data(), static_cast<SInt32>(c.bytes.size())), noErr);
+        CFStringRef read = GetSettingsCFString(s, kKeyword, 1);
+        CFStringRef general =
+            ExtenalToCFString(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                              static_cast<int32_t>(c.bytes.size()));
+        ASSERT_EQ(read == nullptr, general == nullptr);
+        if (read != nullptr) {
+            EXPECT_TRUE(CFEqual(read, general));
+            EXPECT_EQ(CFStringGetLength(read), CFStringGetLength(general));
+            CFRelease(read);
+            CFRelease(general);
+        }
+    }
+}
+
 TEST(SettingsTest, PlatformStringsThroughTheirExternalForm) {
     CFStringRef original =
         CFStringCreateWithCString(nullptr, "Qualit\xC3\xA9", kCFStringEncodingUTF8);

@@ -56,7 +56,7 @@ const char* const kRestOfLine = "\n\r";
 const char* const kWords = " \t";
 
 const std::string kLongPostScript = std::string(200, 'a') + std::string(100, 'b');
-const std::string kLongPostScriptValue = kLongPostScript + "\nend\n";
+const std::string kLongPostScriptValue = "\n" + kLongPostScript + "\nend\n";
 
 std::vector<Case> Cases() {
     return {
@@ -95,7 +95,7 @@ std::vector<Case> Cases() {
          "setpagedevice\"\n*End\n*Duplex None/Off: \"\"\n",
          {Tok(kKeyword, true, "*Duplex", ' '), Tok(kKey, true, "DuplexNoTumble", '/'),
           Tok(kTranslation, false, "Long Edge", ':'),
-          PS("<</Duplex true/Tumble false>>\nsetpagedevice\n")},
+          PS("\n<</Duplex true/Tumble false>>\nsetpagedevice\n")},
          "*End"},
         {"ValueSpanningLinesStartsOnFirst",
          "*JCLOpenUI: \"@PJL SET A=1\n@PJL SET B=2\"\n*End\n",
@@ -192,11 +192,11 @@ std::vector<Case> Cases() {
          "*Duplex None: \""},
         {"CRLFInsideValue",
          "*Duplex None: \"\r\na\r\nb\"\r\n*End\r\n",
-         {Tok(kKeyword, true, "*Duplex", ' '), Tok(kKey, true, "None", ':'), PS("a\nb\n")},
+         {Tok(kKeyword, true, "*Duplex", ' '), Tok(kKey, true, "None", ':'), PS("\na\nb\n")},
          "*End"},
         {"LoneCRLineEnds",
          "*Foo Bar: \"\ra\rb\"\r*End\r",
-         {Tok(kKeyword, true, "*Foo", ' '), Tok(kKey, true, "Bar", ':'), PS("a\nb\n")},
+         {Tok(kKeyword, true, "*Foo", ' '), Tok(kKey, true, "Bar", ':'), PS("\na\nb\n")},
          "*End"},
         {"LongPostScriptLineJoinedWithoutLineFeed",
          "*Foo Bar: \"\n" + kLongPostScript + "\nend\"\n*End\n",

@@ -543,6 +543,8 @@ Value DescribeModel(VYRPPD& ppd) {
             error.Set("name", Value::Str(ErrorName(e->Code())));
             error.Set("fatal", Value::Bool(e->IsFatal()));
             error.Set("keyword", Value::Str(e->Keyword()));
+            // 0: the error concerns the model or the file as a whole, no line of it.
+            error.Set("line", Value::Int(e->Line()));
             error.Set("description", Value::Str(e->Description()));
             errors.Push(std::move(error));
         }
