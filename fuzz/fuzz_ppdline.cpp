@@ -20,11 +20,11 @@
 
 namespace {
 
-struct Line {
+struct ReadLine {
     std::string text;
     bool ended;
     bool cut;
-    bool operator==(const Line& o) const {
+    bool operator==(const ReadLine& o) const {
         return text == o.text && ended == o.ended && cut == o.cut;
     }
 };
@@ -34,8 +34,8 @@ void Check(bool ok) {
         __builtin_trap();
 }
 
-std::vector<Line> ReadAll(PPDStream& stream, size_t bufferSize) {
-    std::vector<Line> lines;
+std::vector<ReadLine> ReadAll(PPDStream& stream, size_t bufferSize) {
+    std::vector<ReadLine> lines;
     std::vector<char> buffer(bufferSize + 1, '\x5A');
     for (;;) {
         bool ended = stream.GetLine(buffer.data(), bufferSize);
@@ -68,7 +68,7 @@ bool WriteScratch(const uint8_t* data, size_t size) {
     return std::fclose(f) == 0 && ok;
 }
 
-std::vector<Line> ReadFile(bool fixed, uint32_t chunk, bool* bad) {
+std::vector<ReadLine> ReadFile(bool fixed, uint32_t chunk, bool* bad) {
     const std::string& path = ScratchPath();
     Str255 name;
     name[0] = static_cast<unsigned char>(path.size());
@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = bytes.size();
 
     PPDStream memory(reinterpret_cast<const char*>(text), static_cast<int32_t>(length));
-    const std::vector<Line> lines = ReadAll(memory, PPDStream::kMinLineBuffer);
+    const std::vector<ReadLine> lines = ReadAll(memory, PPDStream::kMinLineBuffer);
     size_t stored = 0;
-    for (const Line& l : lines)
+    for (const ReadLine& l : lines)
         stored += l.text.size();
     size_t lineEnds = 0;
     for (size_t i = 0; i < length; ++i)
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A small caller buffer cuts earlier and still loses nothing.
     PPDStream small(reinterpret_cast<const char*>(text), static_cast<int32_t>(length));
     size_t smallStored = 0;
-    for (const Line& l : ReadAll(small, 2 + data[0] % 17))
+    for (const ReadLine& l : ReadAll(small, 2 + data[0] % 17))
         smallStored += l.text.size();
     Check(smallStored == stored);
 
