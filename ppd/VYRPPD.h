@@ -177,6 +177,9 @@ private:
     bool ReadDeclarationLine(char* buffer, size_t size);
     void PushBackTerminator();
     int32_t ReadPostScript(PPDStream& line, std::string& out, int16_t code, const char* key);
+    // The next line of a UI block with a first token other than "*OrderDependency": `token`
+    // holds it and `line` reads on after it. False at the block's end, which `end` then tells.
+    bool NextBlockLine(char* text, size_t size, char* token, PPDStream& line, BlockEnd& end);
     void Report(int16_t code, const char* keyword, bool fatal = false);
     PPDXErrorObj* NewError(int16_t code, const char* keyword, bool fatal = false);
     bool StopRequested() const { return mStop; }

@@ -843,6 +843,30 @@ bool DefaultOf(const char* token, PPDStream& line, const char* key, std::string&
 
 } // namespace
 
+bool VYRPPD::NextBlockLine(char* text, size_t size, char* token, PPDStream& line, BlockEnd& end) {
+    char word[kTokenSize];
+    while (ReadLine(text, size)) {
+        const size_t textLength = std::strlen(text);
+        FirstWord(text, textLength, word);
+        const BlockLine kind = ClassifyBlockLine(word);
+        if (kind == BlockLine::kCloser) {
+            end = BlockEnd::kClosed;
+            return false;
+        }
+        if (kind == BlockLine::kBreak) {
+            mLines->PushBack();
+            end = BlockEnd::kUnclosed;
+            return false;
+        }
+        line.Setup(text, static_cast<int32_t>(textLength));
+        if (NextToken(line, token, kTokenSize, kTranslationEnd, true) &&
+            !Equal(token, "*OrderDependency"))
+            return true;
+    }
+    end = BlockEnd::kEndOfFile;
+    return false;
+}
+
 PPDXErrorObj* VYRPPD::ParseBooleanBlock(const char* key, CFStringRef name, PointerList& flags,
                                         PPDXGroup* group) {
     const int32_t opened = mLines->CurrentLine(); // the *OpenUI line
@@ -852,24 +876,9 @@ PPDXErrorObj* VYRPPD::ParseBooleanBlock(const char* key, CFStringRef name, Point
     BlockEnd end = BlockEnd::kEndOfFile;
 
     char text[PPDStream::kMinLineBuffer];
-    char word[kTokenSize], token[kTokenSize];
-    while (ReadLine(text, sizeof text)) {
-        const size_t textLength = std::strlen(text);
-        FirstWord(text, textLength, word);
-        const BlockLine kind = ClassifyBlockLine(word);
-        if (kind == BlockLine::kCloser) {
-            end = BlockEnd::kClosed;
-            break;
-        }
-        if (kind == BlockLine::kBreak) {
-            mLines->PushBack();
-            end = BlockEnd::kUnclosed;
-            break;
-        }
-        PPDStream line(text, static_cast<int32_t>(textLength));
-        if (!NextToken(line, token, sizeof token, kTranslationEnd, true) ||
-            Equal(token, "*OrderDependency"))
-            continue;
+    char token[kTokenSize];
+    PPDStream line;
+    while (NextBlockLine(text, sizeof text, token, line, end)) {
         std::string value;
         if (std::strncmp(token, "*Def", 4) == 0) {
             if (DefaultOf(token, line, key, value)) {
@@ -938,24 +947,9 @@ PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, Pointer
     BlockEnd end = BlockEnd::kEndOfFile;
 
     char text[PPDStream::kMinLineBuffer];
-    char word[kTokenSize], token[kTokenSize];
-    while (ReadLine(text, sizeof text)) {
-        const size_t textLength = std::strlen(text);
-        FirstWord(text, textLength, word);
-        const BlockLine kind = ClassifyBlockLine(word);
-        if (kind == BlockLine::kCloser) {
-            end = BlockEnd::kClosed;
-            break;
-        }
-        if (kind == BlockLine::kBreak) {
-            mLines->PushBack();
-            end = BlockEnd::kUnclosed;
-            break;
-        }
-        PPDStream line(text, static_cast<int32_t>(textLength));
-        if (!NextToken(line, token, sizeof token, kTranslationEnd, true) ||
-            Equal(token, "*OrderDependency"))
-            continue;
+    char token[kTokenSize];
+    PPDStream line;
+    while (NextBlockLine(text, sizeof text, token, line, end)) {
         std::string value;
         if (std::strncmp(token, "*Def", 4) == 0) {
             if (DefaultOf(token, line, key, value)) {
