@@ -118,11 +118,12 @@ bool ValidUtf8(const std::string& s) {
     return true;
 }
 
-std::string QuoteText(const std::string& s) {
+// Quotes a text with C-style escapes. A byte that is a control character, or any byte of a text
+// that is not UTF-8, is written with `byteFormat` (JSON gives such bytes as Latin-1 characters).
+std::string Quote(const std::string& s, const char* byteFormat) {
     const bool utf8 = ValidUtf8(s);
     std::string out = "\"";
     for (unsigned char c : s) {
-        char hex[8];
         switch (c) {
         case '"':
             out += "\\\"";
@@ -141,7 +142,8 @@ std::string QuoteText(const std::string& s) {
             break;
         default:
             if (c < 0x20 || c == 0x7F || (c >= 0x80 && !utf8)) {
-                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                char hex[8];
+                std::snprintf(hex, sizeof hex, byteFormat, c);
                 out += hex;
             } else {
                 out += static_cast<char>(c);
@@ -151,39 +153,9 @@ std::string QuoteText(const std::string& s) {
     return out + "\"";
 }
 
-std::string QuoteJson(const std::string& s) {
-    const bool utf8 = ValidUtf8(s);
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        char hex[8];
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            // Bytes of a text that is not UTF-8 are given as the Latin-1 characters.
-            if (c < 0x20 || c == 0x7F || (c >= 0x80 && !utf8)) {
-                std::snprintf(hex, sizeof hex, "\\u%04X", c);
-                out += hex;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
+std::string QuoteText(const std::string& s) { return Quote(s, "\\x%02X"); }
+
+std::string QuoteJson(const std::string& s) { return Quote(s, "\\u%04X"); }
 
 std::string Scalar(const Value& v, bool json) {
     switch (v.kind) {
