@@ -1,7 +1,10 @@
-// Control sizing, titling and embedding.
+// Control sizing, titling, embedding and image drawing.
 #include "pdeutils/ControlUtils.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "pdeutils/PDEBundle.h"
 
 namespace {
 
@@ -156,6 +159,70 @@ OSStatus ControlUtils::SizeControl(ControlRef control, WindowRef, bool redraw) {
         Draw1Control(control);
     }
     return noErr;
+}
+
+OSStatus ControlUtils::DrawPNG(CGrafPtr port, ControlRef control, const char* name) {
+    CFBundleRef bundle = PDEBundle::GetBundle();
+    if (port == nullptr || control == nullptr || name == nullptr || bundle == nullptr) {
+        return paramErr;
+    }
+    CFURLRef executable = CFBundleCopyExecutableURL(bundle);
+    if (executable == nullptr) {
+        return paramErr;
+    }
+    char path[kImagePathSize];
+    Boolean ok = CFURLGetFileSystemRepresentation(executable, true, reinterpret_cast<UInt8*>(path),
+                                                  sizeof path);
+    CFRelease(executable);
+    if (!ok) {
+        return paramErr;
+    }
+    // ".../Contents/MacOS/Exec" becomes ".../Contents/Resources/<name>".
+    char* macos = std::strstr(path, "/MacOS");
+    size_t stem = macos != nullptr ? static_cast<size_t>(macos - path) : std::strlen(path);
+    static constexpr char kResources[] = "/Resources/";
+    size_t nameLength = std::strlen(name);
+    if (stem + sizeof kResources - 1 + nameLength + 1 > sizeof path) {
+        return paramErr;
+    }
+    std::memcpy(path + stem, kResources, sizeof kResources - 1);
+    std::memcpy(path + stem + sizeof kResources - 1, name, nameLength + 1);
+
+    CGDataProviderRef provider = CGDataProviderCreateWithFilename(path);
+    if (provider == nullptr) {
+        return fnfErr;
+    }
+    CGImageRef image =
+        CGImageCreateWithPNGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault);
+    CGDataProviderRelease(provider);
+    if (image == nullptr) {
+        return fnfErr;
+    }
+    Rect bounds;
+    GetControlBounds(control, &bounds);
+    CGrafPtr saved = nullptr;
+    Boolean swapped = QDSwapPort(port, &saved);
+    EraseRect(&bounds);
+    CGContextRef context = nullptr;
+    OSStatus err = QDBeginCGContext(port, &context);
+    if (err == noErr) {
+        Rect portBounds;
+        GetPortBounds(port, &portBounds);
+        CGContextSaveGState(context);
+        CGContextTranslateCTM(context, 0, portBounds.bottom - portBounds.top);
+        CGContextScaleCTM(context, 1, -1);
+        CGContextDrawImage(context,
+                           CGRectMake(bounds.left, bounds.top, bounds.right - bounds.left,
+                                      bounds.bottom - bounds.top),
+                           image);
+        CGContextRestoreGState(context);
+        QDEndCGContext(port, &context);
+    }
+    if (swapped) {
+        SetPort(saved);
+    }
+    CGImageRelease(image);
+    return err;
 }
 
 OSStatus adjustPopupItemSize(ControlRef control, MenuRef menu) {

@@ -1,4 +1,4 @@
-// Control sizing, titling and embedding.
+// Control sizing, titling, embedding and image drawing.
 #pragma once
 
 #include "platform/hitoolbox/Carbon.h"
@@ -25,6 +25,15 @@ public:
     // control's font size is 11, else in the system font. With `redraw` the control is drawn.
     static OSStatus SizeControl(ControlRef control, WindowRef window, bool redraw);
 
+    // Draws the PNG file `name` of the plug-in's bundle (PDEBundle::InitBundle) from its
+    // Resources folder, found beside the executable's MacOS folder, scaled into the control's
+    // bounds in `port`: the bounds are erased, then the image is drawn through a CoreGraphics
+    // context of the port with the vertical axis flipped to QuickDraw's. A file that is missing
+    // or not a PNG draws nothing (fnfErr). paramErr for a null argument, no bundle, or a path
+    // longer than kImagePathSize bytes.
+    static OSStatus DrawPNG(CGrafPtr port, ControlRef control, const char* name);
+
+    static constexpr size_t kImagePathSize = 1024;
     static constexpr SInt16 kTextMargin = 28;
     static constexpr SInt16 kCheckBoxMargin = 20;
     static constexpr SInt16 kPushButtonMaxText = 200;

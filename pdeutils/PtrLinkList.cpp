@@ -2,7 +2,7 @@
 #include "pdeutils/PtrLinkList.h"
 
 LinkElementDualIterator::LinkElementDualIterator(const PtrLinkList& list)
-    : mList(&list), mCurrent(list.first()) {}
+    : mCurrent(list.first()) {}
 
 LinkElementDualIterator& LinkElementDualIterator::operator++() {
     if (mCurrent != nullptr) {

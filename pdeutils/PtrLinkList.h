@@ -40,7 +40,6 @@ public:
     bool operator!=(const LinkElementDualIterator& other) const { return !(*this == other); }
 
 private:
-    const PtrLinkList* mList = nullptr;
     LinkElement_Dual* mCurrent = nullptr;
 };
 

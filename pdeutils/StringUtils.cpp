@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/hitoolbox/StringLists.h"
+
 bool ctoPStr(const char* text, unsigned char* out, size_t size) {
     if (out == nullptr || size == 0) {
         return false;
@@ -38,6 +40,19 @@ bool ptoCStr(const unsigned char* lengthPrefixed, char* out, size_t size) {
     std::memcpy(out, lengthPrefixed + 1, length);
     out[length] = '\0';
     return true;
+}
+
+char* getIndString(SInt16 listID, SInt16 index, char* out, size_t size) {
+    if (out == nullptr || size == 0) {
+        return nullptr;
+    }
+    out[0] = '\0';
+    Str255 item;
+    GetIndString(item, listID, index);
+    if (item[0] == 0 || !ptoCStr(item, out, size)) {
+        return nullptr;
+    }
+    return out;
 }
 
 bool num2String(SInt32 number, char* out, size_t size) {

@@ -12,6 +12,10 @@ bool ctoPStr(const char* text, unsigned char* out, size_t size);
 // Length-prefixed into zero-terminated text in `out` (size bytes); false, leaving "" when size
 // > 0, when it does not fit.
 bool ptoCStr(const unsigned char* lengthPrefixed, char* out, size_t size);
+// Item `index` (from 1) of the string list `listID` along the resource chain (GetIndString),
+// as zero-terminated text in `out` (size bytes). Returns `out`, or null (with "" in out when
+// size > 0) when the item is empty, missing or does not fit.
+char* getIndString(SInt16 listID, SInt16 index, char* out, size_t size);
 // Decimal text of `number` into `out` (size bytes); false when it does not fit.
 bool num2String(SInt32 number, char* out, size_t size);
 // The leading decimal number of the text (optional sign, blanks before it skipped), clamped to

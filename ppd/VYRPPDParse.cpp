@@ -151,7 +151,6 @@ constexpr PPDX::Delimiters kTranslationEnd(":");
 constexpr PPDX::Delimiters kWordEnd("|:\"");
 constexpr PPDX::Delimiters kNumberEnd(";(;)");
 constexpr PPDX::Delimiters kLineEnd("\n\r");
-constexpr PPDX::Delimiters kBlank(" \t");
 
 bool Equal(const char* a, const char* b) {
     return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;

@@ -18,6 +18,7 @@
 #include "platform/hitoolbox/Menus.h"
 #include "platform/hitoolbox/Resources.h"
 #include "platform/hitoolbox/Scrap.h"
+#include "platform/hitoolbox/StringLists.h"
 #include "platform/hitoolbox/Sound.h"
 #include "platform/hitoolbox/TextEncodingConverter.h"
 #include "platform/hitoolbox/TextUtils.h"

@@ -324,7 +324,7 @@ TEST_F(CollectionsTest, ManyItemsStayFoundThroughGrowthReplacementAndRemoval) {
             break;
         case 3:
             EXPECT_EQ(RemoveCollectionItem(mC, tag, id),
-                      at >= 0 ? noErr : collectionItemNotFoundErr);
+                      at >= 0 ? OSErr{noErr} : OSErr{collectionItemNotFoundErr});
             if (at >= 0)
                 expected.erase(expected.begin() + at);
             break;
