@@ -153,9 +153,13 @@ std::string Quote(const std::string& s, const char* byteFormat) {
     return out + "\"";
 }
 
-std::string QuoteText(const std::string& s) { return Quote(s, "\\x%02X"); }
+std::string QuoteText(const std::string& s) {
+    return Quote(s, "\\x%02X");
+}
 
-std::string QuoteJson(const std::string& s) { return Quote(s, "\\u%04X"); }
+std::string QuoteJson(const std::string& s) {
+    return Quote(s, "\\u%04X");
+}
 
 std::string Scalar(const Value& v, bool json) {
     switch (v.kind) {
