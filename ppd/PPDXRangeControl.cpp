@@ -103,10 +103,15 @@ SInt32 PPDXRangeControl::PostScript(unsigned char* buffer, SInt32 capacity) {
     char text[16];
     FormatValue(mValue, text);
     if (!mPSTextBuilt) {
-        mPSTextBuilt = true;
-        if (PostScriptDataLength() > 0)
+        if (PostScriptDataLength() > 0) {
             mPSTextLength =
                 Inject(Keyword(), PostScriptData(), PostScriptDataLength(), text, mPSText);
+            // Out of memory: no PostScript at all rather than a feature block without its code;
+            // the next call tries again.
+            if (mPSText == nullptr)
+                return 0;
+        }
+        mPSTextBuilt = true;
     }
     return GeneratePSOutputData(buffer, capacity, mPSText, mPSTextLength, text, true);
 }
