@@ -266,6 +266,20 @@ std::vector<std::string> ReadWords(PPDStream& line) {
     return words;
 }
 
+// The display name after a key that ended at `ended`: the translation after '/', or the key
+// (already in `name`) when there is none. False when the line ends before the ':' that closes it.
+bool ReadDisplayName(PPDStream& line, char ended, std::string& name) {
+    if (ended != '/')
+        return ended == ':';
+    char translation[kTokenSize];
+    char after = 0;
+    const bool have =
+        PPDX::NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after);
+    if (have)
+        name = translation;
+    return have || after == ':';
+}
+
 // A whole decimal number within 32 bits.
 bool ParseInt(const char* text, SInt32& value) {
     if (text == nullptr || text[0] == '\0')
@@ -585,18 +599,8 @@ PPDXErrorObj* VYRPPD::ParsePropertyPage(PPDStream& line) {
 
     // Without translation the key stands in for the name; a line that ends here makes no page.
     std::string name = key;
-    if (ended == '/') {
-        char translation[kTokenSize];
-        char after = 0;
-        const bool have =
-            NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after);
-        if (!have && after != ':')
-            return nullptr;
-        if (have)
-            name = translation;
-    } else if (ended != ':') {
+    if (!ReadDisplayName(line, ended, name))
         return nullptr;
-    }
 
     bool visible = false, inPrintProperties = true, inApplication = true;
     for (const std::string& word : ReadWords(line)) {
@@ -624,18 +628,8 @@ PPDXErrorObj* VYRPPD::ParseGroupName(PPDStream& line) {
         return NewError(PPDErr_Duplicate, key);
 
     std::string name = key;
-    if (ended == '/') {
-        char translation[kTokenSize];
-        char after = 0;
-        const bool have =
-            NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after);
-        if (!have && after != ':')
-            return nullptr;
-        if (have)
-            name = translation;
-    } else if (ended != ':') {
+    if (!ReadDisplayName(line, ended, name))
         return nullptr;
-    }
 
     bool visible = false;
     for (const std::string& word : ReadWords(line))
