@@ -38,6 +38,7 @@ struct ControlDesc {
     bool isDefault = false;
     bool isCancel = false;
     bool embedding = true;
+    bool password = false;
     std::string menuName;         // a menu of the file
     std::optional<MenuDesc> menu; // or one of its own
     std::vector<ControlDesc> children;
@@ -287,7 +288,8 @@ public:
             !keys(d, where, {"Kind",      "Bounds",  "Signature",  "ID",      "Title",
                              "Text",      "Value",   "Minimum",    "Maximum", "Command",
                              "Enabled",   "Visible", "AutoToggle", "Default", "Cancel",
-                             "Embedding", "Menu",    "MenuItems",  "MenuID",  "Controls"})) {
+                             "Embedding", "Menu",    "MenuItems",  "MenuID",  "Controls",
+                             "Password"})) {
             return false;
         }
         if (!fourCC(CFDictionaryGetValue(d, CFSTR("Kind")), where + ": Kind", &out->kind) ||
@@ -350,6 +352,14 @@ public:
               std::pair{"AutoToggle", &out->autoToggle}, std::pair{"Default", &out->isDefault},
               std::pair{"Cancel", &out->isCancel}, std::pair{"Embedding", &out->embedding}}) {
             if (CFTypeRef x = get(key); x && !boolean(x, at + key, slot)) {
+                return false;
+            }
+        }
+        if (CFTypeRef x = get("Password"); x) {
+            if (kind != kControlKindEditText && kind != kControlKindEditUnicodeText) {
+                return fail(at + "Password", "only edit texts can be password fields");
+            }
+            if (!boolean(x, at + "Password", &out->password)) {
                 return false;
             }
         }
@@ -589,6 +599,7 @@ void buildControl(const OpaqueIBNibRef& nib, WindowRef window, ControlRef parent
     if (desc.kind == kControlKindUserPane) {
         c->embedder = desc.embedding;
     }
+    c->password = desc.password;
     if (desc.title) {
         CFStringRef t = cfString(*desc.title);
         SetControlTitleWithCFString(c, t);
