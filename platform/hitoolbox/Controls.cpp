@@ -733,8 +733,8 @@ static Size utf8Size(CFStringRef text) {
 
 static void copyUTF8(CFStringRef text, void* buffer, Size size) {
     CFIndex used = 0;
-    CFStringGetBytes(text, CFRangeMake(0, CFStringGetLength(text)), kCFStringEncodingUTF8, 0,
-                     false, static_cast<UInt8*>(buffer), size, &used);
+    CFStringGetBytes(text, CFRangeMake(0, CFStringGetLength(text)), kCFStringEncodingUTF8, 0, false,
+                     static_cast<UInt8*>(buffer), size, &used);
 }
 
 // The size of a tag's data for the control; false when the control has no such data. The

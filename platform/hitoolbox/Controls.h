@@ -153,12 +153,12 @@ enum : ControlDataTag {
     kControlEditTextTextTag = 0x74657874,       // 'text': bytes (UTF-8), edit texts
     kControlEditTextSelectionTag = 0x73656C65,  // 'sele': ControlEditTextSelectionRec
     kControlEditTextKeyFilterTag = 0x666C7472,  // 'fltr': ControlKeyFilterUPP, edit texts
-    kControlEditTextValidationProcTag = 0x76616C69, // 'vali': ControlEditTextValidationUPP
+    kControlEditTextValidationProcTag = 0x76616C69,   // 'vali': ControlEditTextValidationUPP
     kControlEditTextPasswordTag = 0x70617373,         // 'pass': bytes (UTF-8), password fields
     kControlEditTextPasswordCFStringTag = 0x70776366, // 'pwcf': CFStringRef, password fields
-    kControlKeyFilterTag = 0x666C7472,          // 'fltr'
-    kControlUserPaneDrawProcTag = 0x64726177,   // 'draw': ControlUserPaneDrawUPP, user panes
-    kControlPopupButtonMenuRefTag = 0x6D68616E, // 'mhan': MenuRef, popup buttons
+    kControlKeyFilterTag = 0x666C7472,                // 'fltr'
+    kControlUserPaneDrawProcTag = 0x64726177,         // 'draw': ControlUserPaneDrawUPP, user panes
+    kControlPopupButtonMenuRefTag = 0x6D68616E,       // 'mhan': MenuRef, popup buttons
 };
 
 enum : OSStatus {

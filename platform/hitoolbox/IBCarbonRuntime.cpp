@@ -285,11 +285,11 @@ public:
                  ControlDesc* out) {
         CFDictionaryRef d = dictionary(v, where);
         if (d == nullptr ||
-            !keys(d, where, {"Kind",      "Bounds",  "Signature",  "ID",      "Title",
-                             "Text",      "Value",   "Minimum",    "Maximum", "Command",
-                             "Enabled",   "Visible", "AutoToggle", "Default", "Cancel",
-                             "Embedding", "Menu",    "MenuItems",  "MenuID",  "Controls",
-                             "Password"})) {
+            !keys(d, where,
+                  {"Kind",       "Bounds",   "Signature", "ID",        "Title",   "Text",
+                   "Value",      "Minimum",  "Maximum",   "Command",   "Enabled", "Visible",
+                   "AutoToggle", "Default",  "Cancel",    "Embedding", "Menu",    "MenuItems",
+                   "MenuID",     "Controls", "Password"})) {
             return false;
         }
         if (!fourCC(CFDictionaryGetValue(d, CFSTR("Kind")), where + ": Kind", &out->kind) ||

@@ -40,8 +40,7 @@ void CopyEntry(Str255 dest, const char* text) {
 
 } // namespace
 
-CSecureAccessClient::CSecureAccessClient(TavrelOptionsData* record, UInt16 port,
-                                         UInt32 timeToWait)
+CSecureAccessClient::CSecureAccessClient(TavrelOptionsData* record, UInt16 port, UInt32 timeToWait)
     : mTavrelOptionsData(record) {
     char address[256];
     RecordServerAddress(address, sizeof address);
@@ -51,21 +50,32 @@ CSecureAccessClient::CSecureAccessClient(TavrelOptionsData* record, UInt16 port,
 
 CSecureAccessClient::~CSecureAccessClient() = default;
 
-void CSecureAccessClient::SetUserInfo(const char* user, const char* password,
-                                      const char* account) {
+void CSecureAccessClient::SetUserInfo(const char* user, const char* password, const char* account) {
     CopyEntry(mUserID, user);
     CopyEntry(mUserPassword, password);
     CopyEntry(mUserAcctNumber, account);
 }
 
+// Without a usable answer every requirement is switched on, so that the user is asked for
+// everything.
+void CSecureAccessClient::RequireAll() {
+    mSecureAccessOpts.bEnableSecureAccess = 1;
+    mSecureAccessOpts.bUserID = 1;
+    mSecureAccessOpts.bPassword = 1;
+    mSecureAccessOpts.bAcctNumber = 1;
+}
+
 bool CSecureAccessClient::GetSecureAccessSettings() {
-    bool received = mTCPIPConnection->OpenConnection() && ReceiveSettings();
+    if (!mTCPIPConnection->OpenConnection()) {
+        RequireAll();
+        return false;
+    }
+    bool received = ReceiveSettings();
     mTCPIPConnection->CloseConnection();
     return received;
 }
 
-// Sends the settings request and takes the reply. Without a usable answer every requirement is
-// switched on, so that the user is asked for everything.
+// Sends the settings request and takes the reply.
 bool CSecureAccessClient::ReceiveSettings() {
     char status[kStatusLen];
     SInt32 got = 0;
@@ -80,12 +90,8 @@ bool CSecureAccessClient::ReceiveSettings() {
         ToLengthPrefixed(mSecureAccessOpts.strEmailAddress);
         return true;
     }
-    if (!answered || IsStatus(status, "300")) {
-        mSecureAccessOpts.bEnableSecureAccess = 1;
-        mSecureAccessOpts.bUserID = 1;
-        mSecureAccessOpts.bPassword = 1;
-        mSecureAccessOpts.bAcctNumber = 1;
-    }
+    if (!answered || IsStatus(status, "300"))
+        RequireAll();
     return false;
 }
 

@@ -25,8 +25,8 @@ public:
     static constexpr UInt16 kSecureAccessPort = 8163;
     static constexpr size_t kWrongFieldsSize = 7; // six flags and a terminator
     // The 'STR#' lists of the dialogs.
-    static constexpr SInt16 kErrorStrings = 228; // 2 unreachable, 3 no settings, 7 bad address
-    static constexpr SInt16 kRequiredStrings = 229; // 1 required, 2 optional
+    static constexpr SInt16 kErrorStrings = 228;      // 2 unreachable, 3 no settings, 7 bad address
+    static constexpr SInt16 kRequiredStrings = 229;   // 1 required, 2 optional
     static constexpr SInt16 kWrongFieldStrings = 230; // 1 user, 2 password, 3 account
 
     // A client for the record's server address. The entries are copied from the record's owner,
@@ -82,7 +82,8 @@ public:
         WindowRef parent = nullptr; // shown as a sheet on it
         bool accepted = false;
     };
-    static OSStatus SecureAccessDlgEventHandler(EventHandlerCallRef, EventRef event, void* userData);
+    static OSStatus SecureAccessDlgEventHandler(EventHandlerCallRef, EventRef event,
+                                                void* userData);
     static OSStatus SecureAccessErrorDlgEventHandler(EventHandlerCallRef, EventRef event,
                                                      void* userData);
     static OSStatus SecureAccessValidationErrDlgEventHandler(EventHandlerCallRef, EventRef event,
@@ -95,6 +96,7 @@ public:
     void SetUserInfo(const char* user, const char* password, const char* account);
 
 private:
+    void RequireAll();
     bool ReceiveSettings();
     bool SendValidationRequest();
     void ShowErrorText(SInt16 index, WindowRef parent);

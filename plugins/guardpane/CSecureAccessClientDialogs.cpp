@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr OSType kSecureAccessSig = 0x53656341; // 'SecA'
-constexpr OSType kErrorSig = 0x41657272; // 'Aerr'
-constexpr OSType kValidationSig = 0x76616C64; // 'vald'
-constexpr OSType kAddressSig = 0x49506164; // 'IPad'
-constexpr UInt32 kErrorOK = 0x61654F4B; // 'aeOK'
-constexpr UInt32 kValidationOK = 0x76614F4B; // 'vaOK'
-constexpr UInt32 kSecureAccessOK = 0x73614F4B; // 'saOK'
+constexpr OSType kSecureAccessSig = 0x53656341;    // 'SecA'
+constexpr OSType kErrorSig = 0x41657272;           // 'Aerr'
+constexpr OSType kValidationSig = 0x76616C64;      // 'vald'
+constexpr OSType kAddressSig = 0x49506164;         // 'IPad'
+constexpr UInt32 kErrorOK = 0x61654F4B;            // 'aeOK'
+constexpr UInt32 kValidationOK = 0x76614F4B;       // 'vaOK'
+constexpr UInt32 kSecureAccessOK = 0x73614F4B;     // 'saOK'
 constexpr UInt32 kSecureAccessCancel = 0x7361434C; // 'saCL'
-constexpr UInt32 kAddressOK = 0x69704F4B; // 'ipOK'
-constexpr UInt32 kAddressCancel = 0x6970434C; // 'ipCL'
+constexpr UInt32 kAddressOK = 0x69704F4B;          // 'ipOK'
+constexpr UInt32 kAddressCancel = 0x6970434C;      // 'ipCL'
 constexpr size_t kMaxMessage = 254;
 
 const EventTypeSpec kCommandEvents[] = {{kEventClassCommand, kEventCommandProcess}};
@@ -48,11 +48,11 @@ UInt32 CommandOf(EventRef event) {
 
 // A length-prefixed text as a string: UTF-8, or Mac Roman when it is not UTF-8.
 CFRef<CFStringRef> StringOf(ConstStr255Param text) {
-    CFRef<CFStringRef> s(CFStringCreateWithBytes(nullptr, text + 1, text[0],
-                                                 kCFStringEncodingUTF8, false));
+    CFRef<CFStringRef> s(
+        CFStringCreateWithBytes(nullptr, text + 1, text[0], kCFStringEncodingUTF8, false));
     if (!s)
-        s.reset(CFStringCreateWithBytes(nullptr, text + 1, text[0], kCFStringEncodingMacRoman,
-                                        false));
+        s.reset(
+            CFStringCreateWithBytes(nullptr, text + 1, text[0], kCFStringEncodingMacRoman, false));
     return s;
 }
 
@@ -61,8 +61,8 @@ void SetStaticText(WindowRef window, OSType signature, SInt32 id, ConstStr255Par
     CFRef<CFStringRef> s = StringOf(text);
     CFStringRef value = s.get();
     if (control && value)
-        SetControlData(control, kControlEntireControl, kControlStaticTextCFStringTag,
-                       sizeof value, &value);
+        SetControlData(control, kControlEntireControl, kControlStaticTextCFStringTag, sizeof value,
+                       &value);
 }
 
 // Hides a message window the way it was shown and ends its loop.

@@ -11,8 +11,7 @@
 ControlKeyFilterResult EditControlMaxLengthKeyFilter(ControlRef control, SInt16* keyCode,
                                                      SInt16* charCode, UInt16* modifiers);
 ControlKeyFilterResult EditControlAlphaNumericMaxLengthKeyFilter(ControlRef control,
-                                                                 SInt16* keyCode,
-                                                                 SInt16* charCode,
+                                                                 SInt16* keyCode, SInt16* charCode,
                                                                  UInt16* modifiers);
 void EditControlMaxLengthValidationProc(ControlRef control);
 

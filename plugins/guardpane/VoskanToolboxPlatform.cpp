@@ -62,8 +62,8 @@ OSStatus VoskanToolboxPlatform::GetEditText(ControlRef control, bool password, c
         buf[0] = '\0';
     *length = 0;
     CFStringRef text = nullptr;
-    OSStatus status = GetControlData(control, kControlEntireControl, TextTag(password),
-                                     sizeof text, &text, nullptr);
+    OSStatus status = GetControlData(control, kControlEntireControl, TextTag(password), sizeof text,
+                                     &text, nullptr);
     if (status != noErr)
         return status;
     CFRef<CFStringRef> held(text);

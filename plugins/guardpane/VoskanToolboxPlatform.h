@@ -9,8 +9,8 @@
 
 class VoskanToolboxPlatform : public VoskanPlatform {
 public:
-    OSStatus CreateWindowFromNib(CFStringRef bundleID, CFStringRef nibName,
-                                 CFStringRef windowName, WindowRef* window) override;
+    OSStatus CreateWindowFromNib(CFStringRef bundleID, CFStringRef nibName, CFStringRef windowName,
+                                 WindowRef* window) override;
     OSStatus GetControlByID(WindowRef window, OSType signature, SInt32 id,
                             ControlRef* control) override;
     OSStatus GetControlID(ControlRef control, OSType* signature, SInt32* id) override;
