@@ -33,21 +33,23 @@ inline bool Has(WindowRef window, const char (&signature)[5], SInt32 id) {
     return Control(window, signature, id) != nullptr;
 }
 
-// The text a control shows (static texts, edit texts: bullets for a password field).
-inline std::string Shown(WindowRef window, const char (&signature)[5], SInt32 id) {
+// A control's text under a tag; "(none)" when it has none.
+inline std::string TextOf(WindowRef window, const char (&signature)[5], SInt32 id,
+                          ControlDataTag tag) {
     CFStringRef s = nullptr;
-    if (GetControlData(Control(window, signature, id), kControlEntireControl,
-                       kControlEditTextCFStringTag, sizeof s, &s, nullptr) != noErr)
-        return "(no text)";
+    if (GetControlData(Control(window, signature, id), kControlEntireControl, tag, sizeof s, &s,
+                       nullptr) != noErr)
+        return "(none)";
     return CFStringToUTF8(CFRef<CFStringRef>(s).get());
 }
 
+// The text a control shows (static texts, edit texts: bullets for a password field).
+inline std::string Shown(WindowRef window, const char (&signature)[5], SInt32 id) {
+    return TextOf(window, signature, id, kControlEditTextCFStringTag);
+}
+
 inline std::string Password(WindowRef window, const char (&signature)[5], SInt32 id) {
-    CFStringRef s = nullptr;
-    if (GetControlData(Control(window, signature, id), kControlEntireControl,
-                       kControlEditTextPasswordCFStringTag, sizeof s, &s, nullptr) != noErr)
-        return "(no password)";
-    return CFStringToUTF8(CFRef<CFStringRef>(s).get());
+    return TextOf(window, signature, id, kControlEditTextPasswordCFStringTag);
 }
 
 // The push button of the window that sends the command.
