@@ -53,6 +53,20 @@ OSStatus lookUp(ControlRef c, Browser** out) {
                                    : OSStatus{errInvalidControlRef};
 }
 
+// The same for a call that answers through `out`: paramErr when it is NULL.
+OSStatus lookUp(ControlRef c, const void* out, Browser** b) {
+    OSStatus err = lookUp(c, b);
+    return err == noErr && out == nullptr ? OSStatus{paramErr} : err;
+}
+
+// The same for a call on the items of `container`: the browser is flat, so only
+// kDataBrowserNoItem names a container it has.
+OSStatus lookUpContainer(ControlRef c, DataBrowserItemID container, Browser** b) {
+    OSStatus err = lookUp(c, b);
+    return err == noErr && container != kDataBrowserNoItem ? OSStatus{errDataBrowserItemNotFound}
+                                                           : err;
+}
+
 bool has(const ItemList& items, DataBrowserItemID item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
@@ -87,6 +101,12 @@ ItemList displayOrder(ControlRef c, Browser& b) {
 void notify(ControlRef c, DataBrowserItemID item, DataBrowserItemNotification message) {
     if (Browser* b = browserOf(c); b != nullptr && b->callbacks.u.v1.itemNotificationCallback) {
         b->callbacks.u.v1.itemNotificationCallback(c, item, message);
+    }
+}
+
+void notifyEach(ControlRef c, const ItemList& items, DataBrowserItemNotification message) {
+    for (DataBrowserItemID id : items) {
+        notify(c, id, message);
     }
 }
 
@@ -473,11 +493,8 @@ OSStatus SetDataBrowserSelectionFlags(ControlRef browser,
 OSStatus GetDataBrowserSelectionFlags(ControlRef browser,
                                       DataBrowserSelectionFlags* selectionFlags) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUp(browser, selectionFlags, &b); err != noErr) {
         return err;
-    }
-    if (selectionFlags == nullptr) {
-        return paramErr;
     }
     *selectionFlags = b->selectionFlags;
     return noErr;
@@ -488,11 +505,8 @@ OSStatus GetDataBrowserSelectionFlags(ControlRef browser,
 OSStatus AddDataBrowserListViewColumn(ControlRef browser, DataBrowserListViewColumnDesc* columnDesc,
                                       DataBrowserTableViewColumnIndex position) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUp(browser, columnDesc, &b); err != noErr) {
         return err;
-    }
-    if (columnDesc == nullptr) {
-        return paramErr;
     }
     if (OSStatus err = checkColumn(*b, columnDesc); err != noErr) {
         return err;
@@ -518,11 +532,8 @@ OSStatus RemoveDataBrowserTableViewColumn(ControlRef browser, DataBrowserPropert
 
 OSStatus GetDataBrowserTableViewColumnCount(ControlRef browser, UInt32* numColumns) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUp(browser, numColumns, &b); err != noErr) {
         return err;
-    }
-    if (numColumns == nullptr) {
-        return paramErr;
     }
     *numColumns = static_cast<UInt32>(b->columns.size());
     return noErr;
@@ -532,11 +543,8 @@ OSStatus GetDataBrowserTableViewColumnProperty(ControlRef browser,
                                                DataBrowserTableViewColumnIndex index,
                                                DataBrowserPropertyID* property) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUp(browser, property, &b); err != noErr) {
         return err;
-    }
-    if (property == nullptr) {
-        return paramErr;
     }
     if (index >= b->columns.size()) {
         return errDataBrowserPropertyNotFound;
@@ -551,11 +559,8 @@ namespace {
 OSStatus columnFor(ControlRef browser, DataBrowserPropertyID property, const void* out,
                    Column** col) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUp(browser, out, &b); err != noErr) {
         return err;
-    }
-    if (out == nullptr) {
-        return paramErr;
     }
     *col = columnOf(*b, property);
     return *col != nullptr ? OSStatus{noErr} : OSStatus{errDataBrowserPropertyNotFound};
@@ -615,11 +620,8 @@ OSStatus SetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID pr
 
 OSStatus GetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID* property) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUp(browser, property, &b); err != noErr) {
         return err;
-    }
-    if (property == nullptr) {
-        return paramErr;
     }
     *property = b->sortProperty;
     return noErr;
@@ -630,11 +632,8 @@ OSStatus GetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID* p
 OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, ItemCount numItems,
                              const DataBrowserItemID* items, DataBrowserPropertyID) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUpContainer(browser, container, &b); err != noErr) {
         return err;
-    }
-    if (container != kDataBrowserNoItem) {
-        return errDataBrowserItemNotFound;
     }
     OSStatus result = noErr;
     ItemList added;
@@ -646,22 +645,16 @@ OSStatus AddDataBrowserItems(ControlRef browser, DataBrowserItemID container, It
         b->items.push_back(id);
         added.push_back(id);
     }
-    for (DataBrowserItemID id : added) {
-        notify(browser, id, kDataBrowserItemAdded);
-    }
+    notifyEach(browser, added, kDataBrowserItemAdded);
     return result;
 }
 
 OSStatus RemoveDataBrowserItems(ControlRef browser, DataBrowserItemID container, ItemCount numItems,
                                 const DataBrowserItemID* items, DataBrowserPropertyID) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUpContainer(browser, container, &b); err != noErr) {
         return err;
     }
-    if (container != kDataBrowserNoItem) {
-        return errDataBrowserItemNotFound;
-    }
-    const ItemList order = displayOrder(browser, *b);
     const ItemSet before = b->selected;
     OSStatus result = noErr;
     ItemList removed;
@@ -674,9 +667,7 @@ OSStatus RemoveDataBrowserItems(ControlRef browser, DataBrowserItemID container,
         b->selected.erase(id);
         removed.push_back(id);
     }
-    for (DataBrowserItemID id : removed) {
-        notify(browser, id, kDataBrowserItemRemoved);
-    }
+    notifyEach(browser, removed, kDataBrowserItemRemoved);
     if (Browser* now = browserOf(browser); now != nullptr && now->selected != before) {
         notify(browser, kDataBrowserNoItem, kDataBrowserSelectionSetChanged);
     }
@@ -687,11 +678,8 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID container,
                                 const DataBrowserItemID* items, DataBrowserPropertyID,
                                 DataBrowserPropertyID propertyID) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUpContainer(browser, container, &b); err != noErr) {
         return err;
-    }
-    if (container != kDataBrowserNoItem) {
-        return errDataBrowserItemNotFound;
     }
     const ItemList named = itemsOf(numItems, items);
     const ItemSet only(named.begin(), named.end());
@@ -702,15 +690,12 @@ OSStatus UpdateDataBrowserItems(ControlRef browser, DataBrowserItemID container,
 OSStatus GetDataBrowserItemCount(ControlRef browser, DataBrowserItemID container, Boolean,
                                  DataBrowserItemState state, ItemCount* numItems) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
-        return err;
-    }
     if (numItems == nullptr) {
         return paramErr;
     }
     *numItems = 0;
-    if (container != kDataBrowserNoItem) {
-        return errDataBrowserItemNotFound;
+    if (OSStatus err = lookUpContainer(browser, container, &b); err != noErr) {
+        return err;
     }
     for (DataBrowserItemID id : b->items) {
         if (state == kDataBrowserItemAnyState || (stateOf(*b, id) & state) == state) {
@@ -722,11 +707,8 @@ OSStatus GetDataBrowserItemCount(ControlRef browser, DataBrowserItemID container
 
 OSStatus _GetDataBrowserItemAtRow(ControlRef browser, ItemCount index, DataBrowserItemID* item) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUp(browser, item, &b); err != noErr) {
         return err;
-    }
-    if (item == nullptr) {
-        return paramErr;
     }
     const ItemList rows = displayOrder(browser, *b);
     if (index >= rows.size()) {
@@ -760,11 +742,8 @@ Boolean IsDataBrowserItemSelected(ControlRef browser, DataBrowserItemID item) {
 OSStatus GetDataBrowserItemState(ControlRef browser, DataBrowserItemID item,
                                  DataBrowserItemState* state) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUp(browser, state, &b); err != noErr) {
         return err;
-    }
-    if (state == nullptr) {
-        return paramErr;
     }
     if (!has(b->items, item)) {
         return errDataBrowserItemNotFound;
@@ -830,11 +809,8 @@ OSStatus GetDataBrowserItemDataProperty(DataBrowserItemDataRef itemData,
 OSStatus _CopyDataBrowserItemText(ControlRef browser, DataBrowserItemID item,
                                   DataBrowserPropertyID property, CFStringRef* outText) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUp(browser, outText, &b); err != noErr) {
         return err;
-    }
-    if (outText == nullptr) {
-        return paramErr;
     }
     CFRef<CFStringRef> text;
     OSStatus err = requestText(browser, *b, item, property, &text);
@@ -845,11 +821,8 @@ OSStatus _CopyDataBrowserItemText(ControlRef browser, DataBrowserItemID item,
 OSStatus _GetDataBrowserCellRect(ControlRef browser, DataBrowserItemID item,
                                  DataBrowserPropertyID property, Rect* outRect) {
     Browser* b = nullptr;
-    if (OSStatus err = lookUp(browser, &b); err != noErr) {
+    if (OSStatus err = lookUp(browser, outRect, &b); err != noErr) {
         return err;
-    }
-    if (outRect == nullptr) {
-        return paramErr;
     }
     const Column* col = nullptr;
     return locate(browser, *b, item, property, &col, outRect);

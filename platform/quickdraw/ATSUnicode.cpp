@@ -55,6 +55,8 @@ struct AttributeSpec {
     bool (*valid)(const void* value);
 };
 
+using AttributeSpecs = std::map<ATSUAttributeTag, AttributeSpec>;
+
 bool anyValue(const void*) {
     return true;
 }
@@ -77,8 +79,8 @@ bool orientation(const void* value) {
     return v == kATSUStronglyHorizontal || v == kATSUStronglyVertical;
 }
 
-const std::map<ATSUAttributeTag, AttributeSpec>& styleAttributes() {
-    static const std::map<ATSUAttributeTag, AttributeSpec> specs{
+const AttributeSpecs& styleAttributes() {
+    static const AttributeSpecs specs{
         {kATSUQDItalicTag, {sizeof(Boolean), 0, anyValue}},
         {kATSUQDBoldfaceTag, {sizeof(Boolean), 0, anyValue}},
         {kATSUQDUnderlineTag, {sizeof(Boolean), 0, anyValue}},
@@ -90,6 +92,41 @@ const std::map<ATSUAttributeTag, AttributeSpec>& styleAttributes() {
          {sizeof(ATSUVerticalCharacterType), kATSUStronglyHorizontal, orientation}},
     };
     return specs;
+}
+
+bool truncation(const void* value) {
+    ATSULineTruncation t;
+    std::memcpy(&t, value, sizeof t);
+    return t <= kATSUTruncateMiddle;
+}
+
+const AttributeSpecs& layoutControls() {
+    static const AttributeSpecs specs{
+        {kATSULineWidthTag, {sizeof(ATSUTextMeasurement), 0, anyValue}},
+        {kATSULineTruncationTag, {sizeof(ATSULineTruncation), kATSUTruncateNone, truncation}},
+    };
+    return specs;
+}
+
+// Whether every tag is one of `specs` with a value of its size that it accepts.
+OSStatus checkAttributes(const AttributeSpecs& specs, ItemCount count, const ATSUAttributeTag tag[],
+                         const ByteCount size[], const ATSUAttributeValuePtr value[]) {
+    if (count > 0 && (tag == nullptr || size == nullptr || value == nullptr)) {
+        return paramErr;
+    }
+    for (ItemCount i = 0; i < count; ++i) {
+        auto it = specs.find(tag[i]);
+        if (it == specs.end()) {
+            return kATSUInvalidAttributeTagErr;
+        }
+        if (size[i] != it->second.size || value[i] == nullptr) {
+            return kATSUInvalidAttributeSizeErr;
+        }
+        if (!it->second.valid(value[i])) {
+            return tag[i] == kATSUFontTag ? kATSUInvalidFontErr : kATSUInvalidAttributeValueErr;
+        }
+    }
+    return noErr;
 }
 
 // The attribute's value, or its default, as a number.
@@ -257,20 +294,10 @@ OSStatus ATSUSetAttributes(ATSUStyle iStyle, ItemCount iAttributeCount,
     if (!liveStyle(iStyle)) {
         return kATSUInvalidStyleErr;
     }
-    if (iAttributeCount > 0 && (iTag == nullptr || iValueSize == nullptr || iValue == nullptr)) {
-        return paramErr;
-    }
-    for (ItemCount i = 0; i < iAttributeCount; ++i) {
-        auto it = styleAttributes().find(iTag[i]);
-        if (it == styleAttributes().end()) {
-            return kATSUInvalidAttributeTagErr;
-        }
-        if (iValueSize[i] != it->second.size || iValue[i] == nullptr) {
-            return kATSUInvalidAttributeSizeErr;
-        }
-        if (!it->second.valid(iValue[i])) {
-            return iTag[i] == kATSUFontTag ? kATSUInvalidFontErr : kATSUInvalidAttributeValueErr;
-        }
+    if (OSStatus err =
+            checkAttributes(styleAttributes(), iAttributeCount, iTag, iValueSize, iValue);
+        err != noErr) {
+        return err;
     }
     for (ItemCount i = 0; i < iAttributeCount; ++i) {
         auto* bytes = static_cast<const UInt8*>(iValue[i]);
@@ -371,20 +398,9 @@ OSStatus ATSUSetLayoutControls(ATSUTextLayout iTextLayout, ItemCount iAttributeC
     if (!liveLayout(iTextLayout)) {
         return kATSUInvalidTextLayoutErr;
     }
-    if (iAttributeCount > 0 && (iTag == nullptr || iValueSize == nullptr || iValue == nullptr)) {
-        return paramErr;
-    }
-    for (ItemCount i = 0; i < iAttributeCount; ++i) {
-        if (iTag[i] != kATSULineWidthTag && iTag[i] != kATSULineTruncationTag) {
-            return kATSUInvalidAttributeTagErr;
-        }
-        if (iValueSize[i] != sizeof(UInt32) || iValue[i] == nullptr) {
-            return kATSUInvalidAttributeSizeErr;
-        }
-        if (iTag[i] == kATSULineTruncationTag &&
-            *static_cast<const ATSULineTruncation*>(iValue[i]) > kATSUTruncateMiddle) {
-            return kATSUInvalidAttributeValueErr;
-        }
+    if (OSStatus err = checkAttributes(layoutControls(), iAttributeCount, iTag, iValueSize, iValue);
+        err != noErr) {
+        return err;
     }
     for (ItemCount i = 0; i < iAttributeCount; ++i) {
         if (iTag[i] == kATSULineWidthTag) {

@@ -201,6 +201,19 @@ TEST(StyledTextTest, LinesAreTruncatedToTheirWidth) {
         EXPECT_EQ(drawn, c.shown);
         ATSUDisposeTextLayout(layout);
     }
+    // Controls a line does not have, or a truncation there is not, change nothing.
+    ATSUTextLayout layout = layoutOf(text, style);
+    ATSULineTruncation bad = 9;
+    Fixed size = Long2Fix(12);
+    const ATSUAttributeTag badTags[] = {kATSULineTruncationTag, kATSUSizeTag};
+    const ByteCount badSizes[] = {sizeof bad, sizeof size};
+    const ATSUAttributeValuePtr badValues[] = {&bad, &size};
+    EXPECT_EQ(ATSUSetLayoutControls(layout, 1, badTags, badSizes, badValues),
+              kATSUInvalidAttributeValueErr);
+    EXPECT_EQ(ATSUSetLayoutControls(layout, 1, badTags + 1, badSizes + 1, badValues + 1),
+              kATSUInvalidAttributeTagErr);
+    EXPECT_EQ(widthOf(layout), 114);
+    ATSUDisposeTextLayout(layout);
     SetPort(nullptr);
     DisposePort(port);
     ATSUDisposeStyle(style);
