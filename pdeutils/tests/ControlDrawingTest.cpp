@@ -90,6 +90,39 @@ TEST_F(ControlDrawingTest, ImagesThatCannotBeDrawnDrawNothing) {
     EXPECT_TRUE(qd::displayList(mPort).empty());
 }
 
+// Picture resources: the PNG the bundle's picture table names, drawn at the control's bounds in
+// its window's port, whatever port is current.
+TEST_F(ControlDrawingTest, ResourcePictureDrawsAtTheControlBounds) {
+    SInt16 map = CFBundleOpenBundleResourceMap(PDEBundle::GetBundle());
+    CGrafPtr other = CreateNewPort();
+    CGrafPtr before = nullptr;
+    QDSwapPort(other, &before);
+
+    ASSERT_EQ(ControlUtils::DrawResourcePicture(mPane, 128), noErr);
+    auto items = qd::displayList(mPort);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].op, qd::Op::image);
+    EXPECT_EQ(items[0].image, "arrow.png");
+    EXPECT_TRUE(sameRect(items[0].rect, Rect{30, 10, 50, 40}));
+    GrafPtr current = nullptr;
+    GetPort(&current);
+    EXPECT_EQ(current, other);
+    EXPECT_TRUE(qd::displayList(other).empty());
+    SetPort(before);
+    DisposePort(other);
+    qd::clearDisplayList(mPort);
+
+    // Ids no table names, files that are missing or no PNG, names outside Resources.
+    for (SInt16 id : {127, 129, 130, 131, 132}) {
+        EXPECT_EQ(ControlUtils::DrawResourcePicture(mPane, id), resNotFound) << id;
+    }
+    EXPECT_EQ(ControlUtils::DrawResourcePicture(nullptr, 128), paramErr);
+    EXPECT_TRUE(qd::displayList(mPort).empty());
+    CFBundleCloseBundleResourceMap(PDEBundle::GetBundle(), map);
+    // With the map closed the picture is not on the chain.
+    EXPECT_EQ(ControlUtils::DrawResourcePicture(mPane, 128), resNotFound);
+}
+
 namespace {
 
 constexpr UInt32 kHelpCommand = 0x68656C70; // 'help'
