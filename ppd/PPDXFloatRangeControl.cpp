@@ -11,11 +11,7 @@
 
 namespace {
 
-constexpr UInt32 kTagValue = PPDXTag("RCVl");
-constexpr UInt32 kTagMinimum = PPDXTag("RCMn");
-constexpr UInt32 kTagMaximum = PPDXTag("RCMx");
-constexpr UInt32 kTagIncrement = PPDXTag("RCIn");
-constexpr UInt32 kTagDefault = PPDXTag("RCDf");
+using namespace PPDXRangeItems;
 
 // How far above a whole multiple of the increment a value may lie and still be snapped to it.
 constexpr double kSnapTolerance = 0.01;
@@ -56,16 +52,14 @@ PPDXFloatRangeControl::PPDXFloatRangeControl(const char* keyword, CFStringRef lo
 PPDXFloatRangeControl::PPDXFloatRangeControl(Settings& settings, const SInt32& id)
     : PPDXControl(settings, id) {
     mType = kPPDXRange;
-    GetFloatItem(settings, kTagValue, id, mValue);
-    GetFloatItem(settings, kTagMinimum, id, mMinimum);
-    GetFloatItem(settings, kTagMaximum, id, mMaximum);
-    GetFloatItem(settings, kTagIncrement, id, mIncrement);
-    GetFloatItem(settings, kTagDefault, id, mDefault);
+    GetFloatItem(settings, kValue, id, mValue);
+    GetFloatItem(settings, kMinimum, id, mMinimum);
+    GetFloatItem(settings, kMaximum, id, mMaximum);
+    GetFloatItem(settings, kIncrement, id, mIncrement);
+    GetFloatItem(settings, kDefault, id, mDefault);
 }
 
-PPDXFloatRangeControl::~PPDXFloatRangeControl() {
-    delete[] mPSText;
-}
+PPDXFloatRangeControl::~PPDXFloatRangeControl() = default;
 
 void PPDXFloatRangeControl::SetValue(const float& value) {
     float v = std::isnan(value) ? mMinimum : value;
@@ -80,7 +74,7 @@ void PPDXFloatRangeControl::SetValue(const float& value) {
             v = float(double(mIncrement) * whole);
     }
     mValue = v;
-    DropPostScript();
+    mCode.Drop();
 }
 
 CFStringRef PPDXFloatRangeControl::GetCurrentControlValueString() {
@@ -100,63 +94,30 @@ void PPDXFloatRangeControl::SetCurrentControlWithCFString(CFStringRef value) {
     float parsed = 0;
     auto result = std::from_chars(begin, text.c_str() + text.size(), parsed);
     mValue = result.ec == std::errc() && std::isfinite(parsed) ? parsed : 0.0f;
-    DropPostScript();
-}
-
-void PPDXFloatRangeControl::DropPostScript() {
-    delete[] mPSText;
-    mPSText = nullptr;
-    mPSTextLength = 0;
-    mPSTextBuilt = false;
+    mCode.Drop();
 }
 
 SInt32 PPDXFloatRangeControl::PostScript(unsigned char* buffer, SInt32 capacity) {
-    if (Keyword() == nullptr)
-        return 0;
-    const std::string text = TruncatedText(mValue);
-    if (!mPSTextBuilt) {
-        if (PostScriptDataLength() > 0) {
-            mPSTextLength =
-                Inject(Keyword(), PostScriptData(), PostScriptDataLength(), text.c_str(), mPSText);
-            // Out of memory: no PostScript at all rather than a feature block without its code.
-            if (mPSText == nullptr)
-                return 0;
-        }
-        mPSTextBuilt = true;
-    }
-    return GeneratePSOutputData(buffer, capacity, mPSText, mPSTextLength, text.c_str(), true);
+    return mCode.RangePostScript(*this, TruncatedText(mValue).c_str(), buffer, capacity);
 }
 
 OSErr PPDXFloatRangeControl::Save(Settings& settings, const SInt32& id) {
     OSErr err = PPDXControl::Save(settings, id);
     if (err != noErr)
         return err;
-    const UInt8 marker = 1;
-    if ((err = AddItem(settings, kMarkerTag, id, &marker, 1)) != noErr)
-        return err;
-    const struct {
-        UInt32 tag;
-        float value;
-    } items[] = {{kTagValue, mValue},
-                 {kTagMinimum, mMinimum},
-                 {kTagMaximum, mMaximum},
-                 {kTagIncrement, mIncrement},
-                 {kTagDefault, mDefault}};
-    for (const auto& item : items)
-        if ((err = AddInt32Item(settings, item.tag, id, std::bit_cast<SInt32>(item.value))) !=
-            noErr)
-            return err;
-    return noErr;
+    return PPDXRangeItems::Save(settings, id, kMarkerTag,
+                                {std::bit_cast<SInt32>(mValue), std::bit_cast<SInt32>(mMinimum),
+                                 std::bit_cast<SInt32>(mMaximum), std::bit_cast<SInt32>(mIncrement),
+                                 std::bit_cast<SInt32>(mDefault)});
 }
 
 OSErr PPDXFloatRangeControl::Restore(Settings& settings, const SInt32& id) {
-    SInt32 size = 0;
-    OSErr err = settings.Get(kTagValue, id, nullptr, size, false);
-    if (err != noErr)
-        return err;
-    if (size != 4)
-        return noErr;
-    err = GetFloatItem(settings, kTagValue, id, mValue);
-    DropPostScript();
+    SInt32 bits = std::bit_cast<SInt32>(mValue);
+    bool read = false;
+    OSErr err = PPDXRangeItems::RestoreValue(settings, id, bits, read);
+    if (read) {
+        mValue = std::bit_cast<float>(bits);
+        mCode.Drop();
+    }
     return err;
 }

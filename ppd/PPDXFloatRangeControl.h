@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ppd/PPDXControl.h"
+#include "ppd/PPDXRangeItems.h"
 
 class PPDXFloatRangeControl : public PPDXControl {
 public:
@@ -50,14 +51,10 @@ public:
     static constexpr UInt32 kMarkerTag = PPDXTag("FRng");
 
 private:
-    void DropPostScript();
-
     float mValue = 0;
     float mMinimum = 0;
     float mMaximum = 0;
     float mIncrement = 0;
     float mDefault = 0;
-    unsigned char* mPSText = nullptr; // kept code with the value substituted
-    SInt32 mPSTextLength = 0;
-    bool mPSTextBuilt = false;
+    PPDXKeptCode mCode;
 };

@@ -87,7 +87,8 @@ public:
     // "%.1f%s", "%.0f%s"). The units are items 2 to 5 of 'STR#' 7049 along the chain (each at
     // most 31 characters; none when missing). `out` holds `size` bytes (cut to fit).
     static void GetMBString(uint64_t bytes, char* out, size_t size);
-    // Rotates `src` into `dst` about their centres by `degrees` (counter-clockwise on screen):
+    // Rotates `src` into `dst` about their centres by `degrees` (clockwise on screen, where
+    // rows run downward):
     // each destination pixel takes the source pixel it comes from (nearest), and keeps its value
     // when that lies outside the source. -1 when the two depths differ or are below one byte;
     // 0 (and nothing done) for an empty destination or source.

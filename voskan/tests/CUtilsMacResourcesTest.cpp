@@ -223,8 +223,7 @@ TEST(CUtilsMacRotate, RotationsAboutTheCentre) {
     CUtilsMac::RotatePixMap(src, half, 180);
     EXPECT_EQ(halfTurn, (std::vector<UInt8>{9, 8, 7, 6, 5, 4, 3, 2, 1}));
     CUtilsMac::RotatePixMap(src, dst, 90);
-    EXPECT_NE(turned, source);
-    EXPECT_EQ(turned[4], 5); // the centre stays
+    EXPECT_EQ(turned, (std::vector<UInt8>{7, 4, 1, 8, 5, 2, 9, 6, 3})); // clockwise
     PixMap turnedMap = Map(turned, 3, 3), backMap = Map(back, 3, 3);
     CUtilsMac::RotatePixMap(turnedMap, backMap, -90);
     EXPECT_EQ(back, source);
