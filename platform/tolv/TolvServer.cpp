@@ -95,11 +95,9 @@ TolvDevice ReadDevice(CFTypeRef value) {
     d.trayMedia = Texts(Get(dict, "TrayMedia"));
     ForEachEntry(GetDict(dict, "Scopes"), [&](const std::string& scope, CFTypeRef keys) {
         TolvScope s{scope, {}};
-        ForEachEntry(IsA(keys, CFDictionaryGetTypeID()) ? static_cast<CFDictionaryRef>(keys)
-                                                        : nullptr,
-                     [&](const std::string& k, CFTypeRef v) {
-                         s.attributes.emplace_back(k, Texts(v));
-                     });
+        ForEachEntry(
+            IsA(keys, CFDictionaryGetTypeID()) ? static_cast<CFDictionaryRef>(keys) : nullptr,
+            [&](const std::string& k, CFTypeRef v) { s.attributes.emplace_back(k, Texts(v)); });
         d.scopes.push_back(std::move(s));
     });
     return d;
@@ -110,8 +108,7 @@ void ReadColor(TolvServer& s, CFDictionaryRef root) {
         auto& list = s.colorSettings[set];
         ForEachElement(keys, [&](CFTypeRef k) {
             auto d = static_cast<CFDictionaryRef>(k);
-            list.push_back(
-                {Text(Get(d, "Key")), Text(Get(d, "Default")), Texts(Get(d, "Values"))});
+            list.push_back({Text(Get(d, "Key")), Text(Get(d, "Default")), Texts(Get(d, "Values"))});
         });
     });
     ForEachEntry(GetDict(root, "Profiles"),
@@ -132,13 +129,11 @@ void ReadLocalisation(TolvServer& s, CFDictionaryRef root) {
     s.encodings = Texts(Get(encodings, "List"));
     ForEachEntry(GetDict(root, "Strings"), [&](const std::string& locale, CFTypeRef contexts) {
         auto& table = s.strings[locale];
-        ForEachEntry(static_cast<CFDictionaryRef>(contexts),
-                     [&](const std::string& context, CFTypeRef words) {
-                         ForEachEntry(static_cast<CFDictionaryRef>(words),
-                                      [&](const std::string& k, CFTypeRef v) {
-                                          table[context][k] = Text(v);
-                                      });
-                     });
+        ForEachEntry(static_cast<CFDictionaryRef>(contexts), [&](const std::string& context,
+                                                                 CFTypeRef words) {
+            ForEachEntry(static_cast<CFDictionaryRef>(words),
+                         [&](const std::string& k, CFTypeRef v) { table[context][k] = Text(v); });
+        });
     });
 }
 

@@ -100,11 +100,21 @@ private:
 std::string TolvArg(const void* pointer, const char* tag);
 std::string TolvArg(const char* text);
 std::string TolvArg(long value);
-inline std::string TolvH(const void* handle) { return TolvArg(handle, "h"); }
-inline std::string TolvS(const void* session) { return TolvArg(session, "s"); }
-inline std::string TolvT(const void* ticket) { return TolvArg(ticket, "t"); }
-inline std::string TolvP(const void* out) { return TolvArg(out, "p"); }
-inline std::string TolvN(long value) { return TolvArg(value); }
+inline std::string TolvH(const void* handle) {
+    return TolvArg(handle, "h");
+}
+inline std::string TolvS(const void* session) {
+    return TolvArg(session, "s");
+}
+inline std::string TolvT(const void* ticket) {
+    return TolvArg(ticket, "t");
+}
+inline std::string TolvP(const void* out) {
+    return TolvArg(out, "p");
+}
+inline std::string TolvN(long value) {
+    return TolvArg(value);
+}
 
 // One call in progress: holds the lock, has logged the call and taken its fault.
 class TolvCall {

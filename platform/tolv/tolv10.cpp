@@ -1,6 +1,6 @@
 // tolv10 answered by the simulated servers.
-#include "platform/tolv/TolvState.h"
 #include "platform/tolv/tolv10.h"
+#include "platform/tolv/TolvState.h"
 
 #include <atomic>
 #include <chrono>
@@ -52,9 +52,8 @@ TolvStatus INIT_connect(const char* server, void*, void*, void*, void*, const ch
                         int32_t port, int32_t flags, int32_t retries, int32_t version,
                         int32_t async, TolvHandle* handle, NBTicket ticket) {
     TolvCall call("INIT_connect",
-                  {TolvArg(server), TolvArg(protocol), TolvN(port), TolvN(flags),
-                   TolvN(retries), TolvN(version), TolvN(async),
-                   TolvP(handle), TolvT(ticket)},
+                  {TolvArg(server), TolvArg(protocol), TolvN(port), TolvN(flags), TolvN(retries),
+                   TolvN(version), TolvN(async), TolvP(handle), TolvT(ticket)},
                   nullptr, ticket);
     if (server == nullptr || handle == nullptr || (async != 0 && ticket == nullptr)) {
         return kTolvErrParam;
@@ -73,7 +72,8 @@ TolvStatus INIT_connect(const char* server, void*, void*, void*, void*, const ch
             ++st.openConnections;
         }
     };
-    TolvStatus status = call.Run([&] { return data ? data->connectStatus : TolvStatus{kTolvErrNoServer}; });
+    TolvStatus status =
+        call.Run([&] { return data ? data->connectStatus : kTolvErrNoServer; });
     if (status != 0) {
         st.conns.erase(id);
         std::atomic_ref<TolvHandle>(*handle).store(nullptr);
@@ -82,8 +82,8 @@ TolvStatus INIT_connect(const char* server, void*, void*, void*, void*, const ch
 }
 
 TolvStatus INIT_setTimeout(TolvHandle handle, int32_t timeout, int32_t flags) {
-    TolvCall call("INIT_setTimeout", {TolvH(handle), TolvN(timeout), TolvN(flags)},
-                  handle, nullptr);
+    TolvCall call("INIT_setTimeout", {TolvH(handle), TolvN(timeout), TolvN(flags)}, handle,
+                  nullptr);
     return call.Run([&] {
         TolvConn* c = call.state.Conn(reinterpret_cast<uintptr_t>(handle));
         if (c == nullptr) {
@@ -100,8 +100,7 @@ TolvStatus INIT_handleIsValid(TolvHandle handle, int32_t flags) {
 }
 
 TolvStatus INIT_disconnectFromServer(TolvHandle handle, int32_t flags) {
-    TolvCall call("INIT_disconnectFromServer", {TolvH(handle), TolvN(flags)}, handle,
-                  nullptr);
+    TolvCall call("INIT_disconnectFromServer", {TolvH(handle), TolvN(flags)}, handle, nullptr);
     auto it = call.state.conns.find(reinterpret_cast<uintptr_t>(handle));
     if (it == call.state.conns.end()) {
         return kTolvErrBadHandle;
@@ -174,7 +173,7 @@ TolvStatus NB_block(NBTicket ticket) {
         return kTolvErrCancelled;
     }
     bool cancelled = t->cancelled || call.state.ConnCancelled(conn);
-    call.state.CompleteTicket(*t, cancelled ? TolvStatus{kTolvErrCancelled} : t->result);
+    call.state.CompleteTicket(*t, cancelled ? kTolvErrCancelled : t->result);
     return t->result;
 }
 
@@ -204,7 +203,8 @@ TolvStatus NB_destroy(NBTicket ticket) {
 }
 
 TolvStatus ATTR_openSession(TolvHandle handle, TolvSession* session, NBTicket ticket) {
-    TolvCall call("ATTR_openSession", {TolvH(handle), TolvP(session), TolvT(ticket)}, handle, ticket);
+    TolvCall call("ATTR_openSession", {TolvH(handle), TolvP(session), TolvT(ticket)}, handle,
+                  ticket);
     return call.Run([&] { return call.NewSession(session, TolvSessionKind::Attributes); });
 }
 
@@ -323,8 +323,7 @@ TolvStatus DEV_getPrettyDeviceNameList(TolvHandle handle, char*** names, int32_t
 
 TolvStatus DEV_getTrayInfo(TolvHandle handle, int32_t device, char*** media, int32_t* count,
                            NBTicket ticket) {
-    TolvCall call("DEV_getTrayInfo", {TolvH(handle), TolvN(device), TolvT(ticket)}, handle,
-                  ticket);
+    TolvCall call("DEV_getTrayInfo", {TolvH(handle), TolvN(device), TolvT(ticket)}, handle, ticket);
     return call.Run([&]() -> TolvStatus {
         Clear(media, count);
         const TolvDevice* d = call.Device(device);
@@ -338,8 +337,7 @@ TolvStatus DEV_getTrayInfo(TolvHandle handle, int32_t device, char*** media, int
 
 TolvStatus DEV_getMessages(TolvHandle handle, int32_t device, char** first, char** second,
                            NBTicket ticket) {
-    TolvCall call("DEV_getMessages", {TolvH(handle), TolvN(device), TolvT(ticket)}, handle,
-                  ticket);
+    TolvCall call("DEV_getMessages", {TolvH(handle), TolvN(device), TolvT(ticket)}, handle, ticket);
     return call.Run([&]() -> TolvStatus {
         const TolvDevice* d = call.Device(device);
         if (d == nullptr || first == nullptr || second == nullptr) {
@@ -376,7 +374,8 @@ TolvStatus FEAT_getFeatureList(TolvHandle handle, char*** names, char*** values,
 }
 
 TolvStatus JOBM_openSession(TolvHandle handle, TolvSession* session, NBTicket ticket) {
-    TolvCall call("JOBM_openSession", {TolvH(handle), TolvP(session), TolvT(ticket)}, handle, ticket);
+    TolvCall call("JOBM_openSession", {TolvH(handle), TolvP(session), TolvT(ticket)}, handle,
+                  ticket);
     return call.Run([&] { return call.NewSession(session, TolvSessionKind::Jobs); });
 }
 
@@ -398,8 +397,8 @@ TolvStatus JOBM_getNumJobs(TolvSession session, int32_t* count, NBTicket ticket)
 TolvStatus LOCL_openSession(TolvHandle handle, int32_t value, const char* locale,
                             const char* encoding, TolvSession* session, NBTicket ticket) {
     TolvCall call("LOCL_openSession",
-                  {TolvH(handle), TolvN(value), TolvArg(locale), TolvArg(encoding),
-                   TolvP(session), TolvT(ticket)},
+                  {TolvH(handle), TolvN(value), TolvArg(locale), TolvArg(encoding), TolvP(session),
+                   TolvT(ticket)},
                   handle, ticket);
     return call.Run([&]() -> TolvStatus {
         TolvStatus status = call.NewSession(session, TolvSessionKind::Localisation);
@@ -428,10 +427,11 @@ TolvStatus LOCL_cacheStrings(TolvSession session, NBTicket ticket) {
     });
 }
 
-TolvStatus LOCL_getStringWithContext(TolvSession session, const char* context,
-                                     const char* keyword, char** text, NBTicket ticket) {
+TolvStatus LOCL_getStringWithContext(TolvSession session, const char* context, const char* keyword,
+                                     char** text, NBTicket ticket) {
     TolvCall call("LOCL_getStringWithContext",
-                  {TolvS(session), TolvArg(context), TolvArg(keyword), TolvT(ticket)}, session, ticket);
+                  {TolvS(session), TolvArg(context), TolvArg(keyword), TolvT(ticket)}, session,
+                  ticket);
     return call.Run([&]() -> TolvStatus {
         if (text == nullptr || keyword == nullptr) {
             return kTolvErrParam;
@@ -487,8 +487,7 @@ TolvStatus GetList(const char* name, TolvHandle handle, char*** list, int32_t* c
 } // namespace
 
 TolvStatus LOCL_getDefaultLocale(TolvHandle handle, char** locale, NBTicket ticket) {
-    return GetDefault("LOCL_getDefaultLocale", handle, locale, ticket,
-                      &TolvServer::defaultLocale);
+    return GetDefault("LOCL_getDefaultLocale", handle, locale, ticket, &TolvServer::defaultLocale);
 }
 
 TolvStatus LOCL_getLocales(TolvHandle handle, char*** locales, int32_t* count, NBTicket ticket) {

@@ -29,17 +29,16 @@ typedef void* TolvHandle;  // a connection
 typedef void* TolvSession; // the session block an open call fills
 typedef void* NBTicket;    // 8 bytes from tolvane_malloc(8)
 
-enum : TolvStatus {
-    kTolvNoErr = 0,
-    kTolvErrParam = -1,       // a required argument is missing
-    kTolvErrBadHandle = -2,   // unknown, closed or not yet connected handle, session or ticket
-    kTolvErrNoServer = -3,    // no server answers at that address
-    kTolvErrNotFound = -5,    // no such device, attribute, key, string or profile
-    kTolvErrNoDevice = -6,    // device index outside the server's devices
-    kTolvErrNotOpen = -7,     // the session is not open
-    kTolvErrBadLocale = -12,  // the server has no strings for the session's locale
-    kTolvErrCancelled = -128, // the call or ticket was cancelled
-};
+constexpr TolvStatus kTolvNoErr = 0;
+constexpr TolvStatus kTolvErrParam = -1; // a required argument is missing
+// An unknown, closed or not yet connected handle, session or ticket.
+constexpr TolvStatus kTolvErrBadHandle = -2;
+constexpr TolvStatus kTolvErrNoServer = -3;    // no server answers at that address
+constexpr TolvStatus kTolvErrNotFound = -5;    // no such device, attribute, key, string or profile
+constexpr TolvStatus kTolvErrNoDevice = -6;    // device index outside the server's devices
+constexpr TolvStatus kTolvErrNotOpen = -7;     // the session is not open
+constexpr TolvStatus kTolvErrBadLocale = -12;  // the server has no strings for the session's locale
+constexpr TolvStatus kTolvErrCancelled = -128; // the call or ticket was cancelled
 
 // Value types of ATTR_getAttributeValues.
 enum : int32_t { kTolvAttrText = 1 };
@@ -77,18 +76,17 @@ TOLV_EXPORT TolvStatus NB_destroy(NBTicket ticket);
 
 TOLV_EXPORT TolvStatus ATTR_openSession(TolvHandle handle, TolvSession* session, NBTicket ticket);
 TOLV_EXPORT TolvStatus ATTR_closeSession(TolvSession session, int32_t flags);
-TOLV_EXPORT TolvStatus ATTR_getAttributeValues(TolvSession session, int32_t device,
-                                               const char* key, char*** values, int32_t* count,
-                                               int32_t** types, NBTicket ticket);
+TOLV_EXPORT TolvStatus ATTR_getAttributeValues(TolvSession session, int32_t device, const char* key,
+                                               char*** values, int32_t* count, int32_t** types,
+                                               NBTicket ticket);
 TOLV_EXPORT TolvStatus ATTR_getScopes(TolvSession session, int32_t device, char*** scopes,
                                       int32_t* count, NBTicket ticket);
-TOLV_EXPORT TolvStatus ATTR_getAttributeKeys(TolvSession session, int32_t device,
-                                             const char* scope, char*** keys, int32_t* count,
-                                             NBTicket ticket);
+TOLV_EXPORT TolvStatus ATTR_getAttributeKeys(TolvSession session, int32_t device, const char* scope,
+                                             char*** keys, int32_t* count, NBTicket ticket);
 
 TOLV_EXPORT TolvStatus DEV_getNumDevices(TolvHandle handle, int32_t* count, NBTicket ticket);
-TOLV_EXPORT TolvStatus DEV_getPrettyDeviceNameList(TolvHandle handle, char*** names,
-                                                   int32_t* count, NBTicket ticket);
+TOLV_EXPORT TolvStatus DEV_getPrettyDeviceNameList(TolvHandle handle, char*** names, int32_t* count,
+                                                   NBTicket ticket);
 // One media name per tray.
 TOLV_EXPORT TolvStatus DEV_getTrayInfo(TolvHandle handle, int32_t device, char*** media,
                                        int32_t* count, NBTicket ticket);
@@ -111,13 +109,11 @@ TOLV_EXPORT TolvStatus LOCL_closeSession(TolvSession session, int32_t flags);
 TOLV_EXPORT TolvStatus LOCL_cacheStrings(TolvSession session, NBTicket ticket);
 // The text of `keyword` in `context` (null or "": no context) for the session's locale.
 TOLV_EXPORT TolvStatus LOCL_getStringWithContext(TolvSession session, const char* context,
-                                                 const char* keyword, char** text,
-                                                 NBTicket ticket);
+                                                 const char* keyword, char** text, NBTicket ticket);
 TOLV_EXPORT TolvStatus LOCL_getDefaultLocale(TolvHandle handle, char** locale, NBTicket ticket);
 TOLV_EXPORT TolvStatus LOCL_getLocales(TolvHandle handle, char*** locales, int32_t* count,
                                        NBTicket ticket);
-TOLV_EXPORT TolvStatus LOCL_getDefaultEncoding(TolvHandle handle, char** encoding,
-                                               NBTicket ticket);
+TOLV_EXPORT TolvStatus LOCL_getDefaultEncoding(TolvHandle handle, char** encoding, NBTicket ticket);
 TOLV_EXPORT TolvStatus LOCL_getEncodings(TolvHandle handle, char*** encodings, int32_t* count,
                                          NBTicket ticket);
 

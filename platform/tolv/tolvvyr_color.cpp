@@ -1,6 +1,6 @@
 // tolvvyr_color answered by the simulated servers.
-#include "platform/tolv/TolvState.h"
 #include "platform/tolv/tolvvyr_color.h"
+#include "platform/tolv/TolvState.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ template <typename Fn> TolvStatus OnKey(TolvCall& call, TolvSession session, Fn 
     });
 }
 
-TolvStatus OpenNamed(TolvCall& call, TolvSession* session, TolvSessionKind kind,
-                     const char* name) {
+TolvStatus OpenNamed(TolvCall& call, TolvSession* session, TolvSessionKind kind, const char* name) {
     TolvStatus status = call.NewSession(session, kind);
     if (status == 0) {
         call.state.Session(*session)->setName = name != nullptr ? name : "";
@@ -43,8 +42,8 @@ TolvStatus CLDF_openSession(TolvHandle handle, const char* name, const char* r1,
                             const char* r3, const char* r4, int32_t mode, TolvSession* session,
                             NBTicket ticket) {
     TolvCall call("CLDF_openSession",
-                  {TolvH(handle), TolvArg(name), TolvArg(r1), TolvArg(r2), TolvArg(r3),
-                   TolvArg(r4), TolvN(mode), TolvP(session), TolvT(ticket)},
+                  {TolvH(handle), TolvArg(name), TolvArg(r1), TolvArg(r2), TolvArg(r3), TolvArg(r4),
+                   TolvN(mode), TolvP(session), TolvT(ticket)},
                   handle, ticket);
     return call.Run([&]() -> TolvStatus {
         if (call.Server() != nullptr && call.Server()->colorSettings.count(name ? name : "") == 0) {
@@ -99,13 +98,13 @@ TolvStatus CLDF_getNextValue(TolvSession session, char** value, int32_t flags) {
     });
 }
 
-TolvStatus COLR_openSession(TolvHandle handle, const char* name, const char* kind,
-                            const char* user, const char* locale, const char* client,
-                            const char* password, TolvSession* session, NBTicket ticket) {
+TolvStatus COLR_openSession(TolvHandle handle, const char* name, const char* kind, const char* user,
+                            const char* locale, const char* client, const char* password,
+                            TolvSession* session, NBTicket ticket) {
     TolvCall call("COLR_openSession",
                   {TolvH(handle), TolvArg(name), TolvArg(kind), TolvArg(user), TolvArg(locale),
-                   TolvArg(client), TolvArg(password != nullptr ? "***" : nullptr),
-                   TolvP(session), TolvT(ticket)},
+                   TolvArg(client), TolvArg(password != nullptr ? "***" : nullptr), TolvP(session),
+                   TolvT(ticket)},
                   handle, ticket);
     return call.Run([&] { return OpenNamed(call, session, TolvSessionKind::Color, name); });
 }
@@ -137,12 +136,12 @@ TolvStatus ICCM_mapDescriptionToProfile(TolvSession session, const char* descrip
 }
 
 TolvStatus ICCM_doesDeviceLinkProfileExist(TolvSession session, const char* source,
-                                           const char* destination, int32_t maxLength,
-                                           char** name, NBTicket ticket) {
-    TolvCall call("ICCM_doesDeviceLinkProfileExist",
-                  {TolvS(session), TolvArg(source), TolvArg(destination), TolvN(maxLength),
-                   TolvT(ticket)},
-                  session, ticket);
+                                           const char* destination, int32_t maxLength, char** name,
+                                           NBTicket ticket) {
+    TolvCall call(
+        "ICCM_doesDeviceLinkProfileExist",
+        {TolvS(session), TolvArg(source), TolvArg(destination), TolvN(maxLength), TolvT(ticket)},
+        session, ticket);
     return call.Run([&]() -> TolvStatus {
         if (name == nullptr || source == nullptr || destination == nullptr) {
             return kTolvErrParam;
