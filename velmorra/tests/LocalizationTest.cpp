@@ -6,7 +6,10 @@
 #include "velmorra/Velmorra.h"
 #include "velmorra/tests/VelmorraTestSupport.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -156,4 +159,25 @@ TEST_F(LocalizationTest, OverlongDefaultLocaleIsNotTaken) {
     Localization* l = mClient->GetLocalizationObject();
     ASSERT_TRUE(l->FetchValidLocaleList());
     EXPECT_STREQ(l->GetCurrentLocale(), "");
+}
+
+// Worker threads make localisation objects; the suite name lets the ThreadSanitizer run pick it.
+TEST(ThreadedLocalization, LocaleReadFromWorkerThreads) {
+    SetTestBundle(TestBundle("FrenchPane"));
+    Velmorra v("127.0.0.2", 0);
+    std::vector<std::thread> workers;
+    std::atomic<int> french{0};
+    for (int i = 0; i < 4; ++i) {
+        workers.emplace_back([&] {
+            for (int n = 0; n < 25; ++n) {
+                Localization l(&v);
+                french += std::string(l.GetCurrentLocale()) == "fr_FR";
+            }
+        });
+    }
+    for (std::thread& t : workers) {
+        t.join();
+    }
+    EXPECT_EQ(french.load(), 100);
+    SetTestBundle(nullptr);
 }
