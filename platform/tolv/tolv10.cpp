@@ -15,6 +15,13 @@ void PutList(TolvCall& call, const std::vector<std::string>& texts, char*** list
     *count = static_cast<int32_t>(texts.size());
 }
 
+// An open call whose session needs nothing but the connection.
+TolvStatus OpenSession(const char* name, TolvHandle handle, TolvSession* session, NBTicket ticket,
+                       TolvSessionKind kind) {
+    TolvCall call(name, {TolvH(handle), TolvP(session), TolvT(ticket)}, handle, ticket);
+    return call.Run([&] { return call.NewSession(session, kind); });
+}
+
 void Clear(char*** list, int32_t* count) {
     if (list != nullptr) {
         *list = nullptr;
@@ -72,8 +79,7 @@ TolvStatus INIT_connect(const char* server, void*, void*, void*, void*, const ch
             ++st.openConnections;
         }
     };
-    TolvStatus status =
-        call.Run([&] { return data ? data->connectStatus : kTolvErrNoServer; });
+    TolvStatus status = call.Run([&] { return data ? data->connectStatus : kTolvErrNoServer; });
     if (status != 0) {
         st.conns.erase(id);
         std::atomic_ref<TolvHandle>(*handle).store(nullptr);
@@ -203,9 +209,7 @@ TolvStatus NB_destroy(NBTicket ticket) {
 }
 
 TolvStatus ATTR_openSession(TolvHandle handle, TolvSession* session, NBTicket ticket) {
-    TolvCall call("ATTR_openSession", {TolvH(handle), TolvP(session), TolvT(ticket)}, handle,
-                  ticket);
-    return call.Run([&] { return call.NewSession(session, TolvSessionKind::Attributes); });
+    return OpenSession("ATTR_openSession", handle, session, ticket, TolvSessionKind::Attributes);
 }
 
 TolvStatus ATTR_closeSession(TolvSession session, int32_t flags) {
@@ -374,9 +378,7 @@ TolvStatus FEAT_getFeatureList(TolvHandle handle, char*** names, char*** values,
 }
 
 TolvStatus JOBM_openSession(TolvHandle handle, TolvSession* session, NBTicket ticket) {
-    TolvCall call("JOBM_openSession", {TolvH(handle), TolvP(session), TolvT(ticket)}, handle,
-                  ticket);
-    return call.Run([&] { return call.NewSession(session, TolvSessionKind::Jobs); });
+    return OpenSession("JOBM_openSession", handle, session, ticket, TolvSessionKind::Jobs);
 }
 
 TolvStatus JOBM_closeSession(TolvSession session, int32_t flags) {

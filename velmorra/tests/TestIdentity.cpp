@@ -1,4 +1,4 @@
-// The identity functions every plug-in defines; the tests choose the bundle.
+// The one identity function the client calls back; the tests choose the bundle it returns.
 #include "pdeutils/PDEIdentity.h"
 #include "velmorra/tests/VelmorraTestSupport.h"
 
@@ -10,30 +10,6 @@ void SetTestBundle(CFBundleRef bundle) {
     gBundle = bundle;
 }
 
-void GetCreatorID(UInt32& creator) {
-    creator = 0x56595254; // 'VYRT'
-}
-
-CFStringRef GetBundleID() {
-    return CFSTR("com.vanta.test.velmorra");
-}
-
 CFBundleRef GetBundleRef() {
     return gBundle;
-}
-
-CFStringRef CreateNIBFileName() {
-    return CFStringCreateCopy(nullptr, CFSTR("TestPane"));
-}
-
-CFStringRef CreatePostscriptDataFileKey() {
-    return CFStringCreateWithFormat(nullptr, nullptr, CFSTR("VYR.PSData.%@"), GetBundleID());
-}
-
-CFMutableStringRef CreateClientIdentifier(CFStringRef suffix) {
-    CFMutableStringRef id = CFStringCreateMutableCopy(nullptr, 0, GetBundleID());
-    if (id != nullptr && suffix != nullptr) {
-        CFStringAppend(id, suffix);
-    }
-    return id;
 }
