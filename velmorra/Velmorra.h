@@ -30,7 +30,8 @@ public:
     // Keeps the time-out and, when connected, passes it on; the interface's status.
     TolvStatus SetServerTimeout(int32_t timeout);
     // Synchronous: true when connected. Asynchronous: true when the connect started; IsDone
-    // follows it. A connection already held is closed first. `unused` is not used.
+    // follows it. A connection already held is closed first, and the query objects made on it are
+    // deleted (get them again). `unused` is not used.
     bool ConnectToServer(bool async, bool unused = false);
     // True when no asynchronous connect is pending or the pending one ended (successfully or
     // not: IsConnected tells which).

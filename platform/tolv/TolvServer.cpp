@@ -8,6 +8,7 @@
 #include "platform/cf/CFString.h"
 #include "platform/cf/CFStringUTF8.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

@@ -28,10 +28,11 @@
 namespace tolvsim {
 
 // A fault for the calls named `call` ("INIT_connect", "NB_checkTicket", ...). It applies to the
-// nth call from now (counting from 1), or to every call when nth is 0. A synchronous call waits
-// delayMs (or, with hang, until its handle or ticket is cancelled) and then returns `status` when
-// that is non-zero. Given a ticket, the status becomes the ticket's result and the hang or delay
-// holds the ticket (NB_checkTicket stays below 100, NB_block waits).
+// nth call from now (counting from 1), or to every call when nth is 0. A synchronous call first
+// waits delayMs, or with hang until its handle is cancelled (then it returns kTolvErrCancelled),
+// and then returns `status` when that is non-zero. Given a ticket, the call returns 0 and the
+// status becomes the ticket's result; with hang the ticket stays at 0 percent and NB_block waits
+// until the ticket or its handle is cancelled; with a delay NB_block waits that long first.
 struct Fault {
     std::string call;
     TolvStatus status = 0;
@@ -60,7 +61,7 @@ TOLV_EXPORT int UnloadCount(); // unloads that took effect
 TOLV_EXPORT long OutstandingAllocations();
 TOLV_EXPORT long BadFrees();
 
-// Clears faults, the log and the unload count; keeps connections and allocations.
+// Clears faults, the log, the unload and bad-free counts; keeps connections and allocations.
 TOLV_EXPORT void Reset();
 
 } // namespace tolvsim
