@@ -1,6 +1,7 @@
 // Resource Manager without resource forks.
 #include "platform/hitoolbox/Resources.h"
 #include "platform/hitoolbox/Menus.h"
+#include "platform/hitoolbox/ResourceChain.h"
 
 #include <atomic>
 
@@ -44,7 +45,12 @@ SInt16 CurResFile(void) {
 }
 
 void UseResFile(SInt16 refNum) {
-    if (refNum == kSystemResFile || refNum == kApplicationResFile) {
+    bool builtIn = refNum == kSystemResFile || refNum == kApplicationResFile;
+    CFBundleRef map = builtIn ? nullptr : copyResourceFileBundle(refNum);
+    if (map != nullptr) {
+        CFRelease(map);
+    }
+    if (builtIn || map != nullptr) {
         gCurrentResFile.store(refNum);
         tResError = noErr;
     } else {
@@ -62,4 +68,8 @@ SInt16 UniqueID(ResType theType) {
     }
     tResError = memFullErr; // every menu id is taken
     return 0;
+}
+
+void setResError(OSErr err) {
+    tResError = err;
 }

@@ -19,7 +19,8 @@ CARBON_EXPORT OSErr ResError(void);
 CARBON_EXPORT SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission);
 CARBON_EXPORT void CloseResFile(SInt16 refNum);
 CARBON_EXPORT SInt16 CurResFile(void);
-// Accepts kSystemResFile and kApplicationResFile; anything else leaves the current file and gives
+// Accepts kSystemResFile, kApplicationResFile and the reference number of an open bundle
+// resource map (CFBundleOpenBundleResourceMap); anything else leaves the current file and gives
 // resFNotFound.
 CARBON_EXPORT void UseResFile(SInt16 refNum);
 
@@ -27,5 +28,14 @@ CARBON_EXPORT void UseResFile(SInt16 refNum);
 // for 'MENU' also one that no live menu has (GetMenuHandle), so that a menu made with it is the
 // one a popup button finds by its id.
 CARBON_EXPORT SInt16 UniqueID(ResType theType);
+
+// The resource (type, id) of the current resource file only / along the resource chain from the
+// current file on, as a new handle the caller gives back with ReleaseResource; NULL, with ResError
+// resNotFound, when there is none. The resources are the bundles' string lists ('STR#',
+// StringLists.h): a 16-bit big-endian count, then each item length-prefixed. The application's
+// file holds the main bundle's; the system file holds none.
+CARBON_EXPORT Handle Get1Resource(ResType theType, SInt16 theID);
+CARBON_EXPORT Handle GetResource(ResType theType, SInt16 theID);
+CARBON_EXPORT void ReleaseResource(Handle theResource);
 
 CARBON_EXTERN_C_END

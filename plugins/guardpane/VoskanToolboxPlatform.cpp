@@ -13,7 +13,39 @@ ControlDataTag TextTag(bool password) {
     return password ? kControlEditTextPasswordCFStringTag : kControlEditTextCFStringTag;
 }
 
+// Copies a resource handed out as a handle and gives the handle back.
+OSErr CopyResource(Handle resource, std::vector<UInt8>* data) {
+    data->clear();
+    if (!resource)
+        return resNotFound;
+    const UInt8* bytes = reinterpret_cast<const UInt8*>(*resource);
+    data->assign(bytes, bytes + GetHandleSize(resource));
+    ReleaseResource(resource);
+    return noErr;
+}
+
 } // namespace
+
+SInt16 VoskanToolboxPlatform::CurResFile() {
+    return ::CurResFile();
+}
+
+void VoskanToolboxPlatform::UseResFile(SInt16 refNum) {
+    ::UseResFile(refNum);
+    mNoCurrentFile = ResError() != noErr;
+}
+
+OSErr VoskanToolboxPlatform::Get1Resource(ResType type, SInt16 id, std::vector<UInt8>* data) {
+    if (mNoCurrentFile) {
+        data->clear();
+        return resNotFound;
+    }
+    return CopyResource(::Get1Resource(type, id), data);
+}
+
+OSErr VoskanToolboxPlatform::GetResource(ResType type, SInt16 id, std::vector<UInt8>* data) {
+    return CopyResource(::GetResource(type, id), data);
+}
 
 OSStatus VoskanToolboxPlatform::CreateWindowFromNib(CFStringRef bundleID, CFStringRef nibName,
                                                     CFStringRef windowName, WindowRef* window) {

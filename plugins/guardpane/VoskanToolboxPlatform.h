@@ -9,6 +9,12 @@
 
 class VoskanToolboxPlatform : public VoskanPlatform {
 public:
+    // String lists ('STR#') of the current resource file, or along the chain.
+    SInt16 CurResFile() override;
+    void UseResFile(SInt16 refNum) override;
+    OSErr Get1Resource(ResType type, SInt16 id, std::vector<UInt8>* data) override;
+    OSErr GetResource(ResType type, SInt16 id, std::vector<UInt8>* data) override;
+
     OSStatus CreateWindowFromNib(CFStringRef bundleID, CFStringRef nibName, CFStringRef windowName,
                                  WindowRef* window) override;
     OSStatus GetControlByID(WindowRef window, OSType signature, SInt32 id,
@@ -20,4 +26,8 @@ public:
     OSStatus GetEditText(ControlRef control, bool password, char* buf, size_t size,
                          size_t* length) override;
     OSStatus SetEditText(ControlRef control, bool password, CFStringRef text) override;
+
+private:
+    // A file that could not be made current: nothing is read until another one is.
+    bool mNoCurrentFile = false;
 };

@@ -118,11 +118,14 @@ protected:
         mBundle.reset(CFBundleCreate(nullptr, url.get()));
         ASSERT_TRUE(mBundle);
         mResFile = CFBundleOpenBundleResourceMap(mBundle.get());
+        mSavedResFile = CurResFile();
+        UseResFile(mResFile); // as the plug-in does while the dialog runs
         SetVoskanPlatform(&mPlatform);
         _SetModalIdleLimit(2);
     }
     void TearDown() override {
         SetVoskanPlatform(nullptr);
+        UseResFile(mSavedResFile);
         CFBundleCloseBundleResourceMap(mBundle.get(), mResFile);
         _SetModalResponder(nullptr, nullptr);
         _SetModalIdleLimit(30);
@@ -130,6 +133,7 @@ protected:
     }
     CFRef<CFBundleRef> mBundle;
     SInt16 mResFile = -1;
+    SInt16 mSavedResFile = -1;
     VoskanToolboxPlatform mPlatform;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DialogTestSupport.h"
+#include "voskan/CUtilsMac.h"
 #include "voskan/CUtilsPB.h"
 
 using namespace guardpane_test;
@@ -77,4 +78,21 @@ TEST_F(VoskanToolbox, ControlsValuesAndTexts) {
     EXPECT_EQ(text[0], 4 * 3); // four bullets
     EXPECT_NE(CUtilsPB::GetTextEditFieldValue(kSecA, 10, w, text, true), noErr);
     DisposeWindow(w);
+}
+
+// The panel's string lists through the comm library's Resource Manager helpers: of the bundle's
+// own resource map, and along the chain.
+TEST_F(VoskanToolbox, StringListsOfTheBundle) {
+    Str255 text;
+    EXPECT_EQ(CUtilsMac::GetPString(text, 229, 2), noErr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "Optional");
+    EXPECT_EQ(CUtilsMac::GetStringCount(mResFile, 228), 7);
+    EXPECT_EQ(CUtilsMac::GetPString(mResFile, text, 230, 3), noErr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]),
+              "The account number is not valid.");
+    EXPECT_EQ(CUtilsMac::GetPString(mResFile, text, 230, 4), resNotFound);
+    EXPECT_EQ(text[0], 0);
+    EXPECT_EQ(CurResFile(), mResFile); // restored after each lookup
+    UseResFile(kApplicationResFile);   // the program's own file holds no lists
+    EXPECT_EQ(CUtilsMac::GetPString(text, 229, 2), resNotFound);
 }
