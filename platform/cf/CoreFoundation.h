@@ -15,6 +15,8 @@
 #include "platform/cf/CFPlugIn.h"
 #include "platform/cf/CFPropertyList.h"
 #include "platform/cf/CFRunLoop.h"
+#include "platform/cf/CFPreferences.h"
 #include "platform/cf/CFString.h"
+#include "platform/cf/CFTimeZone.h"
 #include "platform/cf/CFURL.h"
 #include "platform/cf/CFUUID.h"
