@@ -3,6 +3,8 @@
 
 #include "platform/hitoolbox/Gestalt.h"
 
+#include <string_view>
+
 SInt16 CModelInfo::mInstanceCount = 0;
 CFRef<CFStringRef> CModelInfo::mCFTavrelPrinterNameStr;
 CFRef<CFStringRef> CModelInfo::mCFTavrelRawPrinterNameStr;
@@ -41,6 +43,16 @@ bool BeforeJaguar() {
 }
 
 } // namespace
+
+bool CModelInfo::IsTavrelModel(const char* shortNickname, bool* secureAccess) {
+    static constexpr std::string_view kModelPrefix = "Tavrel Zul-ii";
+    const std::string_view name = shortNickname != nullptr ? shortNickname : "";
+    const bool model = name.starts_with(kModelPrefix);
+    if (secureAccess != nullptr) {
+        *secureAccess = model && name.ends_with("SA");
+    }
+    return model;
+}
 
 CModelInfo::CModelInfo() {
     Init();

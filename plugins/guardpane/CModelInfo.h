@@ -35,6 +35,10 @@ public:
 
     static SInt16 InstanceCount() { return mInstanceCount; }
 
+    // True for a PPD short nickname that begins with "Tavrel Zul-ii"; *secureAccess tells
+    // whether it ends in "SA". A missing nickname is no match.
+    static bool IsTavrelModel(const char* shortNickname, bool* secureAccess);
+
 private:
     void Init();
 

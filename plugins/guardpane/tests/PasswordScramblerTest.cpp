@@ -27,7 +27,11 @@ TEST_P(KnownScrambles, EncryptsAndDecryptsBack) {
 INSTANTIATE_TEST_SUITE_P(Passwords, KnownScrambles,
                          ::testing::Values(ScrambleCase{"abc", "7D8J96"},
                                            ScrambleCase{"secret", "888M96A28E89"},
-                                           ScrambleCase{"", ""}));
+                                           ScrambleCase{"", ""}),
+                         [](const ::testing::TestParamInfo<ScrambleCase>& info) {
+                             return info.param.clear[0] ? std::string(info.param.clear)
+                                                        : std::string("empty");
+                         });
 
 TEST(PasswordScrambler, EveryLetterAndDigitRoundTripsThroughTheAlphabet) {
     std::string all;
