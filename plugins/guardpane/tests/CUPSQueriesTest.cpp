@@ -1,6 +1,7 @@
 // Model identification and CUPS queries against the private scheduler.
 #include "CModelInfo.h"
 #include "CUPSHelper.h"
+#include "CUPSQueue.h"
 #include "GuardpaneTestSupport.h"
 
 #include <unistd.h>
@@ -17,34 +18,7 @@ namespace {
 
 using guardpane_test::OpenedPPD;
 
-// The queue's PPD fetched from the scheduler: a temporary copy, removed with the object.
-class QueuePPD {
-public:
-    explicit QueuePPD(const char* queue) {
-        const char* path = cupsGetPPD(queue);
-        if (path != nullptr) {
-            mPath = path;
-            mPPD = ppdOpenFile(path);
-        }
-        if (mPPD != nullptr) {
-            ppdMarkDefaults(mPPD);
-        }
-    }
-    ~QueuePPD() {
-        if (mPPD != nullptr) {
-            ppdClose(mPPD);
-        }
-        if (!mPath.empty()) {
-            unlink(mPath.c_str());
-        }
-    }
-    ppd_file_t* get() const { return mPPD; }
-    const std::string& Path() const { return mPath; }
-
-private:
-    std::string mPath;
-    ppd_file_t* mPPD = nullptr;
-};
+using QueuePPD = CUPSQueuePPD;
 
 class CUPSQueries : public ::testing::Test {
 protected:
@@ -62,14 +36,23 @@ TEST_F(CUPSQueries, TheSchedulerListsTheQueuesAndServesTheirPPDs) {
     EXPECT_NE(names.find("Zul "), std::string::npos) << names;
     EXPECT_NE(names.find("ZulSA "), std::string::npos) << names;
 
+    EXPECT_EQ(FindCUPSQueue("Zul"), "Zul");
+    EXPECT_EQ(FindCUPSQueue("ZulSA"), "ZulSA");
+    EXPECT_EQ(FindCUPSQueue("Zu"), ""); // whole names only
+    EXPECT_EQ(FindCUPSQueue("ZulS"), "");
+    EXPECT_EQ(FindCUPSQueue(nullptr), "");
+
     std::string copy;
     {
         QueuePPD ppd("Zul");
-        ASSERT_NE(ppd.get(), nullptr) << cupsLastErrorString();
+        ASSERT_NE(ppd.Get(), nullptr) << cupsLastErrorString();
         copy = ppd.Path();
         EXPECT_EQ(access(copy.c_str(), F_OK), 0);
     }
     EXPECT_NE(access(copy.c_str(), F_OK), 0); // the temporary copy is removed
+
+    QueuePPD missing("NoSuchQueue");
+    EXPECT_EQ(missing.Get(), nullptr);
 }
 
 TEST_F(CUPSQueries, ShortNicknamesIdentifyTheModelAndSecureAccess) {
@@ -82,9 +65,9 @@ TEST_F(CUPSQueries, ShortNicknamesIdentifyTheModelAndSecureAccess) {
                  {"NoShort", false, false}}; // libcups gives no short nickname
     for (const auto& c : cases) {
         QueuePPD ppd(c.queue);
-        ASSERT_NE(ppd.get(), nullptr) << c.queue;
+        ASSERT_NE(ppd.Get(), nullptr) << c.queue;
         bool secure = !c.secureAccess;
-        EXPECT_EQ(CModelInfo::IsTavrelModel(ppd.get()->shortnickname, &secure), c.model)
+        EXPECT_EQ(CModelInfo::IsTavrelModel(ppd.Get()->shortnickname, &secure), c.model)
             << c.queue;
         EXPECT_EQ(secure, c.secureAccess) << c.queue;
     }
@@ -109,8 +92,8 @@ TEST(CModelInfo, ModelTestOnShortNicknames) {
 
 TEST_F(CUPSQueries, NamedOptionToPopupControlShowsTheChoicesAndTheMarkedOne) {
     QueuePPD ppd("Zul");
-    ASSERT_NE(ppd.get(), nullptr);
-    CUPSHelper helper(ppd.get());
+    ASSERT_NE(ppd.Get(), nullptr);
+    CUPSHelper helper(ppd.Get());
     WindowRef window = nullptr;
     Rect bounds{0, 0, 200, 400};
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window), noErr);
@@ -154,8 +137,8 @@ TEST_F(CUPSQueries, NamedOptionToPopupControlShowsTheChoicesAndTheMarkedOne) {
 
 TEST_F(CUPSQueries, NamedOptionToMenuAndChoiceKeywords) {
     QueuePPD ppd("Zul");
-    ASSERT_NE(ppd.get(), nullptr);
-    CUPSHelper helper(ppd.get());
+    ASSERT_NE(ppd.Get(), nullptr);
+    CUPSHelper helper(ppd.Get());
     MenuRef menu = nullptr;
     ASSERT_EQ(CreateNewMenu(301, 0, &menu), noErr);
     EXPECT_EQ(helper.NamedOptionToMenu(CFSTR("KWOutputBin"), menu), 7);
@@ -174,8 +157,8 @@ TEST_F(CUPSQueries, NamedOptionToMenuAndChoiceKeywords) {
 
 TEST_F(CUPSQueries, GroupsAndOptionsAreFoundByTheirWholeNames) {
     QueuePPD ppd("Zul");
-    ASSERT_NE(ppd.get(), nullptr);
-    CUPSHelper helper(ppd.get());
+    ASSERT_NE(ppd.Get(), nullptr);
+    CUPSHelper helper(ppd.Get());
     ppd_group_t* output = helper.FindOptionGroup("Output");
     ASSERT_NE(output, nullptr);
     EXPECT_STREQ(output->text, "Output Options");
@@ -191,10 +174,10 @@ TEST_F(CUPSQueries, GroupsAndOptionsAreFoundByTheirWholeNames) {
 
 TEST_F(CUPSQueries, MarkingAnOptionMarksItsChoice) {
     QueuePPD ppd("Zul");
-    ASSERT_NE(ppd.get(), nullptr);
-    CUPSHelper helper(ppd.get());
+    ASSERT_NE(ppd.Get(), nullptr);
+    CUPSHelper helper(ppd.Get());
     EXPECT_EQ(helper.MarkOption("KWDuplex", "LongEdge"), 0);
-    ppd_choice_t* marked = ppdFindMarkedChoice(ppd.get(), "KWDuplex");
+    ppd_choice_t* marked = ppdFindMarkedChoice(ppd.Get(), "KWDuplex");
     ASSERT_NE(marked, nullptr);
     EXPECT_STREQ(marked->choice, "LongEdge");
 }
@@ -208,8 +191,8 @@ TEST(CUPSHelper, EncodingTableAndWhatLibcupsReports) {
     EXPECT_EQ(CUPSHelper::EncodingForLanguage(nullptr), kCFStringEncodingUTF8);
     // The fixture declares ISOLatin1; libcups has converted it and says UTF-8.
     OpenedPPD ppd("TavrelZul.ppd");
-    ASSERT_NE(ppd.get(), nullptr);
-    EXPECT_EQ(CUPSHelper(ppd.get()).FileStringEncoding(), kCFStringEncodingUTF8);
+    ASSERT_NE(ppd.Get(), nullptr);
+    EXPECT_EQ(CUPSHelper(ppd.Get()).FileStringEncoding(), kCFStringEncodingUTF8);
 }
 
 TEST(CModelInfo, DomainNamesFollowTheQueueOfEachInstance) {

@@ -53,8 +53,8 @@ public:
             ppdClose(mPPD);
         }
     }
-    ppd_file_t* get() const { return mPPD; }
-    ppd_file_t* release() {
+    ppd_file_t* Get() const { return mPPD; }
+    ppd_file_t* Take() {
         ppd_file_t* p = mPPD;
         mPPD = nullptr;
         return p;

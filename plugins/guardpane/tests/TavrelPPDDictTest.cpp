@@ -37,8 +37,8 @@ protected:
         CModelInfo::SetTavrelPrinterName(nullptr, "Zul");
         mPanel.reset(CTavrelOptions::CreateInstance(nullptr, false));
         OpenedPPD ppd("TavrelZul.ppd");
-        ASSERT_NE(ppd.get(), nullptr);
-        mPanel->SetCUPSPPD(ppd.release());
+        ASSERT_NE(ppd.Get(), nullptr);
+        mPanel->SetCUPSPPD(ppd.Take());
         CFRef<CFDictionaryRef> media(LoadMediaTypes());
         ASSERT_TRUE(media);
         mPanel->SetMediaTypes(media.get());
