@@ -121,8 +121,8 @@ bool writeAll(int fd, const UInt8* bytes, size_t length) {
 }
 
 bool writeDomainFile(const std::string& path, CFDictionaryRef values) {
-    CFRef<CFDataRef> data(CFPropertyListCreateData(nullptr, values, kCFPropertyListXMLFormat_v1_0,
-                                                   0, nullptr));
+    CFRef<CFDataRef> data(
+        CFPropertyListCreateData(nullptr, values, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
     if (!data) {
         return false;
     }
@@ -210,8 +210,8 @@ void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFString
     if (d == nullptr) {
         return;
     }
-    CFRef<CFPropertyListRef> copy(
-        value != nullptr ? CFPropertyListCreateDeepCopy(nullptr, value, 0) : nullptr);
+    CFRef<CFPropertyListRef> copy(value != nullptr ? CFPropertyListCreateDeepCopy(nullptr, value, 0)
+                                                   : nullptr);
     if (value != nullptr && !copy) {
         return;
     }

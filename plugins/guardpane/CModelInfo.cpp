@@ -14,11 +14,11 @@ namespace {
 // The bundle's localised "PrefFileName", or the built-in name when there is none.
 CFStringRef CopyPrefFileName() {
     CFBundleRef bundle = CFBundleGetBundleWithIdentifier(CModelInfo::GetTavrelBundleID());
-    CFStringRef name = bundle != nullptr ? CFBundleCopyLocalizedString(
-                                               bundle, CFSTR("PrefFileName"), nullptr, nullptr)
-                                         : nullptr;
-    if (name != nullptr && CFStringGetLength(name) > 0 &&
-        !CFEqual(name, CFSTR("PrefFileName"))) {
+    CFStringRef name =
+        bundle != nullptr
+            ? CFBundleCopyLocalizedString(bundle, CFSTR("PrefFileName"), nullptr, nullptr)
+            : nullptr;
+    if (name != nullptr && CFStringGetLength(name) > 0 && !CFEqual(name, CFSTR("PrefFileName"))) {
         return name;
     }
     if (name != nullptr) {

@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr const char* kProcessingModes[] = {"PrintDelete",    "SaveAll",
-                                            "ProcessHold",    "PreflightHold",
-                                            "PostflightHold", "PostflightReport",
+constexpr const char* kProcessingModes[] = {"PrintDelete",   "SaveAll",        "ProcessHold",
+                                            "PreflightHold", "PostflightHold", "PostflightReport",
                                             "SendAndHold"};
 constexpr SInt32 kFirstProcessingMode = 10;
 
@@ -81,7 +80,7 @@ void CTavrelOptions::GetPaneDefaults(SInt16 pane) {
         &CTavrelOptions::GetAccessoriesPaneDefaults,
     };
     static constexpr TavrelOptions kAllOrder[] = {
-        kTavrelFilePane,   kTavrelExtrasPane,  kTavrelPagePane,       kTavrelOutputPane,
+        kTavrelFilePane,    kTavrelExtrasPane, kTavrelPagePane,       kTavrelOutputPane,
         kTavrelQualityPane, kTavrelInfoPane,   kTavrelAccessoriesPane};
     if (pane == kTavrelAllPanes) {
         for (TavrelOptions p : kAllOrder) {

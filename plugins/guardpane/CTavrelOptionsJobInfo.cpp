@@ -123,10 +123,10 @@ OSStatus CTavrelOptions::SetInfoPaneOptionsInPPDDict(CFMutableDictionaryRef) {
         return paramErr;
     }
     CFRef<CFArrayRef> records(CreateJobInfoRecords());
-    CFRef<CFDataRef> xml(records ? CFPropertyListCreateData(nullptr, records.get(),
-                                                            kCFPropertyListXMLFormat_v1_0, 0,
-                                                            nullptr)
-                                 : nullptr);
+    CFRef<CFDataRef> xml(records
+                             ? CFPropertyListCreateData(nullptr, records.get(),
+                                                        kCFPropertyListXMLFormat_v1_0, 0, nullptr)
+                             : nullptr);
     if (!xml) {
         return memFullErr;
     }
@@ -136,10 +136,10 @@ OSStatus CTavrelOptions::SetInfoPaneOptionsInPPDDict(CFMutableDictionaryRef) {
     if (status != noErr) {
         return status;
     }
-    CFRef<CFStringRef> key(CFStringCreateWithCString(nullptr, kTavrelJobDataKey,
-                                                     kCFStringEncodingUTF8));
-    CFRef<CFStringRef> client(CFStringCreateWithCString(nullptr, kTavrelJobDataClient,
-                                                        kCFStringEncodingUTF8));
+    CFRef<CFStringRef> key(
+        CFStringCreateWithCString(nullptr, kTavrelJobDataKey, kCFStringEncodingUTF8));
+    CFRef<CFStringRef> client(
+        CFStringCreateWithCString(nullptr, kTavrelJobDataClient, kCFStringEncodingUTF8));
     status = PMTicketSetCFString(mPrintSettingsTicket, client.get(), key.get(), path.get(), false);
     if (status != noErr) {
         // Not handed over: the file would reach nobody.

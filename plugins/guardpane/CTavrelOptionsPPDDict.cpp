@@ -25,9 +25,9 @@ constexpr const char* kPunchPPDKeys[] = {"", "None", "2Even", "3Even", "4Even"};
 constexpr const char* kPunchPosPPDKeys[] = {"None", "Left", "Right", "Top"};
 
 // Separations choice by value; any value not listed is "None".
-constexpr const char* kSeparations[] = {"None",         "Automatic",    "SinglePage",
-                                        "None",         "QuarkXPress4", "QuarkXPress3",
-                                        "PageMaker",    "FreeHand",     "Canvas"};
+constexpr const char* kSeparations[] = {"None",      "Automatic",    "SinglePage",
+                                        "None",      "QuarkXPress4", "QuarkXPress3",
+                                        "PageMaker", "FreeHand",     "Canvas"};
 constexpr const char* kSectionSizes[] = {"", "All", "4", "8", "16", "32"}; // others "64"
 
 // The table's entry for value; null outside the table or for an empty entry.
@@ -59,9 +59,9 @@ void SetKey(CFMutableDictionaryRef dict, const char* keyword, CFStringRef choice
 // Sets keyword to choice; a missing choice removes the keyword, so that no empty or stale choice
 // reaches the job.
 void SetChoice(CFMutableDictionaryRef dict, const char* keyword, const char* choice) {
-    CFRef<CFStringRef> value(
-        choice != nullptr ? CFStringCreateWithCString(nullptr, choice, kCFStringEncodingUTF8)
-                          : nullptr);
+    CFRef<CFStringRef> value(choice != nullptr
+                                 ? CFStringCreateWithCString(nullptr, choice, kCFStringEncodingUTF8)
+                                 : nullptr);
     SetKey(dict, keyword, value.get());
 }
 
@@ -129,12 +129,12 @@ void CTavrelOptions::SetFilePaneOptionsInPPDDict(CFMutableDictionaryRef dict) {
 
 void CTavrelOptions::SetExtrasPaneOptionsInPPDDict(CFMutableDictionaryRef dict) {
     static constexpr KeywordField kOnes[] = {{"KWPrintOwnColor", &D::printOwnColor},
-                                          {"KWProgressives", &D::progressives},
-                                          {"KWSP_OutputSlug", &D::outputSlug},
-                                          {"KWColorPostflt", &D::colorPostflight}};
+                                             {"KWProgressives", &D::progressives},
+                                             {"KWSP_OutputSlug", &D::outputSlug},
+                                             {"KWColorPostflt", &D::colorPostflight}};
     static constexpr KeywordField kLast[] = {{"KWSP_AutoBlack", &D::autoBlack},
-                                          {"KWSP_Mirror", &D::mirror},
-                                          {"KWSP_Invert", &D::invert}};
+                                             {"KWSP_Mirror", &D::mirror},
+                                             {"KWSP_Invert", &D::invert}};
     const char* separations = Lookup(kSeparations, mData.separations);
     SetChoice(dict, "KWSeparations", separations != nullptr ? separations : "None");
     SetFlags(dict, mData, kOnes, false);
@@ -201,8 +201,7 @@ void CTavrelOptions::SetMediaQuality(CFMutableDictionaryRef dict, CFStringRef me
 
 void CTavrelOptions::SetOutputPaneOptionsInPPDDict(CFMutableDictionaryRef dict) {
     SetNthChoice(dict, "KWOutputBin", InRangeOr(mData.outputBin, 7, 3));
-    SetChoice(dict, "KWSP_FinishingType",
-              kFinishingPPDKeys[InRangeOr(mData.finishingType, 4, 1)]);
+    SetChoice(dict, "KWSP_FinishingType", kFinishingPPDKeys[InRangeOr(mData.finishingType, 4, 1)]);
     SetChoice(dict, "KWOrientationOvr", TrueFalse(mData.orientationOverride == 1));
     SetChoice(dict, "KWStapler", kStaplePPDKeys[InRangeOr(mData.stapler, 9, 1)]);
     SetChoice(dict, "KWOffsetJobs", TrueFalse(mData.offsetJobs != 0));
@@ -211,10 +210,10 @@ void CTavrelOptions::SetOutputPaneOptionsInPPDDict(CFMutableDictionaryRef dict) 
     SetNthChoice(dict, "KWFold", mData.fold);
     SetNthChoice(dict, "KWCopierBooklet", static_cast<SInt16>(mData.copierBooklet + 1));
     static constexpr KeywordField kNth[] = {{"KWSP_FoldSize", &D::foldSize},
-                                         {"KWSP_Cover", &D::cover},
-                                         {"KWSP_CoverMedia", &D::coverMedia},
-                                         {"KWSP_CoverTray", &D::coverTray},
-                                         {"KWSP_BookletImpose", &D::bookletImpose}};
+                                            {"KWSP_Cover", &D::cover},
+                                            {"KWSP_CoverMedia", &D::coverMedia},
+                                            {"KWSP_CoverTray", &D::coverTray},
+                                            {"KWSP_BookletImpose", &D::bookletImpose}};
     for (const KeywordField& e : kNth) {
         SetNthChoice(dict, e.keyword, mData.*e.field);
     }
@@ -222,11 +221,11 @@ void CTavrelOptions::SetOutputPaneOptionsInPPDDict(CFMutableDictionaryRef dict) 
 
 void CTavrelOptions::SetQualityPaneOptionsInPPDDict(CFMutableDictionaryRef dict) {
     static constexpr KeywordField kOnes[] = {{"KWSP_EdgeSmooth", &D::edgeSmooth},
-                                          {"KWTrapping", &D::trapping}};
+                                             {"KWTrapping", &D::trapping}};
     static constexpr KeywordField kNonZero[] = {{"KWSP_SplProof", &D::splitProof},
-                                             {"KWSP_CMYKOvPrnt", &D::cmykOverprint},
-                                             {"KWSP_GradSmooth", &D::gradientSmooth},
-                                             {"KWSP_PDFX3Compliant", &D::pdfX3Compliant}};
+                                                {"KWSP_CMYKOvPrnt", &D::cmykOverprint},
+                                                {"KWSP_GradSmooth", &D::gradientSmooth},
+                                                {"KWSP_PDFX3Compliant", &D::pdfX3Compliant}};
     SetChoice(dict, "KWImageSmooth", TrueFalse(mData.imageSmooth == 1));
     SetChoice(dict, "KWTextGfxQual", TrueFalse(mData.textGraphicsQuality != 1));
     SetFlags(dict, mData, kOnes, false);

@@ -81,8 +81,7 @@ void CUPSHelper::NamedOptionToPopupControl(const char* keyword, ControlRef popup
         return;
     }
     CFRef<CFStringRef> text(CreateText(option->text));
-    CFRef<CFStringRef> title(
-        CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%@:"), text.get()));
+    CFRef<CFStringRef> title(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%@:"), text.get()));
     SetControlTitleWithCFString(popup, title.get());
     NamedOptionToMenu(keyword, GetControlPopupMenuHandle(popup));
     SetControl32BitMaximum(popup, option->num_choices);

@@ -38,8 +38,8 @@ struct TavrelOptionsData {
     SInt32 processingMode;
     UInt32 printTime; // seconds since 1904, local time; 0 = not scheduled
     // Extras
-    SInt16 separations, printOwnColor, progressives, colorPostflight, saveAs, tiffDPI,
-        outputSlug, autoBlack, mirror, invert;
+    SInt16 separations, printOwnColor, progressives, colorPostflight, saveAs, tiffDPI, outputSlug,
+        autoBlack, mirror, invert;
     // Page
     SInt16 duplex, faceDown, collate, outputOrder, userRotate180, impositionTray, imposition,
         sectionSize, impPageSize, impCropMarks, impScaleToFit, impOrientation, stepRepeatRows,

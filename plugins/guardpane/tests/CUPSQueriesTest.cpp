@@ -67,8 +67,7 @@ TEST_F(CUPSQueries, ShortNicknamesIdentifyTheModelAndSecureAccess) {
         QueuePPD ppd(c.queue);
         ASSERT_NE(ppd.Get(), nullptr) << c.queue;
         bool secure = !c.secureAccess;
-        EXPECT_EQ(CModelInfo::IsTavrelModel(ppd.Get()->shortnickname, &secure), c.model)
-            << c.queue;
+        EXPECT_EQ(CModelInfo::IsTavrelModel(ppd.Get()->shortnickname, &secure), c.model) << c.queue;
         EXPECT_EQ(secure, c.secureAccess) << c.queue;
     }
 }
@@ -78,10 +77,14 @@ TEST(CModelInfo, ModelTestOnShortNicknames) {
         const char* nickname;
         bool model;
         bool secureAccess;
-    } cases[] = {{"Tavrel Zul-ii", true, false},     {"Tavrel Zul-ii 9000 SA", true, true},
-                 {"Tavrel Zul-ii SA", true, true},   {"Tavrel Zul", false, false},
-                 {"tavrel zul-ii 9000", false, false}, {"Other SA", false, false},
-                 {"", false, false},                 {nullptr, false, false}};
+    } cases[] = {{"Tavrel Zul-ii", true, false},
+                 {"Tavrel Zul-ii 9000 SA", true, true},
+                 {"Tavrel Zul-ii SA", true, true},
+                 {"Tavrel Zul", false, false},
+                 {"tavrel zul-ii 9000", false, false},
+                 {"Other SA", false, false},
+                 {"", false, false},
+                 {nullptr, false, false}};
     for (const auto& c : cases) {
         bool secure = !c.secureAccess;
         EXPECT_EQ(CModelInfo::IsTavrelModel(c.nickname, &secure), c.model)

@@ -91,12 +91,12 @@ inline bool UsePrivateScheduler(std::string& why) {
     return true;
 }
 
-#define GUARDPANE_NEED_CUPSD()                                                                   \
-    do {                                                                                          \
-        std::string why_;                                                                         \
-        if (!guardpane_test::UsePrivateScheduler(why_)) {                                         \
-            GTEST_SKIP() << why_;                                                                 \
-        }                                                                                         \
+#define GUARDPANE_NEED_CUPSD()                                                                     \
+    do {                                                                                           \
+        std::string why_;                                                                          \
+        if (!guardpane_test::UsePrivateScheduler(why_)) {                                          \
+            GTEST_SKIP() << why_;                                                                  \
+        }                                                                                          \
     } while (0)
 
 } // namespace guardpane_test

@@ -35,9 +35,12 @@ INSTANTIATE_TEST_SUITE_P(Passwords, KnownScrambles,
 
 TEST(PasswordScrambler, EveryLetterAndDigitRoundTripsThroughTheAlphabet) {
     std::string all;
-    for (char c = '0'; c <= '9'; ++c) all += c;
-    for (char c = 'A'; c <= 'Z'; ++c) all += c;
-    for (char c = 'a'; c <= 'z'; ++c) all += c;
+    for (char c = '0'; c <= '9'; ++c)
+        all += c;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        all += c;
+    for (char c = 'a'; c <= 'z'; ++c)
+        all += c;
     char text[2 * 62 + 1] = {};
     std::memcpy(text, all.data(), all.size());
     ASSERT_TRUE(CTavrelOptions::EncryptUserPassword(text, sizeof text));

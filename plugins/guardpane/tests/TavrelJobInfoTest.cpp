@@ -80,8 +80,8 @@ protected:
 
 TEST_F(TavrelJobInfo, EmptyTextsGiveFiveBareLinesAtSite30) {
     const std::vector<Record> expected = {
-        {30, "%%TAVREL: DocOwner \n"},      {30, "%%TAVREL: Password \n"},
-        {30, "%%TAVREL: DocComment \n"},    {30, "%%TAVREL: AccountNumber \n"},
+        {30, "%%TAVREL: DocOwner \n"},       {30, "%%TAVREL: Password \n"},
+        {30, "%%TAVREL: DocComment \n"},     {30, "%%TAVREL: AccountNumber \n"},
         {30, "%%TAVREL: SecurePassword \n"},
     };
     EXPECT_EQ(Records(), expected);

@@ -128,7 +128,7 @@ struct ValueCase {
 };
 
 class TavrelPPDDictValues : public TavrelPPDDict,
-                           public ::testing::WithParamInterface<ValueCase> {};
+                            public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(TavrelPPDDictValues, WriteTheirChoice) {
     const ValueCase& c = GetParam();

@@ -47,22 +47,30 @@ TEST_F(TavrelPreferences, AFreshHomeGivesTheDefaults) {
     const TavrelOptionsData& d = panel->Data();
     // key -> default, as the option table lists them.
     const std::map<std::string, SInt16> expected = {
-        {"KWSeparations", 1},      {"KWPrintOwnColor", 0},    {"KWProgressives", 0},
-        {"KWColorPostflt", 0},     {"KWSP_SaveAs", 0},        {"KWSP_TIFFDPI", 1},
-        {"KWSP_OutputSlug", 0},    {"KWSP_AutoBlack", 1},     {"KWSP_Mirror", 0},
-        {"KWSP_Invert", 0},        {"KWDuplex", 1},           {"KWFaceDown", 0},
-        {"KWCollate", 1},          {"KWOutputOrder", 0},      {"KWUserRotate180", 0},
-        {"TavrelTray_Imposition", 0}, {"KWSP_Imposition", 1}, {"KWSP_SS_SecSize", 4},
-        {"KWSP_ImpPgSize", 1},     {"KWSP_ImpCrpMrk", 3},     {"KWSP_ImpSc2Fit", 0},
-        {"KWSP_ImpOrient", 1},     {"KWSP_SS_SRRows", 1},     {"KWSP_SS_SRCols", 1},
-        {"KWMediaType", 1},        {"KWMediaQuality", 1},     {"KWOutputBin", 1},
-        {"KWSP_FinishingType", 1}, {"KWStapler", 1},          {"KWOrientationOvr", 0},
-        {"KWOffsetJobs", 1},       {"KWPunchHoleType", 1},    {"KWPunchEdge", 1},
-        {"KWFold", 1},             {"KWCopierBooklet", 1},    {"KWSP_FoldSize", 4},
-        {"KWSP_Cover", 2},         {"KWSP_CoverMedia", 2},    {"KWSP_CoverTray", 4},
-        {"KWSP_BookletImpose", 1}, {"KWImageSmooth", 0},      {"KWSP_EdgeSmooth", 1},
-        {"KWTrapping", 0},         {"KWSP_SplProof", 0},      {"KWSP_CMYKOvPrnt", 0},
-        {"KWSP_GradSmooth", 0},    {"KWTextGfxQual", 1},      {"KWSP_PDFX3Compliant", 0},
+        {"KWSeparations", 1},   {"KWPrintOwnColor", 0},
+        {"KWProgressives", 0},  {"KWColorPostflt", 0},
+        {"KWSP_SaveAs", 0},     {"KWSP_TIFFDPI", 1},
+        {"KWSP_OutputSlug", 0}, {"KWSP_AutoBlack", 1},
+        {"KWSP_Mirror", 0},     {"KWSP_Invert", 0},
+        {"KWDuplex", 1},        {"KWFaceDown", 0},
+        {"KWCollate", 1},       {"KWOutputOrder", 0},
+        {"KWUserRotate180", 0}, {"TavrelTray_Imposition", 0},
+        {"KWSP_Imposition", 1}, {"KWSP_SS_SecSize", 4},
+        {"KWSP_ImpPgSize", 1},  {"KWSP_ImpCrpMrk", 3},
+        {"KWSP_ImpSc2Fit", 0},  {"KWSP_ImpOrient", 1},
+        {"KWSP_SS_SRRows", 1},  {"KWSP_SS_SRCols", 1},
+        {"KWMediaType", 1},     {"KWMediaQuality", 1},
+        {"KWOutputBin", 1},     {"KWSP_FinishingType", 1},
+        {"KWStapler", 1},       {"KWOrientationOvr", 0},
+        {"KWOffsetJobs", 1},    {"KWPunchHoleType", 1},
+        {"KWPunchEdge", 1},     {"KWFold", 1},
+        {"KWCopierBooklet", 1}, {"KWSP_FoldSize", 4},
+        {"KWSP_Cover", 2},      {"KWSP_CoverMedia", 2},
+        {"KWSP_CoverTray", 4},  {"KWSP_BookletImpose", 1},
+        {"KWImageSmooth", 0},   {"KWSP_EdgeSmooth", 1},
+        {"KWTrapping", 0},      {"KWSP_SplProof", 0},
+        {"KWSP_CMYKOvPrnt", 0}, {"KWSP_GradSmooth", 0},
+        {"KWTextGfxQual", 1},   {"KWSP_PDFX3Compliant", 0},
         {"KWSP_GlossPrint", 1},
     };
     size_t seen = 0;
@@ -75,8 +83,8 @@ TEST_F(TavrelPreferences, AFreshHomeGivesTheDefaults) {
     EXPECT_EQ(d.processingMode, 10);
     EXPECT_STREQ(CTavrelOptions::ProcessingModeName(d.processingMode), "PrintDelete");
     EXPECT_EQ(d.printTime, 0u);
-    for (ConstStr255Param text : {d.owner, d.password, d.comment, d.accountNumber,
-                                  d.serverAddress, d.securePassword}) {
+    for (ConstStr255Param text :
+         {d.owner, d.password, d.comment, d.accountNumber, d.serverAddress, d.securePassword}) {
         EXPECT_EQ(text[0], 0);
     }
     EXPECT_TRUE(d.initialConnection);
@@ -188,8 +196,8 @@ TEST_F(TavrelPreferences, SecureAccessNeitherReadsNorWritesOwnerPasswordAndComme
     EXPECT_EQ(CFStringToUTF8(static_cast<CFStringRef>(comment.get())), "hi");
 
     secure->ConfigureInfoPaneForSecureAccess();
-    for (const char* key : {"TavrelInfo_PasswordText", "TavrelInfo_OwnerText",
-                            "TavrelInfo_AccountNumberText"}) {
+    for (const char* key :
+         {"TavrelInfo_PasswordText", "TavrelInfo_OwnerText", "TavrelInfo_AccountNumberText"}) {
         CFRef<CFPropertyListRef> gone(CopyStored(*secure, key));
         EXPECT_FALSE(gone) << key;
     }
