@@ -89,29 +89,29 @@ CFStringRef CDateInfo::GetMonthName() const {
     return CFStringCreateWithCString(nullptr, name, kCFStringEncodingMacRoman);
 }
 
-void CDateInfo::SetDay(SInt16 day) {
-    mDTRec.day = day;
+void CDateInfo::SetField(SInt16 DateTimeRec::*field, SInt16 value) {
+    mDTRec.*field = value;
     FromRecord();
+}
+
+void CDateInfo::SetDay(SInt16 day) {
+    SetField(&DateTimeRec::day, day);
 }
 
 void CDateInfo::SetMonth(SInt16 month) {
-    mDTRec.month = month;
-    FromRecord();
+    SetField(&DateTimeRec::month, month);
 }
 
 void CDateInfo::SetYear(SInt16 year) {
-    mDTRec.year = year;
-    FromRecord();
+    SetField(&DateTimeRec::year, year);
 }
 
 void CDateInfo::SetHour(SInt16 hour) {
-    mDTRec.hour = hour;
-    FromRecord();
+    SetField(&DateTimeRec::hour, hour);
 }
 
 void CDateInfo::SetMinute(SInt16 minute) {
-    mDTRec.minute = minute;
-    FromRecord();
+    SetField(&DateTimeRec::minute, minute);
 }
 
 void CDateInfo::StepMonth(SInt16 step) {

@@ -55,6 +55,7 @@ private:
     void FromRecord();
     void FromSeconds();
     void StepMonth(SInt16 step);
+    void SetField(SInt16 DateTimeRec::*field, SInt16 value);
 
     UInt32 mTheDate = 0;
     DateTimeRec mDTRec{};
