@@ -68,26 +68,31 @@ const char* CTavrelOptions::ProcessingModeName(SInt32 mode) {
 }
 
 void CTavrelOptions::GetPaneDefaults(SInt16 pane) {
-    using Getter = void (CTavrelOptions::*)();
-    static constexpr Getter kByPane[] = {
-        nullptr,
-        &CTavrelOptions::GetFilePaneDefaults,
-        &CTavrelOptions::GetExtrasPaneDefaults,
-        &CTavrelOptions::GetPagePaneDefaults,
-        &CTavrelOptions::GetInfoPaneDefaults,
-        &CTavrelOptions::GetOutputPaneDefaults,
-        &CTavrelOptions::GetQualityPaneDefaults,
-        &CTavrelOptions::GetAccessoriesPaneDefaults,
-    };
-    static constexpr TavrelOptions kAllOrder[] = {
-        kTavrelFilePane,    kTavrelExtrasPane, kTavrelPagePane,       kTavrelOutputPane,
-        kTavrelQualityPane, kTavrelInfoPane,   kTavrelAccessoriesPane};
     if (pane == kTavrelAllPanes) {
-        for (TavrelOptions p : kAllOrder) {
-            (this->*kByPane[p])();
+        for (TavrelOptions p : kTavrelPaneOrder) {
+            GetOnePaneDefaults(p);
         }
     } else if (pane > 0 && pane <= kTavrelAccessoriesPane) {
-        (this->*kByPane[pane])();
+        GetOnePaneDefaults(static_cast<TavrelOptions>(pane));
+    }
+}
+
+void CTavrelOptions::GetOnePaneDefaults(TavrelOptions pane) {
+    switch (pane) {
+    case kTavrelFilePane:
+        return GetFilePaneDefaults();
+    case kTavrelExtrasPane:
+        return GetExtrasPaneDefaults();
+    case kTavrelPagePane:
+        return GetPagePaneDefaults();
+    case kTavrelInfoPane:
+        return GetInfoPaneDefaults();
+    case kTavrelOutputPane:
+        return GetOutputPaneDefaults();
+    case kTavrelQualityPane:
+        return GetQualityPaneDefaults();
+    default:
+        return GetAccessoriesPaneDefaults();
     }
 }
 

@@ -110,6 +110,8 @@ private:
     CTavrelOptions(ControlRef userPane, bool secureAccess);
     void GetInfoPaneOptionsFromPrefs();
     void SetInfoPaneOptionsInTavrelPrefs();
+    void GetOnePaneDefaults(TavrelOptions pane);
+    void SetPanePPDDict(TavrelOptions pane, CFMutableDictionaryRef dict);
     void SetNthChoice(CFMutableDictionaryRef dict, const char* keyword, SInt16 n) const;
     void SetMediaQuality(CFMutableDictionaryRef dict, CFStringRef mediaType) const;
 

@@ -1,6 +1,7 @@
 // The option record as PPD-dictionary entries: PPD main keyword -> choice name.
 #include "CTavrelOptions.h"
 
+#include "TavrelOptionFields.h"
 #include "platform/cf/CFStringUTF8.h"
 
 #include <span>
@@ -91,32 +92,35 @@ void CTavrelOptions::SetNthChoice(CFMutableDictionaryRef dict, const char* keywo
 }
 
 void CTavrelOptions::SetTavrelPPDDict(SInt16 pane, CFMutableDictionaryRef dict) {
-    using Writer = void (*)(CTavrelOptions&, CFMutableDictionaryRef);
-    // By pane number; pane 0 runs File, Extras, Page, Output, Quality, Info, Accessories.
-    static constexpr Writer kByPane[] = {
-        nullptr,
-        [](CTavrelOptions& o, CFMutableDictionaryRef d) { o.SetFilePaneOptionsInPPDDict(d); },
-        [](CTavrelOptions& o, CFMutableDictionaryRef d) { o.SetExtrasPaneOptionsInPPDDict(d); },
-        [](CTavrelOptions& o, CFMutableDictionaryRef d) { o.SetPagePaneOptionsInPPDDict(d); },
-        [](CTavrelOptions& o, CFMutableDictionaryRef d) { o.SetInfoPaneOptionsInPPDDict(d); },
-        [](CTavrelOptions& o, CFMutableDictionaryRef d) { o.SetOutputPaneOptionsInPPDDict(d); },
-        [](CTavrelOptions& o, CFMutableDictionaryRef d) { o.SetQualityPaneOptionsInPPDDict(d); },
-        [](CTavrelOptions& o, CFMutableDictionaryRef d) {
-            o.SetAccessoriesPaneOptionsInPPDDict(d);
-        },
-    };
-    static constexpr TavrelOptions kAllOrder[] = {
-        kTavrelFilePane,    kTavrelExtrasPane, kTavrelPagePane,       kTavrelOutputPane,
-        kTavrelQualityPane, kTavrelInfoPane,   kTavrelAccessoriesPane};
     if (dict == nullptr || pane < 0 || pane > kTavrelAccessoriesPane) {
         return;
     }
     if (pane != kTavrelAllPanes) {
-        kByPane[pane](*this, dict);
+        SetPanePPDDict(static_cast<TavrelOptions>(pane), dict);
         return;
     }
-    for (TavrelOptions p : kAllOrder) {
-        kByPane[p](*this, dict);
+    for (TavrelOptions p : kTavrelPaneOrder) {
+        SetPanePPDDict(p, dict);
+    }
+}
+
+void CTavrelOptions::SetPanePPDDict(TavrelOptions pane, CFMutableDictionaryRef dict) {
+    switch (pane) {
+    case kTavrelFilePane:
+        return SetFilePaneOptionsInPPDDict(dict);
+    case kTavrelExtrasPane:
+        return SetExtrasPaneOptionsInPPDDict(dict);
+    case kTavrelPagePane:
+        return SetPagePaneOptionsInPPDDict(dict);
+    case kTavrelInfoPane:
+        SetInfoPaneOptionsInPPDDict(dict); // its failure leaves the ticket as it was
+        return;
+    case kTavrelOutputPane:
+        return SetOutputPaneOptionsInPPDDict(dict);
+    case kTavrelQualityPane:
+        return SetQualityPaneOptionsInPPDDict(dict);
+    default:
+        return SetAccessoriesPaneOptionsInPPDDict(dict);
     }
 }
 

@@ -39,12 +39,14 @@ bool ReadNumber(CFStringRef domain, const char* key, SInt64 low, SInt64 high, SI
     return true;
 }
 
-void ReadShort(CFStringRef domain, const char* key, SInt16& field) {
+bool ReadShort(CFStringRef domain, const char* key, SInt16& field) {
     SInt64 value = 0;
-    if (ReadNumber(domain, key, std::numeric_limits<SInt16>::min(),
-                   std::numeric_limits<SInt16>::max(), value)) {
-        field = static_cast<SInt16>(value);
+    if (!ReadNumber(domain, key, std::numeric_limits<SInt16>::min(),
+                    std::numeric_limits<SInt16>::max(), value)) {
+        return false;
     }
+    field = static_cast<SInt16>(value);
+    return true;
 }
 
 void WriteNumber(CFStringRef domain, const char* key, CFNumberType type, const void* value) {
@@ -120,12 +122,10 @@ void CTavrelOptions::GetPaneOptionsFromPrefs(SInt16 pane) {
         mData.processingMode = static_cast<SInt32>(mode);
     }
     for (const TavrelShortField& f : TavrelShortFields()) {
-        if (all || f.pane == pane) {
-            ReadShort(domain, f.key, mData.*f.field);
+        if ((all || f.pane == pane) && ReadShort(domain, f.key, mData.*f.field) &&
+            f.field == &TavrelOptionsData::mediaType) {
+            mQualityMenuBuilt = false; // the quality menu belongs to the media type
         }
-    }
-    if (all || pane == kTavrelPagePane) {
-        mQualityMenuBuilt = false;
     }
     if (all || pane == kTavrelInfoPane) {
         GetInfoPaneOptionsFromPrefs();

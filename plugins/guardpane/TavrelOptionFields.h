@@ -16,6 +16,11 @@ struct TavrelShortField {
 
 std::span<const TavrelShortField> TavrelShortFields();
 
+// The order in which "all panes" handles them.
+inline constexpr TavrelOptions kTavrelPaneOrder[] = {
+    kTavrelFilePane,    kTavrelExtrasPane, kTavrelPagePane,       kTavrelOutputPane,
+    kTavrelQualityPane, kTavrelInfoPane,   kTavrelAccessoriesPane};
+
 // Preference keys of the fields outside the table.
 constexpr const char* kProcessingModeKey = "KWSP_Processing";
 constexpr const char* kMediaTypeKey = "KWMediaType";

@@ -141,9 +141,14 @@ TEST_F(TavrelPreferences, AStoredZeroReplacesADefaultOfOneAndOnlyThatPaneIsRead)
         ASSERT_TRUE(panel->SetTavrelPreferences(kTavrelAllPanes));
     }
     auto again = Panel("Zul");
+    again->SetQualityMenuBuilt(true);
+    again->GetPaneOptionsFromPrefs(kTavrelOutputPane);
+    EXPECT_TRUE(again->QualityMenuBuilt());
+    EXPECT_EQ(again->Data().offsetJobs, 0);
+    EXPECT_EQ(again->Data().collate, 1); // the Page pane not read yet
     again->GetPaneOptionsFromPrefs(kTavrelPagePane);
+    EXPECT_FALSE(again->QualityMenuBuilt()); // "KWMediaType" was read
     EXPECT_EQ(again->Data().collate, 0);
-    EXPECT_EQ(again->Data().offsetJobs, 1); // Output pane not read
 }
 
 TEST_F(TavrelPreferences, ValuesOfTheWrongTypeOrOutOfRangeAreIgnored) {
