@@ -2,12 +2,9 @@
 // zone the process has now; CFTimeZoneResetSystem makes a changed TZ take effect.
 #include "platform/cf/CFTimeZone.h"
 
-#include "platform/cf/CFRef.h"
 #include "platform/cf/CFRuntime.h"
-#include "platform/cf/CFString.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 #include <mutex>
 
@@ -26,9 +23,9 @@ void initZone() {
 
 } // namespace
 
+// The local zone has no state of its own: the C library keeps it.
 struct __CFTimeZone : CFRuntimeBase {
     __CFTimeZone() : CFRuntimeBase(timeZoneTypeID()) {}
-    CFRef<CFStringRef> name;
 };
 
 CFTypeID CFTimeZoneGetTypeID(void) {
@@ -37,23 +34,12 @@ CFTypeID CFTimeZoneGetTypeID(void) {
 
 CFTimeZoneRef CFTimeZoneCopyDefault(void) {
     initZone();
-    auto* tz = new __CFTimeZone;
-    const char* env = std::getenv("TZ");
-    const char* name = env != nullptr && env[0] != '\0' ? env : "localtime";
-    if (name[0] == ':') {
-        ++name;
-    }
-    tz->name.reset(CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8));
-    return tz;
+    return new __CFTimeZone;
 }
 
 void CFTimeZoneResetSystem(void) {
     initZone();
     tzset();
-}
-
-CFStringRef CFTimeZoneGetName(CFTimeZoneRef tz) {
-    return tz != nullptr ? tz->name.get() : nullptr;
 }
 
 CFTimeInterval CFTimeZoneGetSecondsFromGMT(CFTimeZoneRef tz, CFAbsoluteTime at) {

@@ -13,8 +13,6 @@ CF_EXPORT CFTypeID CFTimeZoneGetTypeID(void);
 CF_EXPORT CFTimeZoneRef CFTimeZoneCopyDefault(void);
 // Re-reads the local zone (after TZ changed).
 CF_EXPORT void CFTimeZoneResetSystem(void);
-// The zone's name as TZ gives it ("Europe/Berlin"), or "localtime"; not retained for the caller.
-CF_EXPORT CFStringRef CFTimeZoneGetName(CFTimeZoneRef tz);
 // The zone's offset from GMT at the moment `at`, in seconds (east positive).
 CF_EXPORT CFTimeInterval CFTimeZoneGetSecondsFromGMT(CFTimeZoneRef tz, CFAbsoluteTime at);
 

@@ -106,12 +106,6 @@ Intl1Rec makeIntl1() {
 
 } // namespace
 
-void GetDateTime(UInt32* secs) {
-    if (secs != nullptr) {
-        *secs = clampToUInt32(localNow());
-    }
-}
-
 void GetTime(DateTimeRec* d) {
     if (d != nullptr) {
         fillRecord(localNow(), d);

@@ -26,8 +26,6 @@ enum : UInt32 { kSecondsFrom1904To1970 = 2082844800u };
 
 // The current local date and time.
 CARBON_EXPORT void GetTime(DateTimeRec* d);
-// The current local time as seconds since 1904.
-CARBON_EXPORT void GetDateTime(UInt32* secs);
 // The record's moment (fields out of range carry over: day 31 of April is 1 May) as seconds
 // since 1904. Moments outside the 32-bit range give its nearest end (0 or 4294967295), never a
 // wrapped value; DateToLongDateTime tells whether a record lies inside.

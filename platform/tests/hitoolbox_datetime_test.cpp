@@ -2,7 +2,6 @@
 #include "platform/hitoolbox/DateTimeUtils.h"
 
 #include "platform/cf/CFRef.h"
-#include "platform/cf/CFStringUTF8.h"
 #include "platform/cf/CFTimeZone.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +82,6 @@ TEST(DateTimeUtils, TheClockTestsSetGivesLocalTime) {
     SetDateTimeNowForTesting(&now);
     DateTimeRec d{};
     GetTime(&d);
-    UInt32 seconds = 0;
-    GetDateTime(&seconds);
     SetDateTimeNowForTesting(nullptr);
     saved.empty() ? unsetenv("TZ") : setenv("TZ", saved.c_str(), 1);
     CFTimeZoneResetSystem();
@@ -93,7 +90,6 @@ TEST(DateTimeUtils, TheClockTestsSetGivesLocalTime) {
     EXPECT_EQ(d.day, 15);
     EXPECT_EQ(d.hour, 14);
     EXPECT_EQ(d.dayOfWeek, 3); // a Tuesday
-    EXPECT_EQ(seconds, 1216123200u + 7200 + 2082844800u);
 }
 
 TEST(DateTimeUtils, InternationalNames) {
@@ -120,7 +116,6 @@ TEST(CFTimeZone, OffsetsOfTheLocalZoneAtAMoment) {
     setenv("TZ", "Europe/Berlin", 1);
     CFTimeZoneResetSystem();
     CFRef<CFTimeZoneRef> zone(CFTimeZoneCopyDefault());
-    EXPECT_EQ(CFStringToUTF8(CFTimeZoneGetName(zone.get())), "Europe/Berlin");
     const CFAbsoluteTime winter = 1200398400 - kCFAbsoluteTimeIntervalSince1970;
     const CFAbsoluteTime summer = 1216123200 - kCFAbsoluteTimeIntervalSince1970;
     EXPECT_EQ(CFTimeZoneGetSecondsFromGMT(zone.get(), winter), 3600);
