@@ -8,7 +8,9 @@
 #include "plugins/quirepane/MMPageRangeModel.h"
 #include "ppd/PPDXControl.h"
 #include "ppd/PPDXControls.h"
+#include "ppd/PPDXGroups.h"
 #include "ppd/PPDXPopupControl.h"
+#include "ppd/PPDXRollDown.h"
 
 namespace {
 
@@ -57,6 +59,38 @@ TEST_F(ModelTest, EachKindCarriesThePopupsAndBooleansFlaggedForIt) {
     EXPECT_EQ(unbound.GetNumPPDControls(), 0);
     unbound.SetPPD(mPPD.get());
     EXPECT_EQ(unbound.GetNumPPDControls(), 6);
+}
+
+// The controls of the VKPaperSource roll-down as "keyword kind" texts.
+std::vector<std::string> PaperSourceControls(VYRPPD& ppd) {
+    std::vector<std::string> controls;
+    ScopedDisplayOptions all;
+    auto* group = static_cast<PPDXRollDown*>(ppd.GetGroups()->Find("VKPaperSource", true));
+    if (group == nullptr || group->Controls() == nullptr) {
+        return controls;
+    }
+    const PointerList& list = group->Controls()->AllControls();
+    for (ConstPointerListItr it = list.Begin(); it != list.End(); ++it) {
+        auto* control = static_cast<const PPDXControl*>(*it);
+        controls.push_back(std::string(control->Keyword()) + " " +
+                           std::to_string(int(control->Type())));
+    }
+    return controls;
+}
+
+TEST_F(ModelTest, FixturesForThePaperSourceGroup) {
+    std::unique_ptr<VYRPPD> two = OpenPPD("twopagesizes.ppd");
+    EXPECT_EQ(PaperSourceControls(*two), (std::vector<std::string>{"*KWMediaType 4", "*PageSize 4",
+                                                                   "*InputSlot 4", "*PageSize 4"}));
+    // Only the first *PageSize is flagged for page ranges.
+    EXPECT_EQ(Keywords(MMPageRangeModel(*mController, two.get())),
+              (std::vector<std::string>{"*KWMediaType", "*PageSize", "*InputSlot"}));
+    std::unique_ptr<VYRPPD> other = OpenPPD("otherkind.ppd");
+    EXPECT_EQ(PaperSourceControls(*other),
+              (std::vector<std::string>{"*KWMediaType 4", "*KWTrayWeight 2", "*InputSlot 4",
+                                        "*PageSize 4"}));
+    EXPECT_EQ(PaperSourceControls(*mPPD),
+              (std::vector<std::string>{"*KWMediaType 4", "*InputSlot 4", "*PageSize 4"}));
 }
 
 TEST_F(ModelTest, SettingAValuePadsWithUnsetAndRefusesUnknownControls) {
