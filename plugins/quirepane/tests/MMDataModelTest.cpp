@@ -79,10 +79,10 @@ std::vector<std::string> PaperSourceControls(VYRPPD& ppd) {
 }
 
 TEST_F(ModelTest, FixturesForThePaperSourceGroup) {
+    // The parser keeps the first *PageSize of the group and reports the second as a duplicate.
     std::unique_ptr<VYRPPD> two = OpenPPD("twopagesizes.ppd");
-    EXPECT_EQ(PaperSourceControls(*two), (std::vector<std::string>{"*KWMediaType 4", "*PageSize 4",
-                                                                   "*InputSlot 4", "*PageSize 4"}));
-    // Only the first *PageSize is flagged for page ranges.
+    EXPECT_EQ(PaperSourceControls(*two),
+              (std::vector<std::string>{"*KWMediaType 4", "*PageSize 4", "*InputSlot 4"}));
     EXPECT_EQ(Keywords(MMPageRangeModel(*mController, two.get())),
               (std::vector<std::string>{"*KWMediaType", "*PageSize", "*InputSlot"}));
     std::unique_ptr<VYRPPD> other = OpenPPD("otherkind.ppd");
