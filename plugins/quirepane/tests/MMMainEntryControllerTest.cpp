@@ -83,6 +83,13 @@ TEST_F(EntryControllerTest, FeatureTextOfEveryKindOfEntry) {
                                                 "*RangeProp2_3=KWMMCover:Both\n");
 }
 
+TEST_F(EntryControllerTest, ABlankBeforePageFiveInKeyValueLines) {
+    AddBlank("5", MMBlankWhere::Before);
+    mController->SetOutputFormat(kMMKeyValueFormat);
+    EXPECT_EQ(mController->GetOneBlanksOutput(0),
+              "*RangeNum0=^5\n*RangeProp0_0=KWMMInsType:Blank\n");
+}
+
 TEST_F(EntryControllerTest, EntriesWithoutValuesAndTheirSides) {
     AddBlank("-1", MMBlankWhere::After);
     AddCover(false);
