@@ -176,8 +176,10 @@ std::string MMDataModel::GetControlSelection(int32_t index) const {
         _PopupItem* item = NthItem(popup, value);
         return item != nullptr && item->keyword != nullptr ? Text(*item->keyword) : "";
     }
-    static const char* const kBooleanChoices[] = {"", "False", "True"};
-    return AsBoolean(control) != nullptr ? kBooleanChoices[value] : "";
+    if (AsBoolean(control) == nullptr) {
+        return "";
+    }
+    return value == kMMBooleanTrue ? "True" : "False";
 }
 
 std::string MMDataModel::GetControlSelectionDisplayName(int32_t index) const {
