@@ -27,7 +27,8 @@ public:
     // Adds the default row, a row for each non-empty position below `count`, and shows the
     // controller's chapter text and finishing flag.
     virtual void Restore(int32_t count) = 0;
-    // Removes every row.
+    // Removes every row. The entries are about to be replaced: a sheet editing one of them
+    // closes first.
     virtual void RemoveAll() = 0;
     // The column mask of an entry type: bit c is set when column c shows a control that entries
     // of that type carry.
