@@ -219,19 +219,29 @@ std::string MMMainEntryController::PropEntries(int32_t position, int32_t firstPr
     return text;
 }
 
+// Each gives "" for a position that holds no entry of its kind.
 std::string MMMainEntryController::GetOnePageRangeOuput(int32_t position) const {
-    return RangeNumEntry(position, GetNthRange(position)->GetPageRange()) +
-           PropEntries(position, 0);
+    auto* range = dynamic_cast<const MMPageRangeModel*>(GetNthRange(position));
+    if (range == nullptr) {
+        return "";
+    }
+    return RangeNumEntry(position, range->GetPageRange()) + PropEntries(position, 0);
 }
 
 std::string MMMainEntryController::GetOneBlanksOutput(int32_t position) const {
-    auto* blank = static_cast<const MMBlankModel*>(GetNthRange(position));
+    auto* blank = dynamic_cast<const MMBlankModel*>(GetNthRange(position));
+    if (blank == nullptr) {
+        return "";
+    }
     return RangeNumEntry(position, blank->GetOuputText()) +
            PropEntry(position, 0, "KWMMInsType:Blank") + PropEntries(position, 1);
 }
 
 std::string MMMainEntryController::GetOneCoversOutput(int32_t position) const {
-    auto* cover = static_cast<const MMCoverModel*>(GetNthRange(position));
+    auto* cover = dynamic_cast<const MMCoverModel*>(GetNthRange(position));
+    if (cover == nullptr) {
+        return "";
+    }
     return RangeNumEntry(position, cover->isFrontCover() ? "1" : "-1") + PropEntries(position, 1);
 }
 

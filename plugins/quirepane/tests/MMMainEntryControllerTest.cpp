@@ -90,6 +90,17 @@ TEST_F(EntryControllerTest, ABlankBeforePageFiveInKeyValueLines) {
               "*RangeNum0=^5\n*RangeProp0_0=KWMMInsType:Blank\n");
 }
 
+TEST_F(EntryControllerTest, OneEntrysOutputOnlyForItsOwnKind) {
+    AddCover(true);
+    mController->AddRange(nullptr);
+    for (int32_t position : {0, 1, 2, -1}) {
+        EXPECT_EQ(mController->GetOnePageRangeOuput(position), "") << position;
+        EXPECT_EQ(mController->GetOneBlanksOutput(position), "") << position;
+    }
+    EXPECT_EQ(mController->GetOneCoversOutput(0), Feature("*RangeNum0", "1"));
+    EXPECT_EQ(mController->GetOneCoversOutput(1), "");
+}
+
 TEST_F(EntryControllerTest, EntriesWithoutValuesAndTheirSides) {
     AddBlank("-1", MMBlankWhere::After);
     AddCover(false);
