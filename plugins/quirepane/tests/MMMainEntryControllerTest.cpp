@@ -39,17 +39,7 @@ protected:
         mController->AddRange(std::move(model));
         return added;
     }
-    // A page range 1-5,7 on heavy paper, punched; a blank before page 5 not punched; the front
-    // cover printed on both sides; chapters at 1 and 10, finished separately.
-    void AddExample() {
-        MMPageRangeModel* range = AddPages("1-5,7");
-        range->SetControlValue(0, 2);
-        range->SetControlValue(3, kMMBooleanTrue);
-        AddBlank("5", MMBlankWhere::Before)->SetControlValue(2, kMMBooleanFalse);
-        AddCover(true)->SetControlValue(2, 2);
-        mController->SetChaptersString("1,10");
-        mController->SetFinishingSeperate(1);
-    }
+    void AddExample() { quirepane_test::AddExample(*mController); }
 };
 
 TEST_F(EntryControllerTest, AnEmptySetupGivesFinishingAndChaptersOnly) {

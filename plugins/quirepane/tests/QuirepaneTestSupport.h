@@ -12,8 +12,11 @@
 
 #include "platform/cf/CFRef.h"
 #include "platform/cf/CFStringUTF8.h"
+#include "plugins/quirepane/MMBlankModel.h"
+#include "plugins/quirepane/MMCoverModel.h"
 #include "plugins/quirepane/MMEntryWindow.h"
 #include "plugins/quirepane/MMMainEntryController.h"
+#include "plugins/quirepane/MMPageRangeModel.h"
 #include "plugins/quirepane/MMSettingsIO.h"
 #include "plugins/quirepane/MMText.h"
 #include "ppd/VYRPPD.h"
@@ -113,6 +116,28 @@ public:
 private:
     std::vector<std::string>* mLog;
 };
+
+// A page range 1-5,7 on heavy paper, punched; a blank before page 5 not punched; the front
+// cover printed on both sides; chapters 1 and 10, finished separately.
+inline void AddExample(MMMainEntryController& controller) {
+    VYRPPD* ppd = controller.GetPPDManager();
+    auto range = std::make_unique<MMPageRangeModel>(controller, ppd);
+    range->SetPagesFromText("1-5,7");
+    range->SetControlValue(0, 2);
+    range->SetControlValue(3, kMMBooleanTrue);
+    controller.AddRange(std::move(range));
+    auto blank = std::make_unique<MMBlankModel>(controller, ppd);
+    blank->SetBlankPageNum("5");
+    blank->SetWhereBlankPage(int32_t(MMBlankWhere::Before));
+    blank->SetControlValue(2, kMMBooleanFalse);
+    controller.AddRange(std::move(blank));
+    auto cover = std::make_unique<MMCoverModel>(controller, ppd);
+    cover->MakeFront();
+    cover->SetControlValue(2, 2);
+    controller.AddRange(std::move(cover));
+    controller.SetChaptersString("1,10");
+    controller.SetFinishingSeperate(1);
+}
 
 // A controller on the mixed-media fixture with the plug-in's strings.
 class ControllerTest : public ::testing::Test {
