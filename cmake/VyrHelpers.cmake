@@ -20,13 +20,14 @@ function(vyr_library name)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# vyr_tests(NAME LIBS lib...)
-#   One GoogleTest program from every .cpp in ./tests, registered with CTest.
+# vyr_tests(NAME LIBS lib... [PROPERTIES prop value...])
+#   One GoogleTest program from every .cpp in ./tests, registered with CTest. PROPERTIES are set
+#   on every test found in it (a fixture the tests need, an environment variable).
 function(vyr_tests name)
     if(VYR_FUZZ)
         return()
     endif()
-    cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "" "LIBS;PROPERTIES" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(NOT srcs)
         return()
@@ -35,7 +36,7 @@ function(vyr_tests name)
     target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE VYR_TESTDATA="${PROJECT_SOURCE_DIR}/testdata"
                                                VYR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
 endfunction()
 
 # vyr_plugin_bundle(TARGET NAME <Name> FACTORY <symbol> [DIRS dir...] [RESOURCES dir]

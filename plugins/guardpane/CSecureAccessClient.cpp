@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "CTavrelOptions.h"
+
 namespace {
 
 constexpr SInt32 kStatusLen = 3;
@@ -40,8 +42,8 @@ void CopyEntry(Str255 dest, const char* text) {
 
 } // namespace
 
-CSecureAccessClient::CSecureAccessClient(TavrelOptionsData* record, UInt16 port, UInt32 timeToWait)
-    : mTavrelOptionsData(record) {
+CSecureAccessClient::CSecureAccessClient(CTavrelOptions* panel, UInt16 port, UInt32 timeToWait)
+    : mPanel(panel), mTavrelOptionsData(&panel->Data()) {
     char address[256];
     RecordServerAddress(address, sizeof address);
     mTCPIPConnection = std::make_unique<CTCPIPClient>(address, port, timeToWait);

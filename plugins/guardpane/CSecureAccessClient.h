@@ -18,6 +18,7 @@
 #include "SSecureAccessOptions.h"
 #include "platform/hitoolbox/Carbon.h"
 
+class CTavrelOptions;
 struct TavrelOptionsData;
 
 class CSecureAccessClient {
@@ -29,9 +30,9 @@ public:
     static constexpr SInt16 kRequiredStrings = 229;   // 1 required, 2 optional
     static constexpr SInt16 kWrongFieldStrings = 230; // 1 user, 2 password, 3 account
 
-    // A client for the record's server address. The entries are copied from the record's owner,
-    // password and account number.
-    explicit CSecureAccessClient(TavrelOptionsData* record, UInt16 port = kSecureAccessPort,
+    // A client on the panel's option record, for its server address. The entries are copied
+    // from the record's owner, password and account number.
+    explicit CSecureAccessClient(CTavrelOptions* panel, UInt16 port = kSecureAccessPort,
                                  UInt32 timeToWait = CTCPIPClient::kTimeToWait);
     CSecureAccessClient(const CSecureAccessClient&) = delete;
     CSecureAccessClient& operator=(const CSecureAccessClient&) = delete;
@@ -118,7 +119,8 @@ private:
     static CFStringRef TavrelBundleID();
 
     SSecureAccessOptions mSecureAccessOpts{};
-    TavrelOptionsData* mTavrelOptionsData; // borrowed
+    CTavrelOptions* mPanel;                // borrowed
+    TavrelOptionsData* mTavrelOptionsData; // the panel's record
     std::unique_ptr<CTCPIPClient> mTCPIPConnection;
     Str255 mUserID = {};
     Str255 mUserPassword = {};

@@ -5,7 +5,7 @@
 #include "CSecureAccessClient.h"
 #include "DialogTestSupport.h"
 #include "TavrelServerPeer.h"
-#include "TestRecord.h"
+#include "TestPanel.h"
 #include "voskan/CUtilsPB.h"
 
 using namespace guardpane_test;
@@ -35,10 +35,7 @@ const char kOptional[] = "Optional";
 const char kNoSettings[] =
     "The secure-access settings could not be obtained from the print server.";
 
-class SecureAccessDialog : public DialogTest {
-protected:
-    TavrelOptionsData mRecord{"", "", "", "127.0.0.1"};
-};
+using SecureAccessDialog = DialogTest;
 
 } // namespace
 
@@ -46,32 +43,32 @@ TEST_F(SecureAccessDialog, ChecksThatNeedNoDialog) {
     struct Case {
         const char* name;
         std::vector<PeerAnswer> answers;
-        TavrelOptionsData record;
+        const char *owner, *password, *account;
         bool expected;
     };
     const Case cases[] = {
         {"secure access off on the server",
          {Settings(false, true, true, true)},
-         {"", "", "", "127.0.0.1"},
+         "", "", "",
          true},
         {"stored entries the server accepts",
          {Settings(true, true, true, true), {{"201"}}},
-         {"anna", "pw12", "4711", "127.0.0.1"},
+         "anna", "pw12", "4711",
          true},
         {"only the required entries stored",
          {Settings(true, true, false, false), {{"201"}}},
-         {"anna", "", "", "127.0.0.1"},
+         "anna", "", "",
          true},
         {"a communication error while validating lets the job go",
          {Settings(true, true, true, true), {{"300"}}},
-         {"anna", "pw12", "4711", "127.0.0.1"},
+         "anna", "pw12", "4711",
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TavrelServerPeer peer(c.answers);
-        TavrelOptionsData record = c.record;
-        CSecureAccessClient client(&record, peer.Port());
+        TestPanel panel(c.owner, c.password, c.account, "127.0.0.1");
+        CSecureAccessClient client(panel.get(), peer.Port());
         Script user({}); // no window may come up
         EXPECT_EQ(client.DoValidateDocInfo(), c.expected);
         EXPECT_EQ(peer.Requests().size(), c.answers.size());
@@ -80,7 +77,8 @@ TEST_F(SecureAccessDialog, ChecksThatNeedNoDialog) {
 
 TEST_F(SecureAccessDialog, SettingsThatCannotBeHadFailTheCheck) {
     TavrelServerPeer peer({{{"300"}}});
-    CSecureAccessClient client(&mRecord, peer.Port());
+    TestPanel panel("", "", "", "127.0.0.1");
+    CSecureAccessClient client(panel.get(), peer.Port());
     UInt32 beeps = _SysBeepCount();
     std::string shown;
     Script user({[&](WindowRef w) {
@@ -99,8 +97,8 @@ TEST_F(SecureAccessDialog, SettingsThatCannotBeHadFailTheCheck) {
 // The dialog shows which fields the server requires, takes the entries and has them validated.
 TEST_F(SecureAccessDialog, DialogShowsRequiredFieldsAndValidates) {
     TavrelServerPeer peer({Settings(true, true, false, true), {{"201"}}});
-    mRecord.owner = "anna";
-    CSecureAccessClient client(&mRecord, peer.Port());
+    TestPanel panel("anna", "", "", "127.0.0.1");
+    CSecureAccessClient client(panel.get(), peer.Port());
     Script user({[&](WindowRef w) {
         ASSERT_TRUE(Has(w, "SecA", 10));
         EXPECT_EQ(Shown(w, "SecA", 13), kRequired);
@@ -132,8 +130,8 @@ TEST_F(SecureAccessDialog, DialogShowsRequiredFieldsAndValidates) {
 TEST_F(SecureAccessDialog, RefusalShowsTheMessageAndKeepsTheDialogOpen) {
     TavrelServerPeer peer(
         {Settings(true, true, true, true), {{"301", "001000"}}, {{"301", "100010"}}, {{"201"}}});
-    mRecord = {"anna", "wrong", "4711", "127.0.0.1"};
-    CSecureAccessClient client(&mRecord, peer.Port());
+    TestPanel panel("anna", "wrong", "4711", "127.0.0.1");
+    CSecureAccessClient client(panel.get(), peer.Port());
     WindowRef dialog = nullptr;
     Script user({
         [&](WindowRef w) { // the stored entries were refused: the message, without a parent
@@ -196,8 +194,8 @@ TEST_F(SecureAccessDialog, CancelAndCommunicationErrorEndTheDialogCancelled) {
         SCOPED_TRACE(c.name);
         error.clear();
         TavrelServerPeer peer(c.answers);
-        TavrelOptionsData record{"", "", "", "127.0.0.1"};
-        CSecureAccessClient client(&record, peer.Port());
+        TestPanel panel("", "", "", "127.0.0.1");
+        CSecureAccessClient client(panel.get(), peer.Port());
         Script user(c.steps);
         EXPECT_FALSE(client.DoValidateDocInfo());
         EXPECT_TRUE(user.Finished());
@@ -210,7 +208,8 @@ TEST_F(SecureAccessDialog, CancelAndCommunicationErrorEndTheDialogCancelled) {
 // TAB or CR from a paste.
 TEST_F(SecureAccessDialog, FieldsKeepTheirLimits) {
     TavrelServerPeer peer({Settings(true, true, true, true)});
-    CSecureAccessClient client(&mRecord, peer.Port());
+    TestPanel panel("", "", "", "127.0.0.1");
+    CSecureAccessClient client(panel.get(), peer.Port());
     UInt32 beeps = 0;
     Script user({[&](WindowRef w) {
         UInt32 before = _SysBeepCount();
@@ -241,8 +240,9 @@ TEST_F(SecureAccessDialog, AddressDialogStoresAnAddressThatConnects) {
         SCOPED_TRACE(c.name);
         TavrelServerPeer peer(c.accepting ? std::vector<PeerAnswer>{{{}, true}}
                                           : std::vector<PeerAnswer>{});
-        TavrelOptionsData record{"", "", "", "", true};
-        CSecureAccessClient client(&record, c.accepting ? peer.Port() : RefusingPort());
+        TestPanel panel("", "", "", "");
+        panel.Data().initialConnection = true;
+        CSecureAccessClient client(panel.get(), c.accepting ? peer.Port() : RefusingPort());
         WindowRef window = nullptr;
         ASSERT_EQ(CUtilsPB::GetWindowFromNIB(CFSTR("IPAddressWindow"), &window,
                                              CFSTR("com.vanta.print.pde.Guardpane"),
@@ -273,8 +273,8 @@ TEST_F(SecureAccessDialog, AddressDialogStoresAnAddressThatConnects) {
         DisposeWindow(window);
         EXPECT_TRUE(user.Finished());
         EXPECT_EQ(state.accepted, c.accepting);
-        EXPECT_EQ(record.serverAddress, "127.0.0.1");
-        EXPECT_EQ(record.firstConnection, !c.accepting);
+        EXPECT_EQ(panel.ServerAddress(), "127.0.0.1");
+        EXPECT_EQ(panel.Data().initialConnection, !c.accepting);
         EXPECT_EQ(error, c.accepting ? ""
                                      : "No print server answers at this address. Enter another "
                                        "address.");

@@ -7,7 +7,9 @@
 
 #include "CSecureAccessClient.h"
 #include "TavrelServerPeer.h"
-#include "TestRecord.h"
+#include "TestPanel.h"
+
+using namespace guardpane_test;
 
 namespace {
 
@@ -45,8 +47,8 @@ std::string Text(const UInt8* lengthPrefixed) {
 
 // A client of a record that holds only the server address.
 struct Client {
-    explicit Client(unsigned short port) : client(&record, port, kShortWait) {}
-    TavrelOptionsData record{"", "", "", "127.0.0.1"};
+    explicit Client(unsigned short port) : client(panel.get(), port, kShortWait) {}
+    TestPanel panel{"", "", "", "127.0.0.1"};
     CSecureAccessClient client;
 };
 
@@ -76,8 +78,8 @@ TEST(SecureAccessExchange, SettingsRequestAndReplies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TavrelServerPeer peer({c.answer});
-        TavrelOptionsData record{"", "", "", "127.0.0.1"};
-        CSecureAccessClient client(&record, peer.Port(), kShortWait);
+        TestPanel panel("", "", "", "127.0.0.1");
+        CSecureAccessClient client(panel.get(), peer.Port(), kShortWait);
         EXPECT_EQ(client.GetSecureAccessSettings(), c.expected);
         EXPECT_EQ(peer.Requests(), std::vector<std::string>{ScacRecord({"100"})});
         const SSecureAccessOptions& o = client.GetSecureAccessOptions();
@@ -177,8 +179,8 @@ TEST(SecureAccessExchange, ValidationRequestAndReplies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TavrelServerPeer peer({c.answer});
-        TavrelOptionsData record{c.user, c.password, c.account, "127.0.0.1"};
-        CSecureAccessClient client(&record, peer.Port(), kShortWait);
+        TestPanel panel(c.user, c.password, c.account, "127.0.0.1");
+        CSecureAccessClient client(panel.get(), peer.Port(), kShortWait);
         char wrongFields[CSecureAccessClient::kWrongFieldsSize];
         memset(wrongFields, 'x', sizeof wrongFields);
         bool commError = !c.commError;
@@ -198,8 +200,8 @@ TEST(SecureAccessExchange, ValidationRequestBytes) {
                                "anna\tpw123\t4711\r",
                                31);
     TavrelServerPeer peer({{{"201"}}});
-    TavrelOptionsData record{"anna", "pw123", "4711", "127.0.0.1"};
-    CSecureAccessClient client(&record, peer.Port());
+    TestPanel panel("anna", "pw123", "4711", "127.0.0.1");
+    CSecureAccessClient client(panel.get(), peer.Port());
     char wrongFields[CSecureAccessClient::kWrongFieldsSize];
     bool commError = false;
     EXPECT_TRUE(client.DoValidateSecureAccessInfo(wrongFields, &commError));
