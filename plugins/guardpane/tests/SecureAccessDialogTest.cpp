@@ -47,21 +47,24 @@ TEST_F(SecureAccessDialog, ChecksThatNeedNoDialog) {
         bool expected;
     };
     const Case cases[] = {
-        {"secure access off on the server",
-         {Settings(false, true, true, true)},
-         "", "", "",
-         true},
+        {"secure access off on the server", {Settings(false, true, true, true)}, "", "", "", true},
         {"stored entries the server accepts",
          {Settings(true, true, true, true), {{"201"}}},
-         "anna", "pw12", "4711",
+         "anna",
+         "pw12",
+         "4711",
          true},
         {"only the required entries stored",
          {Settings(true, true, false, false), {{"201"}}},
-         "anna", "", "",
+         "anna",
+         "",
+         "",
          true},
         {"a communication error while validating lets the job go",
          {Settings(true, true, true, true), {{"300"}}},
-         "anna", "pw12", "4711",
+         "anna",
+         "pw12",
+         "4711",
          true},
     };
     for (const Case& c : cases) {
