@@ -39,5 +39,6 @@ void EventHack::wakeHack() {
         return;
     }
     CFRunLoopSourceSignal(source);
-    CFRunLoopWakeUp(static_cast<CFRunLoopRef>(GetCFRunLoopFromEventLoop(GetMainEventLoop())));
+    CFRunLoopWakeUp(static_cast<CFRunLoopRef>(
+        const_cast<void*>(GetCFRunLoopFromEventLoop(GetMainEventLoop()))));
 }
