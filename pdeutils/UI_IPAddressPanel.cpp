@@ -92,22 +92,21 @@ bool UI_IPAddressPanel::initialize(const Rect& b, bool showCheckBox) {
     ControlRef made = nullptr;
     if (showCheckBox) {
         Rect box = rectAt(b.top, b.left, kRowHeight, b.right);
-        mCheckBox = addControl(CreateCheckBoxControl(mWindow, &box, useBidi.get(), 0, true, &made),
-                               made, kBidiCommand, kBidiCommand);
+        OSStatus status = CreateCheckBoxControl(mWindow, &box, useBidi.get(), 0, true, &made);
+        mCheckBox = addControl(status, made, kBidiCommand, kBidiCommand);
         setEnabled(mCheckBox, mAllowed);
     }
     SInt16 row = SInt16(b.top + kRowHeight + 6);
     Rect captionBounds = rectAt(row, b.left, kRowHeight, SInt16(b.left + kCaptionWidth));
-    mCaption = addControl(CreateStaticTextControl(mWindow, &captionBounds, caption.get(), nullptr,
-                                                  &made),
-                          made, 0, 0);
+    OSStatus status = CreateStaticTextControl(mWindow, &captionBounds, caption.get(), nullptr, &made);
+    mCaption = addControl(status, made, 0, 0);
     Rect textBounds = rectAt(row, SInt16(captionBounds.right + 4), kRowHeight,
                              SInt16(b.right - kButtonWidth - 4));
-    mAddressText = addControl(
-        CreateStaticTextControl(mWindow, &textBounds, CFSTR(""), nullptr, &made), made, 0, 0);
+    status = CreateStaticTextControl(mWindow, &textBounds, CFSTR(""), nullptr, &made);
+    mAddressText = addControl(status, made, 0, 0);
     Rect buttonBounds = rectAt(SInt16(row - 2), SInt16(b.right - kButtonWidth), 20, b.right);
-    mConfigure = addControl(CreatePushButtonControl(mWindow, &buttonBounds, configure.get(), &made),
-                            made, kConfigureCommand, kConfigureCommand);
+    status = CreatePushButtonControl(mWindow, &buttonBounds, configure.get(), &made);
+    mConfigure = addControl(status, made, kConfigureCommand, kConfigureCommand);
     static const EventTypeSpec kHit = {kEventClassControl, kEventControlHit};
     static const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
     InstallControlEventHandler(mPane, handleEvent, 1, &kHit, this, &mHitHandler);
