@@ -180,3 +180,31 @@ TEST_F(QueueTest, SelfPostingHandlerDoesNotHoldThePump) {
     EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);
     FlushEventQueue(GetMainEventQueue());
 }
+
+// A host waits for workers by the commands dispatched from the queue; commands sent directly do
+// not count.
+TEST_F(QueueTest, DispatchedCommandsAreCounted) {
+    const UInt32 done = fourCC("Kdon");
+    auto commandEvent = [](UInt32 id) {
+        EventRef e = nullptr;
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0, &e);
+        HICommand command{0, id, {nullptr, 0}};
+        SetEventParameter(e, kEventParamDirectObject, typeHICommand, sizeof command, &command);
+        return e;
+    };
+    const ItemCount before = _CountDispatchedCommands(done);
+    EventRef sent = commandEvent(done);
+    SendEventToEventTarget(sent, GetApplicationEventTarget());
+    ReleaseEvent(sent);
+    std::thread worker([&] {
+        for (UInt32 id : {done, fourCC("othr"), done}) {
+            EventRef e = commandEvent(id);
+            PostEventToQueue(GetMainEventQueue(), e, kEventPriorityHigh);
+            ReleaseEvent(e);
+        }
+    });
+    worker.join();
+    EXPECT_EQ(_CountDispatchedCommands(done), before);
+    _PumpEvents();
+    EXPECT_EQ(_CountDispatchedCommands(done), before + 2);
+}
