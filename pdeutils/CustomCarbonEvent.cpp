@@ -3,8 +3,8 @@
 
 #include "pdeutils/EventHack.h"
 
-CustomCarbonEvent::CustomCarbonEvent(const HICommand& command, WindowRef window,
-                                     UInt32 eventClass, UInt32 eventKind)
+CustomCarbonEvent::CustomCarbonEvent(const HICommand& command, WindowRef window, UInt32 eventClass,
+                                     UInt32 eventKind)
     : mWindow(window) {
     if (window == nullptr || CreateEvent(nullptr, eventClass, eventKind, GetCurrentEventTime(),
                                          kEventAttributeUserEvent, &mEvent) != noErr) {
@@ -39,8 +39,7 @@ OSStatus CustomCarbonEvent::send(EventQueueRef queue, EventPriority priority) {
     }
     OSStatus status = setEventTarget(GetWindowEventTarget(mWindow));
     if (status == noErr) {
-        status = PostEventToQueue(queue != nullptr ? queue : GetMainEventQueue(), mEvent,
-                                  priority);
+        status = PostEventToQueue(queue != nullptr ? queue : GetMainEventQueue(), mEvent, priority);
     }
     EventHack::wakeHack();
     return status;

@@ -73,8 +73,7 @@ OSStatus ProgressHandler::endProgress(ProgressArg a, ProgressArg b, ProgressArg 
     return isCancelled() ? OSStatus(kProgressCancelled) : endImp(a, b, c);
 }
 
-OSStatus ProgressHandler::reportError(ProgressArg a, ProgressArg b, ProgressArg c,
-                                      ProgressArg d) {
+OSStatus ProgressHandler::reportError(ProgressArg a, ProgressArg b, ProgressArg c, ProgressArg d) {
     return errorImp(a, b, c, d);
 }
 
@@ -94,9 +93,8 @@ UInt32 ProgressHandler::stamp() const {
 
 bool ProgressHandler::isCurrent(EventRef event) const {
     UInt32 generation = 0;
-    if (event == nullptr ||
-        GetEventParameter(event, kProgressParamGeneration, typeUInt32, nullptr, sizeof generation,
-                          nullptr, &generation) != noErr) {
+    if (event == nullptr || GetEventParameter(event, kProgressParamGeneration, typeUInt32, nullptr,
+                                              sizeof generation, nullptr, &generation) != noErr) {
         return false;
     }
     return generation != 0 && generation == stamp();

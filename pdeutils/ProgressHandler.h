@@ -25,13 +25,13 @@ enum : OSStatus { kProgressCancelled = 1001 };
 
 // The progress event protocol.
 enum : UInt32 {
-    kProgressEventKind = 0x4B575479,  // 'KWTy'
-    kProgressCommand = 0x74417070,    // 'tApp': the HICommand's identifier
-    kProgressStart = 100,             // HICommand attributes
+    kProgressEventKind = 0x4B575479, // 'KWTy'
+    kProgressCommand = 0x74417070,   // 'tApp': the HICommand's identifier
+    kProgressStart = 100,            // HICommand attributes
     kProgressEnd = 101,
     kProgressUpdate = 102,
     kProgressError = 103,
-    kCompletionCommand = 0x4B574665,  // 'KWFe': the whole query is done
+    kCompletionCommand = 0x4B574665, // 'KWFe': the whole query is done
 };
 enum : EventParamName {
     kProgressParamStep = 0x6B636F64,       // 'kcod', typeUInt32

@@ -98,7 +98,8 @@ bool UI_IPAddressPanel::initialize(const Rect& b, bool showCheckBox) {
     }
     SInt16 row = SInt16(b.top + kRowHeight + 6);
     Rect captionBounds = rectAt(row, b.left, kRowHeight, SInt16(b.left + kCaptionWidth));
-    OSStatus status = CreateStaticTextControl(mWindow, &captionBounds, caption.get(), nullptr, &made);
+    OSStatus status =
+        CreateStaticTextControl(mWindow, &captionBounds, caption.get(), nullptr, &made);
     mCaption = addControl(status, made, 0, 0);
     Rect textBounds = rectAt(row, SInt16(captionBounds.right + 4), kRowHeight,
                              SInt16(b.right - kButtonWidth - 4));

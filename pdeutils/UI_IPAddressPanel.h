@@ -13,11 +13,11 @@
 #include <string>
 
 enum : UInt32 {
-    kBidiCommand = 0x62696469,            // 'bidi': the check box
-    kConfigureCommand = 0x636F6E66,       // 'conf': the configure button
-    kAddressEnteredCommand = 0x49506370,  // 'IPcm'
-    kBidiSwitchedCommand = 0x49506362,    // 'IPcb'
-    kAddressChanged = 0x1,                // ChangedState bits
+    kBidiCommand = 0x62696469,           // 'bidi': the check box
+    kConfigureCommand = 0x636F6E66,      // 'conf': the configure button
+    kAddressEnteredCommand = 0x49506370, // 'IPcm'
+    kBidiSwitchedCommand = 0x49506362,   // 'IPcb'
+    kAddressChanged = 0x1,               // ChangedState bits
     kBidiChanged = 0x2,
 };
 

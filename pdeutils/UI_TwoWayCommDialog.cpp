@@ -32,8 +32,8 @@ CFStringRef bidiString(CFStringRef key) {
 }
 
 bool isAddressCharacter(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
 }
 
 std::string capped(const char* text) {
@@ -81,8 +81,8 @@ void UI_TwoWayCommDialog::setPrinterName(CFStringRef name) {
 
 void UI_TwoWayCommDialog::setAddress(const char* address) {
     ControlRef field = getControlByID(kAddressField, 0);
-    CFRef<CFStringRef> text(CFStringCreateWithCString(nullptr, capped(address).c_str(),
-                                                      kCFStringEncodingUTF8));
+    CFRef<CFStringRef> text(
+        CFStringCreateWithCString(nullptr, capped(address).c_str(), kCFStringEncodingUTF8));
     if (field != nullptr && text) {
         CFStringRef value = text.get();
         SetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof value,
@@ -93,9 +93,9 @@ void UI_TwoWayCommDialog::setAddress(const char* address) {
 std::string UI_TwoWayCommDialog::fieldText() const {
     CFStringRef value = nullptr;
     ControlRef field = getControlByID(kAddressField, 0);
-    if (field == nullptr || GetControlData(field, kControlEntireControl,
-                                           kControlEditTextCFStringTag, sizeof value, &value,
-                                           nullptr) != noErr) {
+    if (field == nullptr ||
+        GetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof value,
+                       &value, nullptr) != noErr) {
         return {};
     }
     CFRef<CFStringRef> held(value);
@@ -126,8 +126,7 @@ SInt32 UI_TwoWayCommDialog::validateInput() {
         SysBeep(1);
         return alertUser(CFSTR("IP_NOT_CONFIG"));
     }
-    return validateAddress(text.c_str()) ? kInputAccepted
-                                         : alertUser(CFSTR("INVALID_IP_ADDRESS"));
+    return validateAddress(text.c_str()) ? kInputAccepted : alertUser(CFSTR("INVALID_IP_ADDRESS"));
 }
 
 void UI_TwoWayCommDialog::onOK() {

@@ -41,9 +41,8 @@ public:
     // Shows a dialog and on OK copies the entered address into `buffer` (size bytes, terminator
     // included, cut to whole bytes). Returns the result, 'canc' when the dialog could not be
     // built.
-    static UInt32 ShowTwoWayCommDialog(const char* address, CFStringRef printerName,
-                                       char* buffer, size_t size, WindowRef parent,
-                                       bool allowEmpty);
+    static UInt32 ShowTwoWayCommDialog(const char* address, CFStringRef printerName, char* buffer,
+                                       size_t size, WindowRef parent, bool allowEmpty);
 
 private:
     std::string fieldText() const;

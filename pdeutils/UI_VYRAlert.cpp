@@ -27,17 +27,15 @@ CFStringRef windowName(bool twoLines, bool sheet) {
 
 } // namespace
 
-UI_VYRAlert::UI_VYRAlert(CFStringRef message, CFStringRef second, UInt32 flags,
-                         WindowRef parent, CFStringRef okTitle, CFStringRef cancelTitle)
-    : UI_DialogWait(parent), mMessage(retained(message)), mSecond(retained(second)),
-      mFlags(flags) {
+UI_VYRAlert::UI_VYRAlert(CFStringRef message, CFStringRef second, UInt32 flags, WindowRef parent,
+                         CFStringRef okTitle, CFStringRef cancelTitle)
+    : UI_DialogWait(parent), mMessage(retained(message)), mSecond(retained(second)), mFlags(flags) {
     initRefs(okTitle, cancelTitle);
 }
 
-UI_VYRAlert::UI_VYRAlert(const char* message, const char* second, UInt32 flags,
-                         WindowRef parent, const char* okTitle, const char* cancelTitle)
-    : UI_DialogWait(parent), mMessage(copyUTF8(message)), mSecond(copyUTF8(second)),
-      mFlags(flags) {
+UI_VYRAlert::UI_VYRAlert(const char* message, const char* second, UInt32 flags, WindowRef parent,
+                         const char* okTitle, const char* cancelTitle)
+    : UI_DialogWait(parent), mMessage(copyUTF8(message)), mSecond(copyUTF8(second)), mFlags(flags) {
     CFRef<CFStringRef> ok(copyUTF8(okTitle));
     CFRef<CFStringRef> cancel(copyUTF8(cancelTitle));
     initRefs(ok.get(), cancel.get());

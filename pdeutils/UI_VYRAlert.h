@@ -27,14 +27,12 @@ public:
     // be built (callers take only 'ok  ' as acceptance).
     static UInt32 TellUser(CFStringRef message, UInt32 flags, WindowRef parent,
                            CFStringRef okTitle = nullptr, CFStringRef cancelTitle = nullptr);
-    static UInt32 TellUser(CFStringRef message, CFStringRef second, UInt32 flags,
-                           WindowRef parent, CFStringRef okTitle = nullptr,
-                           CFStringRef cancelTitle = nullptr);
+    static UInt32 TellUser(CFStringRef message, CFStringRef second, UInt32 flags, WindowRef parent,
+                           CFStringRef okTitle = nullptr, CFStringRef cancelTitle = nullptr);
     static UInt32 TellUser(const char* message, UInt32 flags, WindowRef parent,
                            const char* okTitle = nullptr, const char* cancelTitle = nullptr);
-    static UInt32 TellUser(const char* message, const char* second, UInt32 flags,
-                           WindowRef parent, const char* okTitle = nullptr,
-                           const char* cancelTitle = nullptr);
+    static UInt32 TellUser(const char* message, const char* second, UInt32 flags, WindowRef parent,
+                           const char* okTitle = nullptr, const char* cancelTitle = nullptr);
 
 private:
     void initRefs(CFStringRef okTitle, CFStringRef cancelTitle);

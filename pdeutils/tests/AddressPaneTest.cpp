@@ -9,10 +9,10 @@ namespace {
 
 using namespace testsupport;
 
-constexpr OSType kBidi = 0x62696469;  // 'bidi'
-constexpr OSType kConf = 0x636F6E66;  // 'conf'
-constexpr OSType kIPcm = 0x49506370;  // 'IPcm'
-constexpr OSType kIPcb = 0x49506362;  // 'IPcb'
+constexpr OSType kBidi = 0x62696469; // 'bidi'
+constexpr OSType kConf = 0x636F6E66; // 'conf'
+constexpr OSType kIPcm = 0x49506370; // 'IPcm'
+constexpr OSType kIPcb = 0x49506362; // 'IPcb'
 
 class AddressPane : public ::testing::Test {
 protected:
@@ -40,9 +40,8 @@ protected:
     }
     UI_IPAddressPanel& Make(const char* address, bool bidi, bool showCheckBox = true) {
         Rect bounds{20, 20, 100, 420};
-        mPane = std::make_unique<UI_IPAddressPanel>(mWindow, nullptr, bounds, address,
-                                                    CFSTR("Office_Vanta"), bidi, true,
-                                                    showCheckBox);
+        mPane = std::make_unique<UI_IPAddressPanel>(
+            mWindow, nullptr, bounds, address, CFSTR("Office_Vanta"), bidi, true, showCheckBox);
         mPane->show();
         return *mPane;
     }

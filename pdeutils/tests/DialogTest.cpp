@@ -55,9 +55,9 @@ TEST_P(AlertShapes, WindowAndResult) {
     WindowRef parent = c.parent == Parent::none       ? nullptr
                        : c.parent == Parent::document ? mDocument
                                                       : mSheet;
-    UInt32 result = c.twoLines ? UI_VYRAlert::TellUser(CFSTR("First"), CFSTR("Second"), c.flags,
-                                                       parent)
-                               : UI_VYRAlert::TellUser(CFSTR("First"), c.flags, parent);
+    UInt32 result = c.twoLines
+                        ? UI_VYRAlert::TellUser(CFSTR("First"), CFSTR("Second"), c.flags, parent)
+                        : UI_VYRAlert::TellUser(CFSTR("First"), c.flags, parent);
     EXPECT_EQ(result, c.result);
     ASSERT_FALSE(user.Seen().empty());
     const SeenWindow& seen = user.Seen().front();
@@ -79,17 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
     Alerts, AlertShapes,
     ::testing::Values(
         AlertCase{"NullParentFreeWindow", Parent::none, false, 0, {kFourCCok}, kFourCCok, false},
-        AlertCase{"DocumentParentSheet", Parent::document, false, 0, {kFourCCnot}, kFourCCnot,
-                  true},
-        AlertCase{"SheetParentFreeWindow", Parent::sheet, false, 0, {kFourCCok}, kFourCCok,
-                  false},
-        AlertCase{"TwoLineSheetSmallLines", Parent::document, true, 0x300, {kFourCCok},
-                  kFourCCok, true},
-        AlertCase{"TwoLineSmallSecond", Parent::none, true, 0x202, {kFourCCnot}, kFourCCnot,
-                  false},
+        AlertCase{
+            "DocumentParentSheet", Parent::document, false, 0, {kFourCCnot}, kFourCCnot, true},
+        AlertCase{"SheetParentFreeWindow", Parent::sheet, false, 0, {kFourCCok}, kFourCCok, false},
+        AlertCase{
+            "TwoLineSheetSmallLines", Parent::document, true, 0x300, {kFourCCok}, kFourCCok, true},
+        AlertCase{"TwoLineSmallSecond", Parent::none, true, 0x202, {kFourCCnot}, kFourCCnot, false},
         // Without Cancel, the cancel command does nothing: only OK ends the alert.
-        AlertCase{"HiddenCancelOnlyOK", Parent::none, false, kAlertHideCancel,
-                  {kFourCCnot, kFourCCok}, kFourCCok, false}),
+        AlertCase{"HiddenCancelOnlyOK",
+                  Parent::none,
+                  false,
+                  kAlertHideCancel,
+                  {kFourCCnot, kFourCCok},
+                  kFourCCok,
+                  false}),
     [](const ::testing::TestParamInfo<AlertCase>& info) { return info.param.name; });
 
 TEST_F(DialogTest, AlertTakesGivenTitlesAndByteStrings) {
@@ -101,6 +104,14 @@ TEST_F(DialogTest, AlertTakesGivenTitlesAndByteStrings) {
     EXPECT_EQ(user.Seen()[0].line1, "Caf\xC3\xA9 closed");
     EXPECT_EQ(user.Seen()[0].okTitle, "Retry");
     EXPECT_EQ(user.Seen()[0].cancelTitle, "Give up");
+
+    UI_VYRAlert alert("Hello", nullptr, 0, nullptr);
+    alert.enableOK(false);
+    alert.enableCancel(false);
+    EXPECT_FALSE(IsControlEnabled(alert.getControlByID(kFourCCok, 0)));
+    EXPECT_FALSE(IsControlEnabled(alert.getControlByID(kFourCCcanc, 0)));
+    alert.enableOK(true);
+    EXPECT_TRUE(IsControlEnabled(alert.getControlByID(kFourCCok, 0)));
 }
 
 TEST_F(DialogTest, StandardButtonTitlesComeFromDialogsTable) {
@@ -180,8 +191,8 @@ TEST_P(AddressRules, AcceptedOrRefusedWithAlert) {
     ScriptedUser user;
     user.Type(c.address).Press(kFourCCok).Press(kFourCCnot);
     char buffer[256] = "unchanged";
-    UInt32 result = UI_TwoWayCommDialog::ShowTwoWayCommDialog(
-        "old", CFSTR("Office_Vanta"), buffer, sizeof buffer, mDocument, false);
+    UInt32 result = UI_TwoWayCommDialog::ShowTwoWayCommDialog("old", CFSTR("Office_Vanta"), buffer,
+                                                              sizeof buffer, mDocument, false);
     if (c.accepted) {
         EXPECT_EQ(result, kFourCCok);
         EXPECT_STREQ(buffer, c.address);
@@ -219,8 +230,8 @@ TEST_F(DialogTest, OKAfterInvalidAddressAlertKeepsDialogOpen) {
     ScriptedUser user;
     user.Type("bad_name").Press(kFourCCok).Press(kFourCCok).Type("good-name").Press(kFourCCok);
     char buffer[256] = "";
-    EXPECT_EQ(UI_TwoWayCommDialog::ShowTwoWayCommDialog(nullptr, CFSTR("Q"), buffer,
-                                                        sizeof buffer, mDocument, false),
+    EXPECT_EQ(UI_TwoWayCommDialog::ShowTwoWayCommDialog(nullptr, CFSTR("Q"), buffer, sizeof buffer,
+                                                        mDocument, false),
               kFourCCok);
     EXPECT_STREQ(buffer, "good-name");
     EXPECT_EQ(user.StepsLeft(), 0u);
@@ -275,11 +286,16 @@ TEST_F(DialogTest, ProgressStringsForTheKnownSteps) {
     struct Case {
         UInt32 step;
         const char* text;
-    } cases[] = {{1, "Connecting to the server..."}, {2, "Initializing..."},
-                 {3, "Getting features..."},         {4, "Processing data..."},
-                 {5, nullptr},                       {6, "Aborting..."},
-                 {7, "Cleaning up..."},              {8, "Processing status..."},
-                 {0, nullptr},                       {1001, nullptr}};
+    } cases[] = {{1, "Connecting to the server..."},
+                 {2, "Initializing..."},
+                 {3, "Getting features..."},
+                 {4, "Processing data..."},
+                 {5, nullptr},
+                 {6, "Aborting..."},
+                 {7, "Cleaning up..."},
+                 {8, "Processing status..."},
+                 {0, nullptr},
+                 {1001, nullptr}};
     for (const Case& c : cases) {
         CFStringRef text = ProgressHandler::getProgressString(c.step);
         if (c.text == nullptr) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pdeutils/CustomCarbonEvent.h"
+#include "pdeutils/EventHack.h"
 #include "pdeutils/ProgressHandler.h"
 #include "pdeutils/VYRMutex.h"
 #include "pdeutils/VYRThread.h"
@@ -21,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr UInt32 kTintEventClass = 0x4B57436C; // 'KWCl'
-constexpr auto kBound = 20s;                    // far beyond what any step here takes
+constexpr auto kBound = 20s;                   // far beyond what any step here takes
 
 // Runs `step` on another thread and fails (ending the test program) when it does not return
 // within kBound: a hang must not pass as a slow test.
@@ -242,12 +243,12 @@ protected:
     static OSStatus Record(EventHandlerCallRef, EventRef event, void* data) {
         auto* self = static_cast<ThreadedProgress*>(data);
         Received r{GetEventClass(event), GetEventKind(event), {}, 0, 0, false};
-        GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr,
-                          sizeof r.command, nullptr, &r.command);
+        GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof r.command,
+                          nullptr, &r.command);
         GetEventParameter(event, kProgressParamStep, typeUInt32, nullptr, sizeof r.step, nullptr,
                           &r.step);
-        GetEventParameter(event, kProgressParamError, typeUInt32, nullptr, sizeof r.error,
-                          nullptr, &r.error);
+        GetEventParameter(event, kProgressParamError, typeUInt32, nullptr, sizeof r.error, nullptr,
+                          &r.error);
         r.current = self->mHandler->isCurrent(event);
         self->mReceived.push_back(r);
         return noErr;
@@ -266,7 +267,8 @@ protected:
 TEST_F(ThreadedProgress, ReportFromWorkerReachesWindowAndWakesMainLoop) {
     std::thread worker([this] {
         auto until = std::chrono::steady_clock::now() + kBound;
-        while (!CFRunLoopIsWaiting(CFRunLoopGetMain()) && std::chrono::steady_clock::now() < until) {
+        while (!CFRunLoopIsWaiting(CFRunLoopGetMain()) &&
+               std::chrono::steady_clock::now() < until) {
             std::this_thread::yield();
         }
         EXPECT_EQ(mHandler->startProgress(kProgressGettingFeatures), noErr);
@@ -371,6 +373,23 @@ TEST_F(ThreadedProgress, EventsWithoutWindowAreNeitherMadeNorPosted) {
     EXPECT_EQ(event.setEventTarget(GetWindowEventTarget(mWindow)), paramErr);
     EXPECT_EQ(event.send(nullptr, kEventPriorityHigh), paramErr);
     EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 0u);
+}
+
+// The wake-up source is made once, when the library is loaded; a worker's wake-up then ends the
+// main loop's wait even when nothing was posted.
+TEST_F(ThreadedProgress, WakeUpSourceIsMadeOnceAndWakesTheMainLoop) {
+    EXPECT_EQ(EventHack::testHack(), -1);
+    std::thread worker([] {
+        auto until = std::chrono::steady_clock::now() + kBound;
+        while (!CFRunLoopIsWaiting(CFRunLoopGetMain()) &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
+        EventHack::wakeHack();
+    });
+    CFRunLoopRunResult result = CFRunLoopRunInMode(kCFRunLoopDefaultMode, 60, true);
+    worker.join();
+    EXPECT_EQ(result, kCFRunLoopRunHandledSource);
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "platform/quickdraw/QDDisplayList.h"
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
-#include <cstdlib>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -550,8 +550,8 @@ bool PrintDialog::Collect(std::string& error) {
     return true;
 }
 
-bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window,
-                              std::vector<PDECall>& log, std::string& error) {
+bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::vector<PDECall>& log,
+                              std::string& error) {
     auto record = [&log, &action](const char* option, OSStatus status) {
         log.push_back({std::string(option) + " " + action.text, status});
     };
@@ -675,8 +675,8 @@ bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window,
 OSStatus PrintDialog::Wait(const HostAction& action) {
     const UInt32 command = action.command;
     const ItemCount wanted = mDispatchedBefore[command] + mWaitedFor[command] + 1;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration<double>(action.seconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(action.seconds);
     _PumpEvents();
     while (_CountDispatchedCommands(command) < wanted) {
         std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
@@ -707,8 +707,8 @@ std::string DescribeWindow(WindowRef window) {
     ControlRef line = nullptr;
     CFStringRef message = nullptr;
     if (text.empty() && GetControlByID(window, &firstLine, &line) == noErr &&
-        GetControlData(line, kControlEntireControl, kControlStaticTextCFStringTag,
-                       sizeof message, &message, nullptr) == noErr) {
+        GetControlData(line, kControlEntireControl, kControlStaticTextCFStringTag, sizeof message,
+                       &message, nullptr) == noErr) {
         text = TextOf(message);
         CFRelease(message);
     }
@@ -763,7 +763,7 @@ std::string ColorText(const RGBColor& c) {
 }
 
 std::string DrawingLine(const qd::DisplayItem& item) {
-    static const char* const kNames[] = {"frameRect", "paintRect", "eraseRect",
+    static const char* const kNames[] = {"frameRect",  "paintRect", "eraseRect",
                                          "invertRect", "frameOval", "paintOval",
                                          "line",       "text",      "image"};
     std::string line = kNames[static_cast<int>(item.op)];

@@ -61,8 +61,8 @@ struct DialogResult {
     std::vector<PanelRun> panels;
     std::vector<PDECall> actions; // each action and its event's status
     int printCommands = 0; // 'ok  ' commands the Print button sent (a pane may refuse the click)
-    std::vector<std::string> alerts; // the message of each alert shown during the run, in order
-    std::vector<PDECall> dialogs;    // each answer given to a waiting dialog, alert or sheet
+    std::vector<std::string> alerts;  // the message of each alert shown during the run, in order
+    std::vector<PDECall> dialogs;     // each answer given to a waiting dialog, alert or sheet
     std::vector<std::string> drawing; // --drawing: what the panes draw, one line per item
     std::vector<std::pair<SInt16, SInt16>> windowMoves; // (left, top) of each move, in order
     Rect windowBounds{0, 0, 0, 0};                      // final content bounds

@@ -77,8 +77,7 @@ TEST_F(ThreadedWorkpane, AnsweredAddressStartsTheWorkerAndIsStored) {
     ASSERT_EQ(result.actions.size(), 1u);
     EXPECT_EQ(result.actions[0].status, noErr);
     ASSERT_EQ(result.dialogs.size(), 2u);
-    EXPECT_EQ(result.dialogs[0].operation,
-              "\"Two-Way Communication\": --set paed:0=10.9.8.7");
+    EXPECT_EQ(result.dialogs[0].operation, "\"Two-Way Communication\": --set paed:0=10.9.8.7");
     EXPECT_NE(AddressList().find("<string>10.9.8.7</string>"), std::string::npos);
     EXPECT_NE(mReport.find("Dialogs answered:"), std::string::npos);
 

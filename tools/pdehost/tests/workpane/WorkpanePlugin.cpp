@@ -12,10 +12,10 @@
 #include "pdeutils/UI_VYRAlert.h"
 #include "pdeutils/VYRThread.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "plugins/common/PDEInterface.h"
 #include "plugins/common/PDEPanel.h"
 #include "plugins/common/PDEPluginIdentity.h"
-#include "platform/cf/CFStringUTF8.h"
 
 #include <memory>
 #include <new>
@@ -139,8 +139,8 @@ OSStatus WorkpanePanel::BuildPane() {
     }
     Rect arrows{SInt16(area.top + 90), SInt16(area.left + 8), SInt16(area.top + 110),
                 SInt16(area.right - 8)};
-    mArrows = std::make_unique<UI_ChasingArrows>(Window(), arrows, false, mParentUserPane, true,
-                                                 nullptr);
+    mArrows =
+        std::make_unique<UI_ChasingArrows>(Window(), arrows, false, mParentUserPane, true, nullptr);
     mHandler = std::make_unique<WorkHandler>(Window(), this);
     Rect status{SInt16(area.top + 116), SInt16(area.left + 8), SInt16(area.top + 160),
                 SInt16(area.right - 8)};
@@ -202,8 +202,8 @@ void WorkpanePanel::StartWorker() {
 
 void WorkpanePanel::StoreAddress() {
     VYRTolvanePrinterPList list;
-    CFStringRef address = CFStringCreateWithCString(nullptr, mAddressPane->getIPAddress(),
-                                                    kCFStringEncodingUTF8);
+    CFStringRef address =
+        CFStringCreateWithCString(nullptr, mAddressPane->getIPAddress(), kCFStringEncodingUTF8);
     if (address != nullptr) {
         list.Add(GetCurrentPrinterName(mSession), address, mAddressPane->isBidiMode());
         list.Save();
@@ -263,8 +263,8 @@ OSStatus WorkpanePanel::HandleCommand(EventRef event, UInt32 command) {
         StoreAddress();
         return noErr;
     case kTellCommand:
-        mAlertResult = UI_VYRAlert::TellUser("Workpane asks", "Go on?", kAlertSmallSecondLine,
-                                             Window());
+        mAlertResult =
+            UI_VYRAlert::TellUser("Workpane asks", "Go on?", kAlertSmallSecondLine, Window());
         return noErr;
     default:
         return eventNotHandledErr;
@@ -282,20 +282,32 @@ void WorkpanePanel::DrawStatus(ControlRef control, SInt16) {
 }
 
 int WorkpanePanel::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) {
-    static const char* const kTitles[] = {"Address", "Two-way", "Reports", "Stale", "Completions",
-                                          "Status",  "Alert"};
+    static const char* const kTitles[] = {"Address",     "Two-way", "Reports", "Stale",
+                                          "Completions", "Status",  "Alert"};
     if (mLine >= 7 || !mAddressPane) {
         mLine = 0;
         return 0;
     }
     std::string text;
     switch (mLine) {
-    case 0: text = mAddressPane->getIPAddress(); break;
-    case 1: text = mAddressPane->isBidiMode() ? "on" : "off"; break;
-    case 2: text = std::to_string(mReports); break;
-    case 3: text = std::to_string(mStale); break;
-    case 4: text = std::to_string(mCompletions); break;
-    case 5: text = mStatus; break;
+    case 0:
+        text = mAddressPane->getIPAddress();
+        break;
+    case 1:
+        text = mAddressPane->isBidiMode() ? "on" : "off";
+        break;
+    case 2:
+        text = std::to_string(mReports);
+        break;
+    case 3:
+        text = std::to_string(mStale);
+        break;
+    case 4:
+        text = std::to_string(mCompletions);
+        break;
+    case 5:
+        text = mStatus;
+        break;
     default:
         for (int shift = 24; shift >= 0 && mAlertResult != 0; shift -= 8) {
             text += char((mAlertResult >> shift) & 0xFF);
