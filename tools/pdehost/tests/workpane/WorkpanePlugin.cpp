@@ -5,6 +5,7 @@
 // its completion ('KWFe') to the window; without one it posts 'conf', which the address pane
 // answers with the server-address dialog. An entered address ('IPcm') is stored in the list and
 // starts the worker. The command 'tell' shows a two-line alert. The summary tells what happened.
+#include "pdeutils/CustomCarbonEvent.h"
 #include "pdeutils/PrinterConnection.h"
 #include "pdeutils/ProgressHandler.h"
 #include "pdeutils/UI_ChasingArrows.h"
@@ -180,14 +181,10 @@ void WorkpanePanel::ShowPane() {
         return;
     }
     if (*mAddressPane->getIPAddress() == '\0') {
+        // As Gaugepane does: the address pane answers 'conf' with the server-address dialog.
         HICommand command{0, kConfigureCommand, {nullptr, 0}};
-        EventRef event = nullptr;
-        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0, &event);
-        SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof command, &command);
-        EventTargetRef target = GetWindowEventTarget(Window());
-        SetEventParameter(event, kEventParamPostTarget, typeEventTargetRef, sizeof target, &target);
-        PostEventToQueue(GetMainEventQueue(), event, kEventPriorityHigh);
-        ReleaseEvent(event);
+        CustomCarbonEvent event(command, Window(), kEventClassCommand, kEventCommandProcess);
+        event.send(nullptr, kEventPriorityHigh);
     }
 }
 
