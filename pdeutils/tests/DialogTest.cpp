@@ -237,6 +237,24 @@ TEST_F(DialogTest, OKAfterInvalidAddressAlertKeepsDialogOpen) {
     EXPECT_EQ(user.StepsLeft(), 0u);
 }
 
+// An alert that cannot be built ('canc') is no OK: the dialog closes as cancelled instead of
+// keeping a refused address open without telling why.
+TEST_F(DialogTest, UnbuildableAlertAfterRefusedAddressCancelsTheDialog) {
+    UI_TwoWayCommDialog dialog("old", CFSTR("Q"), nullptr, false);
+    ASSERT_TRUE(dialog.isValid());
+    CFURLRef url = FileURL(Fixture("OtherPDE.plugin"), true);
+    CFBundleRef withoutAlerts = CFBundleCreate(nullptr, url);
+    CFRelease(url);
+    PDEBundle::InitBundle(withoutAlerts);
+    ScriptedUser user;
+    user.Type("bad_name").Press(kFourCCok).Press(kFourCCok);
+    EXPECT_EQ(dialog.waitforResults(), kFourCCnot);
+    EXPECT_EQ(user.Seen().size(), 2u); // the dialog only: no alert was shown
+    EXPECT_EQ(user.StepsLeft(), 1u);
+    PDEBundle::InitBundle(DialogBundle());
+    CFRelease(withoutAlerts);
+}
+
 TEST_F(DialogTest, EmptyAddressBeepsAndAlertsUnlessAllowed) {
     {
         ScriptedUser user;
