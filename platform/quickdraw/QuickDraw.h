@@ -6,5 +6,6 @@
 #include "platform/quickdraw/ATSUnicode.h"
 #include "platform/quickdraw/CGContext.h"
 #include "platform/quickdraw/GraphicsImport.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDPort.h"
 #include "platform/quickdraw/QDTypes.h"

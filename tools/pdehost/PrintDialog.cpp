@@ -1,5 +1,7 @@
 #include "tools/pdehost/PrintDialog.h"
 
+#include "platform/tolv/TolvSim.h"
+
 #include <sys/stat.h>
 
 #include "platform/quickdraw/QDDisplayList.h"
@@ -796,6 +798,9 @@ void PrintDialog::CollectDrawing() {
 }
 
 bool RunDialog(const HostOptions& options, DialogResult& result, std::string& error) {
+    if (!options.servers.empty()) {
+        tolvsim::SetServerFolder(options.servers);
+    }
     PrintDialog dialog(options);
     bool ok = dialog.Setup(error);
     for (size_t i = 0; ok && i < options.bundles.size(); ++i) {
