@@ -39,7 +39,11 @@ function(vyr_tests name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
 endfunction()
 
-# vyr_plugin_bundle(TARGET NAME <Name> FACTORY <symbol> [DIRS dir...] [RESOURCES dir]
+# The support library's dialog resources (alerts, the server-address dialog, their string
+# tables): every bundle that shows those dialogs adds this folder to its RESOURCES.
+set(VYR_DIALOG_RESOURCES ${PROJECT_SOURCE_DIR}/pdeutils/resources)
+
+# vyr_plugin_bundle(TARGET NAME <Name> FACTORY <symbol> [DIRS dir...] [RESOURCES dir...]
 #                   [OUTPUT_DIR dir] [LIBS lib...] [EXPORTS symbol...])
 #   A print-dialog plug-in bundle built in the build tree:
 #     <OUTPUT_DIR>/<Name>.plugin/Contents/Info.plist
@@ -50,11 +54,12 @@ endfunction()
 #   (pde_entry), static copies of the PDE support and PPD libraries, and libplatform linked
 #   dynamically. Symbols are hidden and a version script exports only FACTORY (and EXPORTS, for
 #   test fixtures), so several bundles with the same libraries live side by side in one process.
-#   RESOURCES (default "resources") holds Info.plist and PrinterList.plist, which go to Contents/,
-#   and everything else, which goes to Contents/Resources/ keeping its relative path.
+#   RESOURCES (default "resources"; folders relative to the current source dir, or absolute) hold
+#   Info.plist and PrinterList.plist, which go to Contents/, and everything else, which goes to
+#   Contents/Resources/ keeping its relative path. A file may come from one folder only.
 #   OUTPUT_DIR defaults to ${CMAKE_BINARY_DIR}/bundles, where `make demo` finds the bundles.
 function(vyr_plugin_bundle target)
-    cmake_parse_arguments(A "" "NAME;FACTORY;RESOURCES;OUTPUT_DIR" "DIRS;LIBS;EXPORTS" ${ARGN})
+    cmake_parse_arguments(A "" "NAME;FACTORY;OUTPUT_DIR" "DIRS;RESOURCES;LIBS;EXPORTS" ${ARGN})
     if(NOT A_NAME OR NOT A_FACTORY)
         message(FATAL_ERROR "vyr_plugin_bundle(${target}): NAME and FACTORY are required")
     endif()
@@ -93,20 +98,22 @@ function(vyr_plugin_bundle target)
 
     # Resources: one copy rule per file, so that an edited string table or window description
     # reaches the bundle on the next build.
-    set(res_root ${CMAKE_CURRENT_SOURCE_DIR}/${A_RESOURCES})
-    file(GLOB_RECURSE res_files CONFIGURE_DEPENDS ${res_root}/*)
     set(outputs)
-    foreach(f ${res_files})
-        file(RELATIVE_PATH rel ${res_root} ${f})
-        if(rel STREQUAL "Info.plist" OR rel STREQUAL "PrinterList.plist")
-            set(dest ${contents}/${rel})
-        else()
-            set(dest ${contents}/Resources/${rel})
-        endif()
-        add_custom_command(OUTPUT ${dest}
-            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${dest}
-            DEPENDS ${f} VERBATIM)
-        list(APPEND outputs ${dest})
+    foreach(res_dir ${A_RESOURCES})
+        get_filename_component(res_root ${res_dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(GLOB_RECURSE res_files CONFIGURE_DEPENDS ${res_root}/*)
+        foreach(f ${res_files})
+            file(RELATIVE_PATH rel ${res_root} ${f})
+            if(rel STREQUAL "Info.plist" OR rel STREQUAL "PrinterList.plist")
+                set(dest ${contents}/${rel})
+            else()
+                set(dest ${contents}/Resources/${rel})
+            endif()
+            add_custom_command(OUTPUT ${dest}
+                COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${dest}
+                DEPENDS ${f} VERBATIM)
+            list(APPEND outputs ${dest})
+        endforeach()
     endforeach()
     add_custom_target(${target}_resources DEPENDS ${outputs})
     add_dependencies(${target} ${target}_resources)
