@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "VoskanToolboxPlatform.h"
+#include "pdeutils/PDEBundle.h"
 #include "platform/cf/CFRef.h"
 #include "platform/cf/CFStringUTF8.h"
 #include "platform/hitoolbox/Carbon.h"
@@ -83,7 +84,7 @@ inline void Type(WindowRef window, const char (&signature)[5], SInt32 id, const 
     ASSERT_EQ(SetKeyboardFocus(window, field, kControlFocusNextPart), noErr);
     ControlEditTextSelectionRec all{0, 32767};
     SetControlData(field, kControlEntireControl, kControlEditTextSelectionTag, sizeof all, &all);
-    ASSERT_EQ(_TypeText(window, keys), noErr);
+    ASSERT_EQ(_TypeText(window, keys[0] ? keys : "\b"), noErr); // nothing typed: the text goes
 }
 
 // The user: each turn of a modal loop takes the next step, given the loop's window.
@@ -117,6 +118,7 @@ protected:
             sizeof VYR_GUARDPANE_TEST_BUNDLE - 1, true));
         mBundle.reset(CFBundleCreate(nullptr, url.get()));
         ASSERT_TRUE(mBundle);
+        PDEBundle::InitBundle(mBundle.get()); // the support library's dialogs read it
         mResFile = CFBundleOpenBundleResourceMap(mBundle.get());
         mSavedResFile = CurResFile();
         UseResFile(mResFile); // as the plug-in does while the dialog runs

@@ -12,11 +12,27 @@
 
 namespace guardpane_test {
 
+// Names the print dialog's current printer for the panels made from now on (null: none).
+inline void SetRawPrinterName(const char* name) {
+    PMPrintSession session = nullptr;
+    PMPrinter printer = nullptr;
+    PMCreateSession(&session);
+    if (name) {
+        CFRef<CFStringRef> n(CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8));
+        PCPrinterCreate(n.get(), nullptr, nullptr, &printer);
+        PMSessionSetCurrentPMPrinter(session, printer);
+        PMRelease(printer);
+    }
+    CModelInfo::SetTavrelPrinterName(session, "ZulSA");
+    PMRelease(session);
+}
+
 class TestPanel {
 public:
+    // printer: the print dialog's current printer, when the test needs one.
     TestPanel(const char* owner, const char* password, const char* account, const char* address,
-              WindowRef window = nullptr)
-        : mPanel(CTavrelOptions::CreateInstance(UserPane(window), true)) {
+              WindowRef window = nullptr, const char* printer = nullptr)
+        : mPanel(Create(window, printer)) {
         Set(Data().owner, owner);
         Set(Data().password, password);
         Set(Data().accountNumber, account);
@@ -34,6 +50,12 @@ private:
     static void Set(Str255 field, const char* text) {
         field[0] = static_cast<UInt8>(strnlen(text, 255));
         memcpy(field + 1, text, field[0]);
+    }
+    // The printer's name is taken by the panel at its creation (and forgotten when the last
+    // panel goes).
+    static CTavrelOptions* Create(WindowRef window, const char* printer) {
+        SetRawPrinterName(printer);
+        return CTavrelOptions::CreateInstance(UserPane(window), true);
     }
     // A user pane in the window, as the print dialog gives the panel.
     static ControlRef UserPane(WindowRef window) {
