@@ -2,6 +2,7 @@
 // messages and the 'IPad' server-address dialog, all loaded from the bundle's "Tavrel" file.
 #include "CSecureAccessClient.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -130,9 +131,13 @@ void CSecureAccessClient::ShowValidationErrMsg(const char* wrongFields, WindowRe
             lines += '\r';
         lines.append(reinterpret_cast<const char*>(line + 1), line[0]);
     }
+    // At most kMaxMessage bytes, cut between characters.
+    size_t n = std::min(lines.size(), kMaxMessage);
+    while (n < lines.size() && n > 0 && (static_cast<UInt8>(lines[n]) & 0xC0) == 0x80)
+        --n;
     Str255 message;
-    message[0] = static_cast<UInt8>(std::min(lines.size(), kMaxMessage));
-    memcpy(message + 1, lines.data(), message[0]);
+    message[0] = static_cast<UInt8>(n);
+    memcpy(message + 1, lines.data(), n);
     SetStaticText(window, kValidationSig, 10, message);
     RunMessage(window, parent, SecureAccessValidationErrDlgEventHandler);
 }
