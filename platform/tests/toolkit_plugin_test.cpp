@@ -11,7 +11,7 @@ using namespace toolkit_test;
 
 namespace {
 
-const char* const kPDEType = "72CEE0CB-0686-40E8-81A5-278B8FB64882";
+const char* const kPDEType = "BDB091F4-E57F-11D3-B5CC-0050E4603277";
 const char* const kFirstFactory = "5B1C4E10-0F4D-4C55-9B7E-0A1B2C3D4E5F";
 const char* const kSecondFactory = "6C2D5F21-1A5E-4D66-8C8F-1B2C3D4E5F60";
 
@@ -98,7 +98,7 @@ TEST(PlugInTest, MalformedPlugInsAreRefused) {
          "<key>CFPlugInFactories</key><dict><key>not-a-uuid</key><string>F</string></dict>",
          "not a factory UUID"},
         {"type lists a non-UUID",
-         "<key>CFPlugInTypes</key><dict><key>72CEE0CB-0686-40E8-81A5-278B8FB64882</key>"
+         "<key>CFPlugInTypes</key><dict><key>BDB091F4-E57F-11D3-B5CC-0050E4603277</key>"
          "<array><string>x</string></array></dict>",
          "lists a factory that is not a UUID"},
     };
