@@ -1,6 +1,8 @@
 // Resource Manager without resource forks.
 #include "platform/hitoolbox/Resources.h"
 
+#include "platform/hitoolbox/ResourceChain.h"
+
 #include <atomic>
 
 namespace {
@@ -34,10 +36,15 @@ SInt16 CurResFile(void) {
 }
 
 void UseResFile(SInt16 refNum) {
-    if (refNum == kSystemResFile || refNum == kApplicationResFile) {
+    if (refNum == kSystemResFile || refNum == kApplicationResFile || _ResourceMapIsOpen(refNum)) {
         gCurrentResFile.store(refNum);
         tResError = noErr;
     } else {
         tResError = resFNotFound;
     }
+}
+
+void _ResourceMapClosed(SInt16 refNum) {
+    SInt16 expected = refNum;
+    gCurrentResFile.compare_exchange_strong(expected, kApplicationResFile);
 }

@@ -2,6 +2,7 @@
 #include "platform/hitoolbox/StringLists.h"
 
 #include "platform/cf/CoreFoundation.h"
+#include "platform/hitoolbox/ResourceChain.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,9 +25,13 @@ SInt16 gNextRefNum = 2;
 
 constexpr size_t kMaxListFile = 16 * 1024 * 1024;
 
+CFURLRef copyListsURL(CFBundleRef bundle) {
+    return CFBundleCopyResourceURL(bundle, CFSTR("StringLists"), CFSTR("plist"), nullptr);
+}
+
 // The bundle's lists dictionary (a new reference), or null.
 CFDictionaryRef copyLists(CFBundleRef bundle) {
-    CFURLRef url = CFBundleCopyResourceURL(bundle, CFSTR("StringLists"), CFSTR("plist"), nullptr);
+    CFURLRef url = copyListsURL(bundle);
     if (url == nullptr) {
         return nullptr;
     }
@@ -90,10 +95,25 @@ bool findInBundle(CFBundleRef bundle, SInt16 listID, SInt16 index, Str255 out) {
 
 } // namespace
 
+bool _ResourceMapIsOpen(SInt16 refNum) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (const OpenMap& map : gChain) {
+        if (map.refNum == refNum) {
+            return true;
+        }
+    }
+    return false;
+}
+
 SInt16 CFBundleOpenBundleResourceMap(CFBundleRef bundle) {
     if (bundle == nullptr) {
         return -1;
     }
+    CFURLRef url = copyListsURL(bundle);
+    if (url == nullptr) {
+        return -1;
+    }
+    CFRelease(url);
     std::lock_guard<std::mutex> lock(gMutex);
     if (gNextRefNum == INT16_MAX) {
         return -1;
@@ -116,6 +136,7 @@ void CFBundleCloseBundleResourceMap(CFBundleRef, SInt16 refNum) {
         }
     }
     if (closed != nullptr) {
+        _ResourceMapClosed(refNum);
         CFRelease(closed);
     }
 }

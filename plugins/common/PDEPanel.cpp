@@ -33,6 +33,12 @@ PDEPanel::PDEPanel() {
     if (mBundle == nullptr) {
         return;
     }
+    if (gPDEPluginIdentity.opensResourceMap) {
+        mResFile = CFBundleOpenBundleResourceMap(mBundle);
+        if (mResFile == -1) {
+            return;
+        }
+    }
     PDEBundle::InitBundle(mBundle);
     CFStringRef nibName = CreateNIBFileName();
     if (nibName == nullptr) {
@@ -58,6 +64,31 @@ PDEPanel::~PDEPanel() {
     }
     if (mTitle != nullptr) {
         CFRelease(mTitle);
+    }
+    if (mResFile != -1) {
+        CFBundleCloseBundleResourceMap(mBundle, mResFile);
+        mResFile = -1;
+    }
+}
+
+PDEPanel::UseOwnResFile::UseOwnResFile(SInt16 resFile) : mSaved(CurResFile()) {
+    if (resFile != -1) {
+        UseResFile(resFile);
+    }
+}
+
+PDEPanel::UseOwnResFile::~UseOwnResFile() {
+    UseResFile(mSaved);
+}
+
+void PDEPanel::RecordPaneBounds() {
+    mPaneBoundsRecorded =
+        mParentUserPane != nullptr && GetControlBounds(mParentUserPane, &mPaneBounds) != nullptr;
+}
+
+void PDEPanel::ReapplyPaneBounds() {
+    if (gPDEPluginIdentity.reappliesPaneBounds && mPaneBoundsRecorded) {
+        SetControlBounds(mParentUserPane, &mPaneBounds);
     }
 }
 
@@ -112,6 +143,7 @@ OSStatus PDEPanel::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef parent
     if (session == nullptr) {
         return 1;
     }
+    UseOwnResFile resFile(mResFile);
     PrinterInfoTicket info(session);
     if (!info.Valid()) {
         return 1;
@@ -122,6 +154,7 @@ OSStatus PDEPanel::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef parent
     mSession = session;
     mPDERef = ref;
     mParentUserPane = parentUserPane;
+    RecordPaneBounds();
     mInitialized = false;
     // A second Initialize of the same panel starts from nothing.
     DiscardModel();
@@ -217,6 +250,7 @@ OSStatus PDEPanel::SyncWithJobTicket(VYRJobTicket& jobTicket, PrintSettingsTicke
             DiscardModel();
             return memFullErr;
         }
+        ReapplyPaneBounds();
         OSStatus status = RebuildModel(jobTicket, settings);
         if (status != noErr) {
             DiscardModel();
@@ -256,6 +290,7 @@ OSStatus PDEPanel::GetSummaryText(CFArrayRef* titles, CFArrayRef* values) {
     }
     *titles = nullptr;
     *values = nullptr;
+    UseOwnResFile resFile(mResFile);
     CFMutableArrayRef titleArray =
         CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
     CFMutableArrayRef valueArray =

@@ -23,7 +23,8 @@ public:
     PDEPanel(const PDEPanel&) = delete;
     PDEPanel& operator=(const PDEPanel&) = delete;
 
-    // Construction succeeded: the bundle was found and the interface-builder file opened.
+    // Construction succeeded: the bundle was found, its resource map opened (for a plug-in that
+    // keeps one) and the interface-builder file opened.
     bool Valid() const { return mValid; }
     bool Initialized() const { return mInitialized; }
     OSStatus LastStatus() const { return mLastStatus; }
@@ -76,6 +77,7 @@ protected:
 
     PMPrintSession mSession = nullptr;
     PMPDERef mPDERef = nullptr;
+    SInt16 mResFile = -1; // the bundle's resource map; -1 when none is open
     ControlRef mParentUserPane = nullptr;
     CFBundleRef mBundle = nullptr;
     IBNibRef mNibRef = nullptr;
@@ -86,7 +88,25 @@ protected:
     OSStatus mLastStatus = noErr;
 
 private:
+    Rect mPaneBounds = {0, 0, 0, 0}; // the user pane's bounds as Initialize found them
+    bool mPaneBoundsRecorded = false;
+
+    // Makes the bundle's resource map current (when one is open) until the scope ends, then the
+    // file that was current before.
+    class UseOwnResFile {
+    public:
+        explicit UseOwnResFile(SInt16 resFile);
+        ~UseOwnResFile();
+        UseOwnResFile(const UseOwnResFile&) = delete;
+        UseOwnResFile& operator=(const UseOwnResFile&) = delete;
+
+    private:
+        SInt16 mSaved;
+    };
+
     OSStatus InitializeModel(PrinterInfoTicket& info);
+    void RecordPaneBounds();
+    void ReapplyPaneBounds();
     OSStatus SyncWithJobTicket(VYRJobTicket& jobTicket, PrintSettingsTicket& settings,
                                bool reinitialise);
 };
