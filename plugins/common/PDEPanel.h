@@ -9,7 +9,10 @@
 // pointing at a deleted model; the destructors delete pane, then data, then PPD.
 #pragma once
 
+#include "platform/cf/CFRef.h"
 #include "plugins/common/PDEPluginInterface.h"
+
+#include <memory>
 
 class PrinterInfoTicket;
 class PrintSettingsTicket;
@@ -28,7 +31,7 @@ public:
     bool Valid() const { return mValid; }
     bool Initialized() const { return mInitialized; }
     OSStatus LastStatus() const { return mLastStatus; }
-    CFStringRef GetTitle() const { return mTitle; }
+    CFStringRef GetTitle() const { return mTitle.get(); }
     ControlRef GetParentUserPane() const { return mParentUserPane; }
     void PaneSize(UInt32& width, UInt32& height) const;
 
@@ -81,8 +84,8 @@ protected:
     ControlRef mParentUserPane = nullptr;
     CFBundleRef mBundle = nullptr;
     IBNibRef mNibRef = nullptr;
-    CFStringRef mTitle = nullptr; // owned
-    VYRPPD* mPPD = nullptr;       // owned
+    CFRef<CFStringRef> mTitle;
+    std::unique_ptr<VYRPPD> mPPD;
     bool mValid = false;
     bool mInitialized = false;
     OSStatus mLastStatus = noErr;
@@ -107,6 +110,8 @@ private:
     OSStatus InitializeModel(PrinterInfoTicket& info);
     void RecordPaneBounds();
     void ReapplyPaneBounds();
+    // Appends the plug-in's summary lines; 0, or the first error.
+    OSStatus CollectSummary(CFMutableArrayRef titles, CFMutableArrayRef values);
     OSStatus SyncWithJobTicket(VYRJobTicket& jobTicket, PrintSettingsTicket& settings,
                                bool reinitialise);
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "tools/pdehost/PDEBundleLoader.h"
 #include "tools/pdehost/PrintDialog.h"
 
@@ -22,11 +23,7 @@ const char* const kTestpaneID = "com.vanta.print.pde.Testpane";
 const char* const kTestpaneFactory = "F254630A-E914-43E4-BFB7-B7BB00FF5995";
 
 std::string Text(CFStringRef s) {
-    char buffer[256] = "";
-    if (s == nullptr || !CFStringGetCString(s, buffer, sizeof(buffer), kCFStringEncodingUTF8)) {
-        return "<null>";
-    }
-    return buffer;
+    return s == nullptr ? "<null>" : CFStringToUTF8(s);
 }
 
 std::string Sample() {

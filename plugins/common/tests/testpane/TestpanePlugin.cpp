@@ -60,7 +60,7 @@ protected:
         CFStringAppendCString(title, titles[mLine], kCFStringEncodingUTF8);
         switch (mLine) {
         case 0:
-            CFStringReplaceAll(value, mTitle != nullptr ? mTitle : CFSTR(""));
+            CFStringReplaceAll(value, mTitle ? mTitle.get() : CFSTR(""));
             break;
         case 1:
             AppendNumber(value, GetControl32BitValue(Control(1)));
