@@ -1,5 +1,6 @@
 // Text drawing and the fixed text metrics.
 #include "platform/cf/CFString.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/quickdraw/QDInternal.h"
 
 #include <algorithm>
@@ -19,12 +20,7 @@ std::string textOf(const UInt8* bytes, size_t length) {
     if (s == nullptr) {
         return {};
     }
-    CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8);
-    std::string out(static_cast<size_t>(size) + 1, '\0');
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), kCFStringEncodingUTF8, 0, false,
-                     reinterpret_cast<UInt8*>(out.data()), size, &used);
-    out.resize(static_cast<size_t>(used));
+    std::string out = CFStringToUTF8(s);
     CFRelease(s);
     return out;
 }

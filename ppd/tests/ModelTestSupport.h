@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/cf/CoreFoundation.h"
 #include "ppd/CString.h"
 #include "ppd/PPDXControl.h"
@@ -29,13 +30,7 @@ public:
     CFText(const CFText&) = delete;
     CFText& operator=(const CFText&) = delete;
     operator CFStringRef() const { return mString; }
-    std::string Text() const {
-        if (mString == nullptr)
-            return "<null>";
-        char buffer[1024] = {};
-        CFStringGetCString(mString, buffer, sizeof buffer, kCFStringEncodingUTF8);
-        return buffer;
-    }
+    std::string Text() const { return mString == nullptr ? "<null>" : CFStringToUTF8(mString); }
 
 private:
     CFStringRef mString;

@@ -1,4 +1,5 @@
 #include "ppd/TextConverter.h"
+#include "platform/cf/CFStringUTF8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@
 namespace {
 
 std::string Utf8Of(CFStringRef s) {
-    if (s == nullptr)
-        return "(null)";
-    CFIndex size =
-        CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
-    std::string out(static_cast<size_t>(size), '\0');
-    if (!CFStringGetCString(s, out.data(), size, kCFStringEncodingUTF8))
-        return "(unconvertible)";
-    out.resize(std::strlen(out.c_str()));
-    return out;
+    return s == nullptr ? "(null)" : CFStringToUTF8(s);
 }
 
 // Converts in a heap buffer of exactly `capacity` bytes, so that an overrun is caught by the

@@ -1,5 +1,6 @@
 #include "tools/pdehost/PrintDialog.h"
 
+#include "platform/cf/CFStringUTF8.h"
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,20 +21,6 @@ constexpr OSType kPrintButtonSignature = 0x70646568; // 'pdeh'
 CFStringRef MakeString(const std::string& text) {
     return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
                                    CFIndex(text.size()), kCFStringEncodingUTF8, false);
-}
-
-std::string TextOf(CFStringRef string) {
-    if (string == nullptr) {
-        return {};
-    }
-    CFIndex size =
-        CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-    std::string buffer(size_t(size), '\0');
-    if (!CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8)) {
-        return {};
-    }
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
 }
 
 bool ReadFile(const std::string& path, std::string& bytes) {
@@ -257,7 +244,7 @@ bool PrintDialog::AddSettings(std::string& error) {
                                 false) != noErr) {
                 CFRelease(list);
                 error = mOptions.settingsFile + ": cannot put item " +
-                        TextOf(static_cast<CFStringRef>(keys[i])) + " into the ticket";
+                        CFStringToUTF8(static_cast<CFStringRef>(keys[i])) + " into the ticket";
                 return false;
             }
         }
@@ -325,9 +312,9 @@ void PrintDialog::NoteJobDataFiles() {
     for (CFIndex i = 0; i < CFArrayGetCount(keys); ++i) {
         auto key = static_cast<CFStringRef>(CFArrayGetValueAtIndex(keys, i));
         CFStringRef path = nullptr;
-        if (TextOf(key).rfind("VYR.PSData.", 0) == 0 &&
+        if (CFStringToUTF8(key).rfind("VYR.PSData.", 0) == 0 &&
             PMTicketGetCFString(settings, key, &path) == noErr && path != nullptr) {
-            std::string file = TextOf(path);
+            std::string file = CFStringToUTF8(path);
             auto& seen = mResult.jobDataWritten;
             if (std::find(seen.begin(), seen.end(), file) == seen.end() &&
                 std::find(mPreloaded.begin(), mPreloaded.end(), file) == mPreloaded.end()) {
@@ -357,8 +344,8 @@ void PrintDialog::Start() {
         OSStatus status = table->Prologue(&panel.context, &panel.creator, &kind, &title,
                                           &panel.maxWidth, &panel.maxHeight);
         if (status == noErr) {
-            panel.kind = TextOf(kind);
-            panel.title = TextOf(title); // the panel's own; not released here
+            panel.kind = CFStringToUTF8(kind);
+            panel.title = CFStringToUTF8(title); // the panel's own; not released here
         }
         if (kind != nullptr) {
             CFRelease(kind);
@@ -418,8 +405,9 @@ void PrintDialog::Finish() {
                 CFIndex count = std::min(CFArrayGetCount(titles), CFArrayGetCount(values));
                 for (CFIndex i = 0; i < count; ++i) {
                     panel.summary.emplace_back(
-                        TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i))),
-                        TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i))));
+                        CFStringToUTF8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i))),
+                        CFStringToUTF8(
+                            static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i))));
                 }
             }
             if (titles != nullptr) {
@@ -459,7 +447,7 @@ bool PrintDialog::Collect(std::string& error) {
     for (ItemCount i = mAlertsBefore; i < _CountAlerts(); ++i) {
         CFStringRef message = nullptr;
         if (_CopyAlertRecord(i, nullptr, &message, nullptr, nullptr) == noErr) {
-            mResult.alerts.push_back(TextOf(message));
+            mResult.alerts.push_back(CFStringToUTF8(message));
             CFRelease(message);
         }
     }
@@ -508,13 +496,13 @@ bool PrintDialog::Collect(std::string& error) {
     if (PMTicketCopyKeys(settings, &keys) == noErr && keys != nullptr) {
         for (CFIndex i = 0; i < CFArrayGetCount(keys); ++i) {
             auto key = static_cast<CFStringRef>(CFArrayGetValueAtIndex(keys, i));
-            std::string name = TextOf(key);
+            std::string name = CFStringToUTF8(key);
             if (name.rfind("VYR.PSData.", 0) != 0) {
                 continue;
             }
             CFStringRef path = nullptr;
             if (PMTicketGetCFString(settings, key, &path) == noErr && path != nullptr) {
-                mResult.jobData.push_back(ReadJobDataFile(name, TextOf(path)));
+                mResult.jobData.push_back(ReadJobDataFile(name, CFStringToUTF8(path)));
             } else {
                 JobDataFile file;
                 file.key = name;
