@@ -1,5 +1,6 @@
 // CFString and CFMutableString: creation, access, conversion, mutation and comparison.
 #include "platform/cf/CFInternal.h"
+#include "platform/cf/Iconv.h"
 
 #include <charconv>
 #include <climits>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <iconv.h>
 #include <mutex>
 #include <unordered_map>
 
@@ -1031,11 +1031,7 @@ Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding) {
     if (it != known.end()) {
         return it->second;
     }
-    iconv_t cd = iconv_open(info->iconvName, "UTF-8");
-    const bool ok = cd != reinterpret_cast<iconv_t>(-1);
-    if (ok) {
-        iconv_close(cd);
-    }
+    const bool ok = cf::iconvAvailable(info->iconvName, "UTF-8");
     known.emplace(encoding, ok);
     return ok;
 }
