@@ -1,5 +1,8 @@
 #include "tools/pdehost/PrintDialog.h"
 
+#include "pdeutils/JobDataFile.h"
+#include "pdeutils/PDEIdentity.h"
+
 #include "platform/cf/CFStringUTF8.h"
 #include <sys/stat.h>
 
@@ -312,7 +315,7 @@ void PrintDialog::NoteJobDataFiles() {
     for (CFIndex i = 0; i < CFArrayGetCount(keys); ++i) {
         auto key = static_cast<CFStringRef>(CFArrayGetValueAtIndex(keys, i));
         CFStringRef path = nullptr;
-        if (CFStringToUTF8(key).rfind("VYR.PSData.", 0) == 0 &&
+        if (CFStringToUTF8(key).rfind(kJobDataKeyPrefix, 0) == 0 &&
             PMTicketGetCFString(settings, key, &path) == noErr && path != nullptr) {
             std::string file = CFStringToUTF8(path);
             auto& seen = mResult.jobDataWritten;
@@ -327,7 +330,7 @@ void PrintDialog::NoteJobDataFiles() {
 
 void RemoveJobDataFiles(const DialogResult& result) {
     for (const std::string& file : result.jobDataWritten) {
-        if (file.rfind("/tmp/Vanta.temp", 0) == 0) {
+        if (file.rfind(kJobDataFilePrefix, 0) == 0) {
             std::remove(file.c_str());
         }
     }
@@ -497,7 +500,7 @@ bool PrintDialog::Collect(std::string& error) {
         for (CFIndex i = 0; i < CFArrayGetCount(keys); ++i) {
             auto key = static_cast<CFStringRef>(CFArrayGetValueAtIndex(keys, i));
             std::string name = CFStringToUTF8(key);
-            if (name.rfind("VYR.PSData.", 0) != 0) {
+            if (name.rfind(kJobDataKeyPrefix, 0) != 0) {
                 continue;
             }
             CFStringRef path = nullptr;
