@@ -546,11 +546,6 @@ CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {
                                                                    : nullptr;
 }
 
-CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) {
-    __CFBundle* b = bundleObject(bundle);
-    return b ? b->info : nullptr;
-}
-
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key) {
     __CFBundle* b = bundleObject(bundle);
     return b && key ? CFDictionaryGetValue(b->info, key) : nullptr;

@@ -197,10 +197,6 @@ CFIndex _CFPlugInGetInstanceCountForFactory(CFUUIDRef factoryID) {
     return it == r.instances.end() ? 0 : it->second;
 }
 
-CFTypeID CFPlugInGetTypeID(void) {
-    return CFBundleGetTypeID();
-}
-
 CFPlugInRef CFPlugInCreate(CFAllocatorRef, CFURLRef plugInURL) {
     tLastError.clear();
     if (plugInURL == nullptr) {
@@ -238,19 +234,6 @@ CFPlugInRef CFPlugInCreate(CFAllocatorRef, CFURLRef plugInURL) {
 
 CFBundleRef CFPlugInGetBundle(CFPlugInRef plugIn) {
     return plugIn;
-}
-
-CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID) {
-    CFMutableArrayRef result = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-    if (typeUUID == nullptr) {
-        return result;
-    }
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    for (auto& entry : r.plugIns) {
-        appendFactories(result, entry.second, keyOf(typeUUID));
-    }
-    return result;
 }
 
 CFArrayRef CFPlugInFindFactoriesForPlugInTypeInPlugIn(CFUUIDRef typeUUID, CFPlugInRef plugIn) {

@@ -669,10 +669,6 @@ OSStatus loadResource(CFBundleRef bundle, CFStringRef name, IBNibRef* outNibRef)
 
 } // namespace
 
-OSStatus CreateNibReference(CFStringRef inNibName, IBNibRef* outNibRef) {
-    return loadResource(CFBundleGetMainBundle(), inNibName, outNibRef);
-}
-
 OSStatus CreateNibReferenceWithCFBundle(CFBundleRef inBundle, CFStringRef inNibName,
                                         IBNibRef* outNibRef) {
     return loadResource(inBundle, inNibName, outNibRef);

@@ -293,10 +293,6 @@ TextEncodingBase GetTextEncodingBase(TextEncoding encoding) {
     return encoding & 0xFFFFU;
 }
 
-TextEncodingVariant GetTextEncodingVariant(TextEncoding encoding) {
-    return (encoding >> 16) & 0x3FFU;
-}
-
 TextEncodingFormat GetTextEncodingFormat(TextEncoding encoding) {
     return (encoding >> 26) & 0x3FU;
 }
@@ -341,14 +337,6 @@ OSStatus TECDisposeConverter(TECObjectRef encodingConverter) {
     }
     delete encodingConverter->converter;
     delete encodingConverter;
-    return noErr;
-}
-
-OSStatus TECClearConverterContextInfo(TECObjectRef encodingConverter) {
-    if (encodingConverter == nullptr) {
-        return paramErr;
-    }
-    encodingConverter->converter->Reset();
     return noErr;
 }
 

@@ -109,12 +109,6 @@ void TextFace(Style face) {
     }
 }
 
-void TextMode(SInt16 mode) {
-    if (CGrafPtr port = qd::currentPort()) {
-        port->mode = mode;
-    }
-}
-
 void DrawString(ConstStr255Param s) {
     if (s != nullptr) {
         draw(qd::textOf(s + 1, s[0]));
@@ -125,22 +119,12 @@ void DrawText(const void* textBuf, SInt16 firstByte, SInt16 byteCount) {
     draw(bytesOf(textBuf, firstByte, byteCount));
 }
 
-void DrawChar(SInt16 ch) {
-    auto byte = static_cast<UInt8>(ch & 0xFF);
-    draw(qd::textOf(&byte, 1));
-}
-
 SInt16 StringWidth(ConstStr255Param s) {
     return s != nullptr ? widthOf(qd::currentPort(), qd::textOf(s + 1, s[0])) : 0;
 }
 
 SInt16 TextWidth(const void* textBuf, SInt16 firstByte, SInt16 byteCount) {
     return widthOf(qd::currentPort(), bytesOf(textBuf, firstByte, byteCount));
-}
-
-SInt16 CharWidth(SInt16 ch) {
-    auto byte = static_cast<UInt8>(ch & 0xFF);
-    return widthOf(qd::currentPort(), qd::textOf(&byte, 1));
 }
 
 void GetFontInfo(FontInfo* info) {

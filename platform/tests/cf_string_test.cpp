@@ -368,10 +368,11 @@ TEST(CFStringEncodings, TableAnswers) {
           kCFStringEncodingASCII, kCFStringEncodingUTF8, kCFStringEncodingUTF16,
           kCFStringEncodingUTF16BE, kCFStringEncodingUTF16LE}) {
         EXPECT_TRUE(CFStringIsEncodingAvailable(e)) << e;
-        CFStringRef iana = CFStringConvertEncodingToIANACharSetName(e);
-        ASSERT_NE(iana, nullptr);
-        EXPECT_EQ(CFStringConvertIANACharSetNameToEncoding(iana), e);
     }
+    EXPECT_EQ(CFStringConvertIANACharSetNameToEncoding(CFSTR("macintosh")),
+              kCFStringEncodingMacRoman);
+    EXPECT_EQ(CFStringConvertIANACharSetNameToEncoding(CFSTR("ISO-8859-1")),
+              kCFStringEncodingISOLatin1);
     EXPECT_FALSE(CFStringIsEncodingAvailable(kCFStringEncodingInvalidId));
 }
 

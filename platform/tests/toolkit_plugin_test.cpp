@@ -70,8 +70,6 @@ TEST(PlugInTest, FactoriesByType) {
         CFRef<CFArrayRef> inPlugIn(
             CFPlugInFindFactoriesForPlugInTypeInPlugIn(uuid(c.type).get(), plugIn.get()));
         EXPECT_EQ(uuids(inPlugIn.get()), c.expected);
-        CFRef<CFArrayRef> anywhere(CFPlugInFindFactoriesForPlugInType(uuid(c.type).get()));
-        EXPECT_EQ(uuids(anywhere.get()), c.expected);
     }
 
     // The fixture has no executable: making an instance fails and tells why.
