@@ -225,6 +225,27 @@ OSStatus ControlUtils::DrawPNG(CGrafPtr port, ControlRef control, const char* na
     return err;
 }
 
+OSStatus ControlUtils::DrawResourcePicture(ControlRef control, SInt16 id) {
+    WindowRef window = control != nullptr ? GetControlOwner(control) : nullptr;
+    if (window == nullptr) {
+        return paramErr;
+    }
+    PicHandle picture = GetPicture(id);
+    if (picture == nullptr) {
+        return resNotFound;
+    }
+    Rect bounds;
+    GetControlBounds(control, &bounds);
+    CGrafPtr saved = nullptr;
+    Boolean swapped = QDSwapPort(GetWindowPort(window), &saved);
+    DrawPicture(picture, &bounds);
+    if (swapped) {
+        SetPort(saved);
+    }
+    KillPicture(picture);
+    return noErr;
+}
+
 OSStatus adjustPopupItemSize(ControlRef control, MenuRef menu) {
     if (control == nullptr || menu == nullptr) {
         return paramErr;

@@ -5,6 +5,7 @@
 
 #include "ppd/CString.h"
 #include "ppd/PPDXBooleanControl.h"
+#include "ppd/PPDXFloatRangeControl.h"
 #include "ppd/PPDXJobNote.h"
 #include "ppd/PPDXPopupControl.h"
 #include "ppd/PPDXRangeControl.h"
@@ -47,6 +48,8 @@ PPDXControls::PPDXControls(Settings& settings) {
             control = new (std::nothrow) PPDXJobNote(settings, id, encodingText);
         else if (PPDXElement::HasItem(settings, PPDXTag("PopC"), id))
             control = new (std::nothrow) PPDXPopupControl(settings, id);
+        else if (PPDXElement::HasItem(settings, PPDXFloatRangeControl::kMarkerTag, id))
+            control = new (std::nothrow) PPDXFloatRangeControl(settings, id);
         else if (PPDXElement::HasItem(settings, PPDXTag("RngC"), id))
             control = new (std::nothrow) PPDXRangeControl(settings, id);
         else if (PPDXElement::HasItem(settings, PPDXTag("soCN"), id))

@@ -19,7 +19,8 @@ public:
     PPDXControls() = default;
     // Rebuilds the controls saved by Save: the count from (5000, 5002), capped by what the store
     // holds, then the control under each id 5001 + index, its kind told by its marker item
-    // ('BlnC', 'JbNt', 'PopC', 'RngC', 'soCN'); ids without marker are skipped. The controls
+    // ('BlnC', 'JbNt', 'PopC', 'FRng' for a real-valued range, 'RngC', 'soCN'); ids without
+    // marker are skipped. The controls
     // made here belong to the caller (the model).
     explicit PPDXControls(Settings& settings);
     virtual ~PPDXControls();

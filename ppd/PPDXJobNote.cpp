@@ -234,8 +234,7 @@ void PPDXJobNote::DropPostScript() {
     mPSTextBuilt = false;
 }
 
-void PPDXJobNote::BuildPostScript() {
-    mPSTextBuilt = true;
+bool PPDXJobNote::BuildPostScript() {
     const std::string text = CutText(GetNotes(), kMaxPostScriptText);
 
     if (PPDXControl::PostScript(nullptr, 0) >= 1) {
@@ -243,7 +242,8 @@ void PPDXJobNote::BuildPostScript() {
         // the PostScript string or comment it lands in.
         mPSTextLength =
             Inject(Keyword(), PostScriptData(), PostScriptDataLength(), text.c_str(), mPSText);
-        return;
+        mPSTextBuilt = mPSText != nullptr;
+        return mPSTextBuilt;
     }
 
     std::string line;
@@ -263,14 +263,18 @@ void PPDXJobNote::BuildPostScript() {
     mPSText = new unsigned char[line.size()];
     std::memcpy(mPSText, line.data(), line.size());
     mPSTextLength = static_cast<SInt32>(line.size());
+    mPSTextBuilt = true;
+    return true;
 }
 
 SInt32 PPDXJobNote::PostScript(unsigned char* buffer, SInt32 capacity) {
     const char* notes = GetNotes();
     if (notes == nullptr || notes[0] == '\0' || Keyword() == nullptr)
         return 0;
-    if (!mPSTextBuilt)
-        BuildPostScript();
+    // Out of memory for the substituted code: no PostScript at all rather than a feature block
+    // without its code; the next call tries again.
+    if (!mPSTextBuilt && !BuildPostScript())
+        return 0;
     // The whole text names the feature; GeneratePSOutputData keeps it on its comment line.
     return GeneratePSOutputData(buffer, capacity, mPSText, mPSTextLength, notes, true);
 }

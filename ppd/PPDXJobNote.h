@@ -131,7 +131,7 @@ public:
 private:
     bool Has(JobNoteFlag bit) const { return (mFlags & bit) != 0; }
     void DropPostScript();
-    void BuildPostScript();
+    bool BuildPostScript(); // false when the substituted code could not be made
 
     CString* mNotes = nullptr;
     SInt32 mMaxLength = 0;

@@ -8,11 +8,6 @@
 namespace {
 
 constexpr UInt32 kTagRange = PPDXTag("RngC");
-constexpr UInt32 kTagValue = PPDXTag("RCVl");
-constexpr UInt32 kTagMinimum = PPDXTag("RCMn");
-constexpr UInt32 kTagMaximum = PPDXTag("RCMx");
-constexpr UInt32 kTagIncrement = PPDXTag("RCIn");
-constexpr UInt32 kTagDefault = PPDXTag("RCDf");
 
 // The value in decimal, locale-independent; `text` holds at least 12 bytes.
 void FormatValue(SInt32 value, char (&text)[16]) {
@@ -39,16 +34,14 @@ PPDXRangeControl::PPDXRangeControl(const char* keyword, CFStringRef localName, P
 PPDXRangeControl::PPDXRangeControl(Settings& settings, const SInt32& id)
     : PPDXControl(settings, id) {
     mType = kPPDXRange;
-    GetInt32Item(settings, kTagValue, id, mValue);
-    GetInt32Item(settings, kTagMinimum, id, mMinimum);
-    GetInt32Item(settings, kTagMaximum, id, mMaximum);
-    GetInt32Item(settings, kTagIncrement, id, mIncrement);
-    GetInt32Item(settings, kTagDefault, id, mDefault);
+    GetInt32Item(settings, PPDXRangeItems::kValue, id, mValue);
+    GetInt32Item(settings, PPDXRangeItems::kMinimum, id, mMinimum);
+    GetInt32Item(settings, PPDXRangeItems::kMaximum, id, mMaximum);
+    GetInt32Item(settings, PPDXRangeItems::kIncrement, id, mIncrement);
+    GetInt32Item(settings, PPDXRangeItems::kDefault, id, mDefault);
 }
 
-PPDXRangeControl::~PPDXRangeControl() {
-    delete[] mPSText;
-}
+PPDXRangeControl::~PPDXRangeControl() = default;
 
 SInt32 PPDXRangeControl::RoundToLimits(SInt32 value, SInt32 minimum, SInt32 maximum,
                                        SInt32 increment) {
@@ -76,7 +69,7 @@ SInt32 PPDXRangeControl::RoundToLimits(SInt32 value, SInt32 minimum, SInt32 maxi
 
 void PPDXRangeControl::SetValue(const SInt32& value) {
     mValue = RoundToLimits(value, mMinimum, mMaximum, mIncrement);
-    DropPostScript();
+    mCode.Drop();
 }
 
 CFStringRef PPDXRangeControl::GetCurrentControlValueString() {
@@ -87,64 +80,27 @@ CFStringRef PPDXRangeControl::GetCurrentControlValueString() {
 
 void PPDXRangeControl::SetCurrentControlWithCFString(CFStringRef value) {
     mValue = value != nullptr ? CFStringGetIntValue(value) : 0;
-    DropPostScript();
-}
-
-void PPDXRangeControl::DropPostScript() {
-    delete[] mPSText;
-    mPSText = nullptr;
-    mPSTextLength = 0;
-    mPSTextBuilt = false;
+    mCode.Drop();
 }
 
 SInt32 PPDXRangeControl::PostScript(unsigned char* buffer, SInt32 capacity) {
-    if (Keyword() == nullptr)
-        return 0;
     char text[16];
     FormatValue(mValue, text);
-    if (!mPSTextBuilt) {
-        if (PostScriptDataLength() > 0) {
-            mPSTextLength =
-                Inject(Keyword(), PostScriptData(), PostScriptDataLength(), text, mPSText);
-            // Out of memory: no PostScript at all rather than a feature block without its code;
-            // the next call tries again.
-            if (mPSText == nullptr)
-                return 0;
-        }
-        mPSTextBuilt = true;
-    }
-    return GeneratePSOutputData(buffer, capacity, mPSText, mPSTextLength, text, true);
+    return mCode.RangePostScript(*this, text, buffer, capacity);
 }
 
 OSErr PPDXRangeControl::Save(Settings& settings, const SInt32& id) {
     OSErr err = PPDXControl::Save(settings, id);
     if (err != noErr)
         return err;
-    const UInt8 marker = 1;
-    if ((err = AddItem(settings, kTagRange, id, &marker, 1)) != noErr)
-        return err;
-    const struct {
-        UInt32 tag;
-        SInt32 value;
-    } items[] = {{kTagValue, mValue},
-                 {kTagMinimum, mMinimum},
-                 {kTagMaximum, mMaximum},
-                 {kTagIncrement, mIncrement},
-                 {kTagDefault, mDefault}};
-    for (const auto& item : items)
-        if ((err = AddInt32Item(settings, item.tag, id, item.value)) != noErr)
-            return err;
-    return noErr;
+    return PPDXRangeItems::Save(settings, id, kTagRange,
+                                {mValue, mMinimum, mMaximum, mIncrement, mDefault});
 }
 
 OSErr PPDXRangeControl::Restore(Settings& settings, const SInt32& id) {
-    SInt32 size = 0;
-    OSErr err = settings.Get(kTagValue, id, nullptr, size, false);
-    if (err != noErr)
-        return err;
-    if (size != 4)
-        return noErr;
-    err = GetInt32Item(settings, kTagValue, id, mValue);
-    DropPostScript();
+    bool read = false;
+    OSErr err = PPDXRangeItems::RestoreValue(settings, id, mValue, read);
+    if (read)
+        mCode.Drop();
     return err;
 }

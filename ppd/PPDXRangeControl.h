@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ppd/PPDXControl.h"
+#include "ppd/PPDXRangeItems.h"
 
 class PPDXRangeControl : public PPDXControl {
 public:
@@ -47,14 +48,10 @@ public:
     static SInt32 RoundToLimits(SInt32 value, SInt32 minimum, SInt32 maximum, SInt32 increment);
 
 private:
-    void DropPostScript();
-
     SInt32 mValue = 0;
     SInt32 mMinimum = 0;
     SInt32 mMaximum = 0;
     SInt32 mIncrement = 0;
     SInt32 mDefault = 0;
-    unsigned char* mPSText = nullptr; // kept code with the value substituted
-    SInt32 mPSTextLength = 0;
-    bool mPSTextBuilt = false;
+    PPDXKeptCode mCode;
 };

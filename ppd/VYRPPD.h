@@ -160,6 +160,14 @@ public:
     // converter (never null).
     CFStringRef MakeDisplayName(const char* text);
 
+    // A reader that refuses a "*OpenUIVYR" block instead of reading it: it reports
+    // PPDErr_OpenUIVYRParsing2 (not fatal) naming `key`, skips the lines of `lines` up to one
+    // whose first word is "*CloseUIVYR" and deletes the flag words in `flags`. When the lines
+    // end first it returns a new PPDErr_OpenUIVYRParsing1 error (fatal, naming `key`) for the
+    // caller to add; otherwise null. The parser reads these blocks like "*OpenUI" blocks and
+    // does not call it.
+    PPDXErrorObj* ParseOpenUIVYR(PPDStream& lines, const char* key, PointerList& flags);
+
 private:
     class LineSource;
     struct GroupName {

@@ -30,6 +30,56 @@ OSErr VoskanPlatform::Get1Resource(ResType, SInt16, std::vector<UInt8>* data) {
     return resNotFound;
 }
 
+OSErr VoskanPlatform::GetResource(ResType type, SInt16 id, std::vector<UInt8>* data) {
+    return Get1Resource(type, id, data);
+}
+
+OSErr VoskanPlatform::Get1IndResource(ResType, SInt16, std::vector<UInt8>* data, SInt16*) {
+    return Get1Resource(0, 0, data);
+}
+
+OSErr VoskanPlatform::GetIndResource(ResType type, SInt16 index, std::vector<UInt8>* data) {
+    return Get1IndResource(type, index, data);
+}
+
+OSErr VoskanPlatform::GetNamedResource(ResType, ConstStr255Param, std::vector<UInt8>* data) {
+    return Get1Resource(0, 0, data);
+}
+
+SInt16 VoskanPlatform::Count1Resources(ResType) {
+    return 0;
+}
+
+OSErr VoskanPlatform::AddResource(ResType, SInt16, const std::vector<UInt8>&) {
+    return resNotFound;
+}
+
+OSErr VoskanPlatform::RemoveResource(ResType, SInt16) {
+    return resNotFound;
+}
+
+OSErr VoskanPlatform::UpdateResFile(SInt16) {
+    return resNotFound;
+}
+
+SInt16 VoskanPlatform::FSpOpenResFile(const FSSpec&, SInt8) {
+    return -1;
+}
+
+void VoskanPlatform::CloseResFile(SInt16) {}
+
+bool VoskanPlatform::IsMainThread() {
+    return true;
+}
+
+void VoskanPlatform::RunOnMainThread(const std::function<void()>& call) {
+    call();
+}
+
+UInt32 VoskanPlatform::KeyModifiers() {
+    return 0;
+}
+
 OSStatus VoskanPlatform::CreateWindowFromNib(CFStringRef, CFStringRef, CFStringRef,
                                              WindowRef* window) {
     if (window)

@@ -1,14 +1,17 @@
 // The few platform services the comm library calls: the debugger-message call of its endpoint
-// stubs, the Resource Manager for string lists (CUtilsMac), and interface-builder windows and
-// controls (CUtilsPB). The plug-in installs an implementation over the platform layer with
-// SetVoskanPlatform; until one is installed every call answers as on a system without them
-// (messages dropped, no resource files, no windows or controls). Tests install a fake.
+// stubs, the Resource Manager (CUtilsMac, CMP), the main thread on which Resource Manager calls
+// run (CMP), the modifier keys, and interface-builder windows and controls (CUtilsPB). The plug-in
+// installs an implementation over the platform layer with SetVoskanPlatform; until one is installed
+// every call answers as on a system without them (messages dropped, no resource files, no windows
+// or controls). Tests install a fake.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/cf/MacTypes.h"
+#include "platform/hitoolbox/Files.h"
 
 // Opaque references of the platform's windows, controls and strings, spelled as the platform
 // spells them so that its own headers can be included beside this one.
@@ -33,6 +36,35 @@ public:
     // Copies the data of the resource (type, id) of the current resource file only; resNotFound
     // when there is none.
     virtual OSErr Get1Resource(ResType type, SInt16 id, std::vector<UInt8>* data);
+    // The same, searched along the resource chain from the current file on.
+    virtual OSErr GetResource(ResType type, SInt16 id, std::vector<UInt8>* data);
+    // The index-th resource (from 1) of a type: of the current file (with its id) / along the
+    // chain.
+    virtual OSErr Get1IndResource(ResType type, SInt16 index, std::vector<UInt8>* data,
+                                  SInt16* id = nullptr);
+    virtual OSErr GetIndResource(ResType type, SInt16 index, std::vector<UInt8>* data);
+    // The resource of a type with a name (length-prefixed), along the chain.
+    virtual OSErr GetNamedResource(ResType type, ConstStr255Param name, std::vector<UInt8>* data);
+    // The number of resources of a type in the current file.
+    virtual SInt16 Count1Resources(ResType type);
+    // Adds a copy of `data` as resource (type, id) of the current file / removes the resource
+    // (type, id) of the current file (resNotFound when it has none).
+    virtual OSErr AddResource(ResType type, SInt16 id, const std::vector<UInt8>& data);
+    virtual OSErr RemoveResource(ResType type, SInt16 id);
+    // Writes the file's changed resources out.
+    virtual OSErr UpdateResFile(SInt16 refNum);
+    // Opens the resource map of a file and puts it at the head of the chain; -1 when it cannot.
+    virtual SInt16 FSpOpenResFile(const FSSpec& spec, SInt8 permission);
+    virtual void CloseResFile(SInt16 refNum);
+
+    // --- threads and keys
+    // Whether the calling thread is the main thread; the default treats every thread as it.
+    virtual bool IsMainThread();
+    // Runs `call` on the main thread and returns once it has run (the calling thread waits);
+    // the default runs it on the calling thread.
+    virtual void RunOnMainThread(const std::function<void()>& call);
+    // The modifier keys held down now (cmdKey, optionKey, ... bits); the default none.
+    virtual UInt32 KeyModifiers();
 
     // --- interface-builder files, windows and controls
     // Opens the interface-builder file nibName of the bundle bundleID and creates the window

@@ -32,6 +32,21 @@ protected:
         DisposeWindow(mWindow);
         PDEBundle::InitBundle(mSavedBundle);
     }
+    // Runs `draw` while another port is current, and checks that the port is current again
+    // afterwards and that nothing was drawn into it.
+    template <typename Draw> void FromOtherPort(Draw draw) {
+        CGrafPtr other = CreateNewPort();
+        CGrafPtr before = nullptr;
+        QDSwapPort(other, &before);
+        draw();
+        GrafPtr current = nullptr;
+        GetPort(&current);
+        EXPECT_EQ(current, other);
+        EXPECT_TRUE(qd::displayList(other).empty());
+        SetPort(before);
+        DisposePort(other);
+    }
+
     CFBundleRef mSavedBundle = nullptr;
     WindowRef mWindow = nullptr;
     ControlRef mPane = nullptr;
@@ -45,11 +60,7 @@ bool sameRect(const Rect& a, const Rect& b) {
 } // namespace
 
 TEST_F(ControlDrawingTest, PNGErasesThenDrawsIntoTheControlBounds) {
-    CGrafPtr other = CreateNewPort();
-    CGrafPtr before = nullptr;
-    QDSwapPort(other, &before);
-
-    ASSERT_EQ(ControlUtils::DrawPNG(mPort, mPane, "arrow.png"), noErr);
+    FromOtherPort([&] { ASSERT_EQ(ControlUtils::DrawPNG(mPort, mPane, "arrow.png"), noErr); });
     auto items = qd::displayList(mPort);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].op, qd::Op::eraseRect);
@@ -58,13 +69,6 @@ TEST_F(ControlDrawingTest, PNGErasesThenDrawsIntoTheControlBounds) {
     EXPECT_EQ(items[1].image, "arrow.png");
     EXPECT_TRUE(sameRect(items[1].rect, Rect{30, 10, 50, 40}));
     EXPECT_TRUE(items[1].flipped);
-    // The caller's current port is left as it was, and nothing was drawn into it.
-    GrafPtr current = nullptr;
-    GetPort(&current);
-    EXPECT_EQ(current, other);
-    EXPECT_TRUE(qd::displayList(other).empty());
-    SetPort(before);
-    DisposePort(other);
 }
 
 TEST_F(ControlDrawingTest, ImagesThatCannotBeDrawnDrawNothing) {
@@ -88,6 +92,29 @@ TEST_F(ControlDrawingTest, ImagesThatCannotBeDrawnDrawNothing) {
     PDEBundle::InitBundle(nullptr);
     EXPECT_EQ(ControlUtils::DrawPNG(mPort, mPane, "arrow.png"), paramErr);
     EXPECT_TRUE(qd::displayList(mPort).empty());
+}
+
+// Picture resources: the PNG the bundle's picture table names, drawn at the control's bounds in
+// its window's port, whatever port is current.
+TEST_F(ControlDrawingTest, ResourcePictureDrawsAtTheControlBounds) {
+    SInt16 map = CFBundleOpenBundleResourceMap(PDEBundle::GetBundle());
+    FromOtherPort([&] { ASSERT_EQ(ControlUtils::DrawResourcePicture(mPane, 128), noErr); });
+    auto items = qd::displayList(mPort);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].op, qd::Op::image);
+    EXPECT_EQ(items[0].image, "arrow.png");
+    EXPECT_TRUE(sameRect(items[0].rect, Rect{30, 10, 50, 40}));
+    qd::clearDisplayList(mPort);
+
+    // Ids no table names, files that are missing or no PNG, names outside Resources.
+    for (SInt16 id : {127, 129, 130, 131, 132}) {
+        EXPECT_EQ(ControlUtils::DrawResourcePicture(mPane, id), resNotFound) << id;
+    }
+    EXPECT_EQ(ControlUtils::DrawResourcePicture(nullptr, 128), paramErr);
+    EXPECT_TRUE(qd::displayList(mPort).empty());
+    CFBundleCloseBundleResourceMap(PDEBundle::GetBundle(), map);
+    // With the map closed the picture is not on the chain.
+    EXPECT_EQ(ControlUtils::DrawResourcePicture(mPane, 128), resNotFound);
 }
 
 namespace {

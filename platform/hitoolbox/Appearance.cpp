@@ -12,24 +12,47 @@ bool emphasized(ThemeFontID font) {
            font == kThemeMenuTitleFont;
 }
 
+RGBColor brushColour(ThemeBrush brush) {
+    struct Entry {
+        ThemeBrush brush;
+        RGBColor colour;
+    };
+    static const Entry colours[] = {
+        {kThemeBrushWhite, {0xFFFF, 0xFFFF, 0xFFFF}},
+        {kThemeBrushBlack, {0, 0, 0}},
+        {kThemeBrushPrimaryHighlightColor, {0x3838, 0x7575, 0xD7D7}},
+        {kThemeBrushSecondaryHighlightColor, {0xD4D4, 0xD4D4, 0xD4D4}},
+    };
+    for (const Entry& e : colours) {
+        if (e.brush == brush) {
+            return e.colour;
+        }
+    }
+    return RGBColor{0xDDDD, 0xDDDD, 0xDDDD};
+}
+
 } // namespace
+
+OSStatus GetThemeFont(ThemeFontID inFontID, ScriptCode, Str255 outFontName, SInt16* outFontSize,
+                      Style* outStyle) {
+    SInt16 size = _ThemeFontSize(inFontID);
+    if (size == 0 || outFontName == nullptr || outFontSize == nullptr || outStyle == nullptr) {
+        return paramErr;
+    }
+    static const char kName[] = "System Font";
+    outFontName[0] = static_cast<unsigned char>(sizeof kName - 1);
+    std::copy(kName, kName + sizeof kName - 1, outFontName + 1);
+    *outFontSize = size;
+    *outStyle = emphasized(inFontID) ? bold : normal;
+    return noErr;
+}
 
 OSStatus SetThemePen(ThemeBrush inBrush, SInt16, Boolean) {
     CGrafPtr port = qd::currentPort();
     if (port == nullptr) {
         return paramErr;
     }
-    switch (inBrush) {
-    case kThemeBrushWhite:
-        port->fore = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
-        break;
-    case kThemeBrushBlack:
-        port->fore = RGBColor{0, 0, 0};
-        break;
-    default:
-        port->fore = RGBColor{0xDDDD, 0xDDDD, 0xDDDD};
-        break;
-    }
+    port->fore = brushColour(inBrush);
     port->themeBrush = inBrush;
     return noErr;
 }

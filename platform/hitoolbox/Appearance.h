@@ -1,12 +1,13 @@
 // Theme drawing: the theme pen, theme text boxes and truncation of theme text, on the recorded
 // ports of the QuickDraw stand-in and the fixed theme text metrics of TextUtils.h. Theme brush
-// colours are not modelled: the pen takes a neutral grey (white and black for those brushes) and
-// the display list records the brush itself.
+// colours are not modelled: the pen takes a neutral grey (white, black and the two highlight
+// colours for those brushes) and the display list records the brush itself.
 #pragma once
 
 #include "platform/cf/CFString.h"
 #include "platform/hitoolbox/CarbonBase.h"
 #include "platform/hitoolbox/TextUtils.h"
+#include "platform/quickdraw/QDTypes.h"
 
 CARBON_EXTERN_C_BEGIN
 
@@ -14,6 +15,8 @@ typedef SInt16 ThemeBrush;
 enum : ThemeBrush {
     kThemeBrushWhite = -3,
     kThemeBrushBlack = -4,
+    kThemeBrushPrimaryHighlightColor = -5,   // selected items in the front window
+    kThemeBrushSecondaryHighlightColor = -6, // selected items in an inactive list
     kThemeBrushDialogBackgroundActive = 1,
     kThemeBrushListViewBackground = 10,
 };
@@ -43,5 +46,11 @@ CARBON_EXPORT OSStatus DrawThemeTextBox(CFStringRef inString, ThemeFontID inFont
 CARBON_EXPORT OSStatus TruncateThemeText(CFMutableStringRef inString, ThemeFontID inFontID,
                                          ThemeDrawState inState, SInt16 pixelWidthLimit,
                                          TruncCode truncWhere, Boolean* outTruncated);
+
+// The name, size and style of a theme font: every theme font is the family "System Font" at the
+// size TextUtils.h gives, bold for the emphasized ones. paramErr for an unknown font or a NULL
+// output.
+CARBON_EXPORT OSStatus GetThemeFont(ThemeFontID inFontID, ScriptCode inScript, Str255 outFontName,
+                                    SInt16* outFontSize, Style* outStyle);
 
 CARBON_EXTERN_C_END

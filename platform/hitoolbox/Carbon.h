@@ -9,6 +9,7 @@
 #include "platform/hitoolbox/CarbonEvents.h"
 #include "platform/hitoolbox/Collections.h"
 #include "platform/hitoolbox/Controls.h"
+#include "platform/hitoolbox/DataBrowser.h"
 #include "platform/hitoolbox/Dialogs.h"
 #include "platform/hitoolbox/Files.h"
 #include "platform/hitoolbox/Gestalt.h"

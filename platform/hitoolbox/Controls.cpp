@@ -527,6 +527,26 @@ Boolean IsControlEnabled(ControlRef inControl) {
     return toolbox::liveControl(inControl) && inControl->enabled;
 }
 
+OSErr ActivateControl(ControlRef inControl) {
+    if (!toolbox::liveControl(inControl)) {
+        return errInvalidControlRef;
+    }
+    inControl->active = true;
+    return noErr;
+}
+
+OSErr DeactivateControl(ControlRef inControl) {
+    if (!toolbox::liveControl(inControl)) {
+        return errInvalidControlRef;
+    }
+    inControl->active = false;
+    return noErr;
+}
+
+Boolean IsControlActive(ControlRef inControl) {
+    return toolbox::liveControl(inControl) && inControl->active;
+}
+
 void Draw1Control(ControlRef theControl) {
     if (!toolbox::liveControl(theControl)) {
         return;

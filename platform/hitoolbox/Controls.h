@@ -242,6 +242,11 @@ CARBON_EXPORT Boolean IsControlVisible(ControlRef inControl);
 CARBON_EXPORT OSStatus EnableControl(ControlRef inControl);
 CARBON_EXPORT OSStatus DisableControl(ControlRef inControl);
 CARBON_EXPORT Boolean IsControlEnabled(ControlRef inControl);
+// Whether the control is drawn active (as in the front window) or inactive; a new control is
+// active. Independent of enabling.
+CARBON_EXPORT OSErr ActivateControl(ControlRef inControl);
+CARBON_EXPORT OSErr DeactivateControl(ControlRef inControl);
+CARBON_EXPORT Boolean IsControlActive(ControlRef inControl);
 // Sends the control a draw event ('cntl' 4, with its window's port in kEventParamGrafPort); a
 // visible user pane with a draw procedure is drawn by it into that port. DrawControls draws every
 // control of the window that way.

@@ -2,6 +2,7 @@
 #include "platform/hitoolbox/IBCarbonRuntime.h"
 #include "platform/cf/CFStringUTF8.h"
 #include "platform/cf/CoreFoundation.h"
+#include "platform/hitoolbox/DataBrowser.h"
 #include "platform/hitoolbox/ToolboxModel.h"
 
 #include <cstdio>
@@ -25,6 +26,15 @@ struct MenuDesc {
     std::vector<MenuItemDesc> items;
 };
 
+struct ColumnDesc {
+    DataBrowserPropertyID property = 0;
+    DataBrowserPropertyType type = kDataBrowserTextType;
+    std::string title;
+    SInt64 minimumWidth = 20;
+    SInt64 maximumWidth = 500;
+    std::optional<SInt64> width;
+};
+
 struct ControlDesc {
     OSType kind = 0;
     ControlID id{0, 0};
@@ -42,6 +52,7 @@ struct ControlDesc {
     std::string menuName;         // a menu of the file
     std::optional<MenuDesc> menu; // or one of its own
     std::vector<ControlDesc> children;
+    std::vector<ColumnDesc> columns; // data browsers
 };
 
 struct WindowDesc {
@@ -74,7 +85,7 @@ const std::set<OSType>& controlKinds() {
         kControlKindChasingArrows, kControlKindGroupBox,
         kControlKindBevelButton,   kControlKindPicture,
         kControlKindImageView,     kControlKindSeparator,
-        kControlKindTabs,
+        kControlKindTabs,          kControlKindDataBrowser,
     };
     return kinds;
 }
@@ -275,10 +286,11 @@ public:
                  ControlDesc* out) {
         CFDictionaryRef d = dictionary(v, where);
         if (d == nullptr ||
-            !keys(d, where, {"Kind",      "Bounds",  "Signature",  "ID",      "Title",
-                             "Text",      "Value",   "Minimum",    "Maximum", "Command",
-                             "Enabled",   "Visible", "AutoToggle", "Default", "Cancel",
-                             "Embedding", "Menu",    "MenuItems",  "MenuID",  "Controls"})) {
+            !keys(d, where,
+                  {"Kind",       "Bounds",   "Signature", "ID",        "Title",   "Text",
+                   "Value",      "Minimum",  "Maximum",   "Command",   "Enabled", "Visible",
+                   "AutoToggle", "Default",  "Cancel",    "Embedding", "Menu",    "MenuItems",
+                   "MenuID",     "Controls", "Columns"})) {
             return false;
         }
         if (!fourCC(CFDictionaryGetValue(d, CFSTR("Kind")), where + ": Kind", &out->kind) ||
@@ -374,6 +386,14 @@ public:
             }
             out->menu = m;
         }
+        if (CFTypeRef x = get("Columns"); x) {
+            if (kind != kControlKindDataBrowser) {
+                return fail(at + "Columns", "only data browsers have columns");
+            }
+            if (!columns(x, at + "Columns", &out->columns)) {
+                return false;
+            }
+        }
         if (CFTypeRef x = get("Controls"); x) {
             const bool embeds = kind == kControlKindRadioGroup || kind == kControlKindGroupBox ||
                                 kind == kControlKindTabs ||
@@ -385,6 +405,69 @@ public:
             if (!controls(x, at + "Controls", menus, &out->children)) {
                 return false;
             }
+        }
+        return true;
+    }
+
+    bool column(CFTypeRef v, const std::string& where, ColumnDesc* out) {
+        CFDictionaryRef d = dictionary(v, where);
+        if (d == nullptr ||
+            !keys(d, where,
+                  {"Property", "Type", "Title", "MinimumWidth", "MaximumWidth", "Width"})) {
+            return false;
+        }
+        const std::string at = where + ": ";
+        if (!command(CFDictionaryGetValue(d, CFSTR("Property")), at + "Property", &out->property)) {
+            return false;
+        }
+        if (out->property < kDataBrowserFirstClientProperty) {
+            return fail(at + "Property", "below 1024 (the browser's own properties)");
+        }
+        if (CFTypeRef t = CFDictionaryGetValue(d, CFSTR("Type")); t != nullptr) {
+            if (!fourCC(t, at + "Type", &out->type)) {
+                return false;
+            }
+            if (out->type != kDataBrowserTextType && out->type != kDataBrowserCustomType) {
+                return fail(at + "Type", "neither \"text\" nor \"????\"");
+            }
+        }
+        if (CFTypeRef t = CFDictionaryGetValue(d, CFSTR("Title"));
+            t != nullptr && !string(t, at + "Title", &out->title)) {
+            return false;
+        }
+        for (auto [key, slot] : {std::pair{CFSTR("MinimumWidth"), &out->minimumWidth},
+                                 std::pair{CFSTR("MaximumWidth"), &out->maximumWidth}}) {
+            if (CFTypeRef n = CFDictionaryGetValue(d, key);
+                n != nullptr && !integer(n, at + utf8(key), 0, 65535, slot)) {
+                return false;
+            }
+        }
+        if (CFTypeRef n = CFDictionaryGetValue(d, CFSTR("Width")); n != nullptr) {
+            SInt64 w = 0;
+            if (!integer(n, at + "Width", 0, 65535, &w)) {
+                return false;
+            }
+            out->width = w;
+        }
+        return true;
+    }
+
+    bool columns(CFTypeRef v, const std::string& where, std::vector<ColumnDesc>* out) {
+        CFArrayRef a = array(v, where);
+        if (a == nullptr) {
+            return false;
+        }
+        std::set<DataBrowserPropertyID> seen;
+        for (CFIndex i = 0; i < CFArrayGetCount(a); ++i) {
+            ColumnDesc c;
+            const std::string at = where + " " + std::to_string(i + 1);
+            if (!column(CFArrayGetValueAtIndex(a, i), at, &c)) {
+                return false;
+            }
+            if (!seen.insert(c.property).second) {
+                return fail(at + ": Property", "the browser has a column with it already");
+            }
+            out->push_back(std::move(c));
         }
         return true;
     }
@@ -570,6 +653,25 @@ MenuRef buildMenu(const MenuDesc& desc) {
     return menu;
 }
 
+void buildColumns(ControlRef browser, const std::vector<ColumnDesc>& columns) {
+    for (const ColumnDesc& c : columns) {
+        CFStringRef title = cfString(c.title);
+        DataBrowserListViewColumnDesc desc{};
+        desc.propertyDesc = {c.property, c.type, kDataBrowserDefaultPropertyFlags};
+        desc.headerBtnDesc.version = kDataBrowserListViewLatestHeaderDesc;
+        desc.headerBtnDesc.minimumWidth = static_cast<UInt16>(c.minimumWidth);
+        desc.headerBtnDesc.maximumWidth = static_cast<UInt16>(c.maximumWidth);
+        desc.headerBtnDesc.titleString = title;
+        desc.headerBtnDesc.initialOrder = kDataBrowserOrderIncreasing;
+        AddDataBrowserListViewColumn(browser, &desc, kDataBrowserListViewAppendColumn);
+        CFRelease(title);
+        if (c.width) {
+            SetDataBrowserTableViewNamedColumnWidth(browser, c.property,
+                                                    static_cast<UInt16>(*c.width));
+        }
+    }
+}
+
 void buildControl(const OpaqueIBNibRef& nib, WindowRef window, ControlRef parent,
                   const ControlDesc& desc) {
     ControlRef c = toolbox::newControl(nullptr, &desc.bounds, desc.kind);
@@ -579,6 +681,10 @@ void buildControl(const OpaqueIBNibRef& nib, WindowRef window, ControlRef parent
     c->id = desc.id;
     if (desc.kind == kControlKindUserPane) {
         c->embedder = desc.embedding;
+    }
+    if (desc.kind == kControlKindDataBrowser) {
+        toolbox::attachDataBrowser(c);
+        buildColumns(c, desc.columns);
     }
     if (desc.title) {
         CFStringRef t = cfString(*desc.title);

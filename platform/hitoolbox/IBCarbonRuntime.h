@@ -13,7 +13,7 @@
 //            Title     string (optional)
 //            Controls  array of controls (optional)
 //   control: Kind      four-character string: push cbox rdio rgrp stxt popb upan eutx etxt larr
-//                      carr grpb bevl pict imag sepa tabs
+//                      carr grpb bevl pict imag sepa tabs datb (a list-view data browser)
 //            Bounds    four integers in window coordinates
 //            Signature four-character string, ID integer (both optional, 0 when absent)
 //            Title, Text              strings (Text: static and edit texts)
@@ -26,6 +26,12 @@
 //            MenuItems array of items, with MenuID integer (default 0)
 //            Controls  array of controls embedded in this one (a user pane, radio group,
 //                      group box or tab control)
+//            Columns   array of columns, data browsers, in display order
+//   column:  Property  four-character string or integer, 1024 and above, one per browser
+//            Type      "text" (default) or "????" (drawn by the custom draw callback)
+//            Title     string (optional)
+//            MinimumWidth, MaximumWidth  integers (default 20, 500); Width integer (default:
+//                      the minimum), kept within them
 //   menu:    ID integer, Title string (optional), Items array
 //   item:    a string (its text), or a dictionary: Title string, Command four-character string
 //            or integer, Enabled boolean

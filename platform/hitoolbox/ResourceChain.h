@@ -1,10 +1,22 @@
-// What the Resource Manager and the bundles' resource maps share. Not for use outside
-// platform/hitoolbox.
+// The resource chain's tables, shared by the string lists and the pictures. Not for use outside
+// platform/.
 #pragma once
 
+#include "platform/cf/CFBundle.h"
 #include "platform/hitoolbox/CarbonBase.h"
 
+#include <vector>
+
+// The bundles of the open resource maps, the most recently opened first, then the main bundle;
+// each retained for the caller, who releases them.
+std::vector<CFBundleRef> copyResourceChain();
+// The bundle's table Resources/<name>.plist: an XML property list holding one dictionary (a new
+// reference), or null when the bundle has none or it is not a dictionary.
+CFDictionaryRef copyResourceTable(CFBundleRef bundle, CFStringRef name);
+// The table's entry for a resource id (keyed by the id in decimal), or null.
+CFTypeRef resourceTableEntry(CFDictionaryRef table, SInt16 id);
+
 // Whether refNum is a bundle resource map that is open now.
-bool _ResourceMapIsOpen(SInt16 refNum);
+bool resourceMapIsOpen(SInt16 refNum);
 // A map was closed: when it was the current file, the application's file becomes current.
-void _ResourceMapClosed(SInt16 refNum);
+void resourceMapClosed(SInt16 refNum);

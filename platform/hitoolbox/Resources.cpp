@@ -1,6 +1,6 @@
 // Resource Manager without resource forks.
 #include "platform/hitoolbox/Resources.h"
-
+#include "platform/hitoolbox/Menus.h"
 #include "platform/hitoolbox/ResourceChain.h"
 
 #include <atomic>
@@ -9,6 +9,15 @@ namespace {
 
 thread_local OSErr tResError = noErr;
 std::atomic<SInt16> gCurrentResFile{kApplicationResFile};
+std::atomic<UInt32> gNextID{0};
+
+constexpr ResType kMenuType = 0x4D454E55; // 'MENU'
+constexpr SInt32 kFirstID = 128;
+constexpr SInt32 kIDCount = 32767 - kFirstID + 1;
+
+SInt16 nextID() {
+    return static_cast<SInt16>(kFirstID + static_cast<SInt32>(gNextID.fetch_add(1) % kIDCount));
+}
 
 } // namespace
 
@@ -36,7 +45,7 @@ SInt16 CurResFile(void) {
 }
 
 void UseResFile(SInt16 refNum) {
-    if (refNum == kSystemResFile || refNum == kApplicationResFile || _ResourceMapIsOpen(refNum)) {
+    if (refNum == kSystemResFile || refNum == kApplicationResFile || resourceMapIsOpen(refNum)) {
         gCurrentResFile.store(refNum);
         tResError = noErr;
     } else {
@@ -44,7 +53,19 @@ void UseResFile(SInt16 refNum) {
     }
 }
 
-void _ResourceMapClosed(SInt16 refNum) {
+void resourceMapClosed(SInt16 refNum) {
     SInt16 expected = refNum;
     gCurrentResFile.compare_exchange_strong(expected, kApplicationResFile);
+}
+
+SInt16 UniqueID(ResType theType) {
+    tResError = noErr;
+    for (SInt32 tries = 0; tries < kIDCount; ++tries) {
+        SInt16 id = nextID();
+        if (theType != kMenuType || GetMenuHandle(id) == nullptr) {
+            return id;
+        }
+    }
+    tResError = memFullErr; // every menu id is taken
+    return 0;
 }

@@ -24,4 +24,9 @@ CARBON_EXPORT SInt16 CurResFile(void);
 // resFNotFound. Closing the current map makes the application's file current.
 CARBON_EXPORT void UseResFile(SInt16 refNum);
 
+// An id for a new resource of the type: from 128 on, one not given before (wrapping after 32767);
+// for 'MENU' also one that no live menu has (GetMenuHandle), so that a menu made with it is the
+// one a popup button finds by its id.
+CARBON_EXPORT SInt16 UniqueID(ResType theType);
+
 CARBON_EXTERN_C_END

@@ -25,13 +25,10 @@ SInt16 gNextRefNum = 2;
 
 constexpr size_t kMaxListFile = 16 * 1024 * 1024;
 
-CFURLRef copyListsURL(CFBundleRef bundle) {
-    return CFBundleCopyResourceURL(bundle, CFSTR("StringLists"), CFSTR("plist"), nullptr);
-}
+} // namespace
 
-// The bundle's lists dictionary (a new reference), or null.
-CFDictionaryRef copyLists(CFBundleRef bundle) {
-    CFURLRef url = copyListsURL(bundle);
+CFDictionaryRef copyResourceTable(CFBundleRef bundle, CFStringRef name) {
+    CFURLRef url = CFBundleCopyResourceURL(bundle, name, CFSTR("plist"), nullptr);
     if (url == nullptr) {
         return nullptr;
     }
@@ -65,18 +62,52 @@ CFDictionaryRef copyLists(CFBundleRef bundle) {
     return static_cast<CFDictionaryRef>(plist);
 }
 
+CFTypeRef resourceTableEntry(CFDictionaryRef table, SInt16 id) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%d", static_cast<int>(id));
+    CFStringRef keyString = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+    CFTypeRef entry = CFDictionaryGetValue(table, keyString);
+    CFRelease(keyString);
+    return entry;
+}
+
+bool resourceMapIsOpen(SInt16 refNum) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (const OpenMap& map : gChain) {
+        if (map.refNum == refNum) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<CFBundleRef> copyResourceChain() {
+    std::vector<CFBundleRef> chain;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        for (auto it = gChain.rbegin(); it != gChain.rend(); ++it) {
+            CFRetain(it->bundle);
+            chain.push_back(it->bundle);
+        }
+    }
+    CFBundleRef main = CFBundleGetMainBundle();
+    if (main != nullptr) {
+        CFRetain(main);
+        chain.push_back(main);
+    }
+    return chain;
+}
+
+namespace {
+
 // Looks the item up in one bundle's lists: true when the bundle has the list (whether or not
 // the item could be given), with the item copied into `out` when it could.
 bool findInBundle(CFBundleRef bundle, SInt16 listID, SInt16 index, Str255 out) {
-    CFDictionaryRef lists = copyLists(bundle);
+    CFDictionaryRef lists = copyResourceTable(bundle, CFSTR("StringLists"));
     if (lists == nullptr) {
         return false;
     }
-    char key[8];
-    std::snprintf(key, sizeof key, "%d", static_cast<int>(listID));
-    CFStringRef keyString = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
-    CFTypeRef list = CFDictionaryGetValue(lists, keyString);
-    CFRelease(keyString);
+    CFTypeRef list = resourceTableEntry(lists, listID);
     bool found = list != nullptr && CFGetTypeID(list) == CFArrayGetTypeID();
     if (found && index >= 1 && index <= CFArrayGetCount(static_cast<CFArrayRef>(list))) {
         CFTypeRef item = CFArrayGetValueAtIndex(static_cast<CFArrayRef>(list), index - 1);
@@ -93,27 +124,24 @@ bool findInBundle(CFBundleRef bundle, SInt16 listID, SInt16 index, Str255 out) {
     return found;
 }
 
-} // namespace
-
-bool _ResourceMapIsOpen(SInt16 refNum) {
-    std::lock_guard<std::mutex> lock(gMutex);
-    for (const OpenMap& map : gChain) {
-        if (map.refNum == refNum) {
+// The bundle has resources: one of the tables the chain reads.
+bool hasResourceTable(CFBundleRef bundle) {
+    for (CFStringRef name : {CFSTR("StringLists"), CFSTR("Pictures")}) {
+        CFURLRef url = CFBundleCopyResourceURL(bundle, name, CFSTR("plist"), nullptr);
+        if (url != nullptr) {
+            CFRelease(url);
             return true;
         }
     }
     return false;
 }
 
+} // namespace
+
 SInt16 CFBundleOpenBundleResourceMap(CFBundleRef bundle) {
-    if (bundle == nullptr) {
+    if (bundle == nullptr || !hasResourceTable(bundle)) {
         return -1;
     }
-    CFURLRef url = copyListsURL(bundle);
-    if (url == nullptr) {
-        return -1;
-    }
-    CFRelease(url);
     std::lock_guard<std::mutex> lock(gMutex);
     if (gNextRefNum == INT16_MAX) {
         return -1;
@@ -136,7 +164,7 @@ void CFBundleCloseBundleResourceMap(CFBundleRef, SInt16 refNum) {
         }
     }
     if (closed != nullptr) {
-        _ResourceMapClosed(refNum);
+        resourceMapClosed(refNum);
         CFRelease(closed);
     }
 }
@@ -146,21 +174,8 @@ void GetIndString(Str255 theString, SInt16 strListID, SInt16 index) {
         return;
     }
     theString[0] = 0;
-    std::vector<CFBundleRef> chain;
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        for (auto it = gChain.rbegin(); it != gChain.rend(); ++it) {
-            CFRetain(it->bundle);
-            chain.push_back(it->bundle);
-        }
-    }
-    CFBundleRef main = CFBundleGetMainBundle();
-    if (main != nullptr) {
-        CFRetain(main);
-        chain.push_back(main);
-    }
     bool found = false;
-    for (CFBundleRef bundle : chain) {
+    for (CFBundleRef bundle : copyResourceChain()) {
         if (!found) {
             found = findInBundle(bundle, strListID, index, theString);
         }

@@ -6,7 +6,16 @@
 #include "platform/hitoolbox/Controls.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
+
+namespace toolbox {
+// State a kind of control keeps beyond the common fields (the data browser's rows and columns);
+// it goes with the control.
+struct ControlExtension {
+    virtual ~ControlExtension() = default;
+};
+} // namespace toolbox
 
 struct OpaqueMenuRef {
     struct Item {
@@ -33,6 +42,7 @@ struct OpaqueControlRef {
     SInt32 maximum = 0;
     bool visible = true;
     bool enabled = true;
+    bool active = true; // drawn as in the front window (ActivateControl, DeactivateControl)
     bool embedder = false;
     ControlFontStyleRec font{};
     WindowRef owner = nullptr;
@@ -48,6 +58,7 @@ struct OpaqueControlRef {
     SInt16 selStart = 0; // edit texts: the selection, in UTF-16 units
     SInt16 selEnd = 0;
     bool autoToggle = true; // check boxes and radio buttons change their value when clicked
+    std::unique_ptr<toolbox::ControlExtension> extension;
 };
 
 struct OpaqueWindowPtr {
@@ -98,6 +109,8 @@ bool usableControl(ControlRef control);
 // A new control of the given kind for `window` (embedded in its root control when the window is
 // given). Used by the window for its root control with window == nullptr and then attached.
 ControlRef newControl(WindowRef window, const Rect* bounds, OSType kind);
+// Makes a new control of kind kControlKindDataBrowser a data browser (DataBrowser.cpp).
+void attachDataBrowser(ControlRef control);
 // Disposes of a control and its embedded controls without looking at its container.
 void destroyControlTree(ControlRef control);
 

@@ -30,6 +30,16 @@ enum : Style {
 typedef struct OpaqueGrafPtr* GrafPtr;
 typedef GrafPtr CGrafPtr;
 
+// A pixel map over memory its owner keeps: rows of `bounds` width, `rowBytes` apart (the two
+// high bits are flags and not part of the count), `pixelSize` bits per pixel.
+struct PixMap {
+    Ptr baseAddr;
+    SInt16 rowBytes;
+    Rect bounds;
+    SInt16 pixelSize;
+};
+typedef struct PixMap PixMap;
+
 // The eight old-style colours of ForeColor / BackColor.
 enum : SInt32 {
     whiteColor = 30,

@@ -269,4 +269,26 @@ TEST_F(FilesTest, NoResourceForks) {
     EXPECT_EQ(CurResFile(), current);
 }
 
+// Menu ids from UniqueID pass over the ids of live menus, so that a popup made with one finds
+// the menu made for it.
+TEST(ResourceIDTest, UniqueMenuIDsSkipLiveMenus) {
+    const ResType kMenu = 0x4D454E55; // 'MENU'
+    SInt16 first = UniqueID(kMenu);
+    ASSERT_GE(first, 128);
+    ASSERT_LT(first, 32000);
+    MenuRef taken[2] = {};
+    CreateNewMenu(static_cast<MenuID>(first + 1), 0, &taken[0]);
+    CreateNewMenu(static_cast<MenuID>(first + 2), 0, &taken[1]);
+    SInt16 next = UniqueID(kMenu);
+    EXPECT_EQ(next, first + 3);
+    EXPECT_EQ(ResError(), noErr);
+    MenuRef menu = nullptr;
+    CreateNewMenu(next, 0, &menu);
+    EXPECT_EQ(GetMenuHandle(next), menu);
+    DisposeMenu(menu);
+    for (MenuRef m : taken) {
+        DisposeMenu(m);
+    }
+}
+
 } // namespace

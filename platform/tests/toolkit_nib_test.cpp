@@ -185,6 +185,18 @@ TEST(NibFileTest, MalformedDescriptionsAreRefused) {
                "<integer>10</integer><integer>10</integer></array>" +
                more + "</dict>";
     };
+    // A data browser's columns, each a property (digits: an integer) and more keys.
+    auto columns = [](std::initializer_list<std::pair<std::string, std::string>> list) {
+        std::string out = "<key>Columns</key><array>";
+        for (const auto& [property, more] : list) {
+            const bool number = property.find_first_not_of("0123456789") == std::string::npos;
+            out += "<dict><key>Property</key>" +
+                   (number ? "<integer>" + property + "</integer>"
+                           : "<string>" + property + "</string>") +
+                   more + "</dict>";
+        }
+        return out + "</array>";
+    };
     struct Case {
         const char* name;
         std::string body;
@@ -223,6 +235,17 @@ TEST(NibFileTest, MalformedDescriptionsAreRefused) {
          kIBCarbonRuntimeObjectNotOfRequestedType, "Controls 1: Value: not an integer"},
         {"misspelt key", window(control("cbox", "<key>Titel</key><string>x</string>")),
          kIBCarbonRuntimeObjectNotOfRequestedType, "unknown key \"Titel\""},
+        {"browser with columns", window(control("datb", columns({{"bNam", ""}, {"ipAd", ""}}))),
+         noErr, ""},
+        {"columns on a button", window(control("push", "<key>Columns</key><array/>")),
+         kIBCarbonRuntimeObjectNotOfRequestedType, "only data browsers have columns"},
+        {"browser's own property", window(control("datb", columns({{"7", ""}}))),
+         kIBCarbonRuntimeObjectNotOfRequestedType, "Property: below 1024"},
+        {"column twice", window(control("datb", columns({{"bNam", ""}, {"bNam", ""}}))),
+         kIBCarbonRuntimeObjectNotOfRequestedType, "Columns 2: Property: the browser has a column"},
+        {"unknown column type",
+         window(control("datb", columns({{"bNam", "<key>Type</key><string>icon</string>"}}))),
+         kIBCarbonRuntimeObjectNotOfRequestedType, "Type: neither"},
     };
     char dir[] = "/tmp/toolkit_nib_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);

@@ -149,6 +149,10 @@ bool ParseArguments(const std::vector<std::string>& args, HostOptions& options,
             if (!value(options.deviceURI)) {
                 return false;
             }
+        } else if (arg == "--servers") {
+            if (!value(options.servers)) {
+                return false;
+            }
         } else if (arg == "--settings") {
             if (!value(options.settingsFile)) {
                 return false;
@@ -340,6 +344,9 @@ Printer and settings:
                         settings ticket before the panels start, as saved print settings are
   --setting KEY=VALUE   one such item; VALUE is int:N, bool:true|false, real:X, str:TEXT or
                         plain text (repeatable)
+  --servers DIR         the folder of simulated print servers the panels reach (one XML
+                        property list per server; default testdata/servers, or
+                        $VYR_TOLV_SERVERS when set, which wins over this option)
   --orientation N       the page format's orientation: 1 portrait, 2 landscape, 3 reverse
                         portrait, 4 reverse landscape, 0 no page format (default 1)
 

@@ -47,6 +47,7 @@ struct HostOptions {
     std::string printerName = "Vanta Zul-ii";
     std::string deviceURI = "ipp://localhost/printers/vanta";
     std::string settingsFile; // XML property list (a dictionary) of print settings items
+    std::string servers;      // folder of simulated print servers; empty: the default
     std::vector<HostSetting> settings;
     std::vector<HostAction> actions;
     std::string ticketOut;  // write the final print settings ticket here

@@ -2,8 +2,9 @@
 
 #include "pdeutils/JobDataFile.h"
 #include "pdeutils/PDEIdentity.h"
-
 #include "platform/cf/CFStringUTF8.h"
+#include "platform/tolv/TolvSim.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -646,6 +647,9 @@ bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
 }
 
 bool RunDialog(const HostOptions& options, DialogResult& result, std::string& error) {
+    if (!options.servers.empty()) {
+        tolvsim::SetServerFolder(options.servers);
+    }
     PrintDialog dialog(options);
     bool ok = dialog.Setup(error);
     for (size_t i = 0; ok && i < options.bundles.size(); ++i) {

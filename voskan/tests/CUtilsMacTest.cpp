@@ -9,111 +9,11 @@
 #include "voskan/CUtilsMac.h"
 #include "voskan/CUtilsPB.h"
 
+#include "voskan/tests/FakeVoskanPlatform.h"
+
 namespace {
 
-// Builds the bytes of a 'STR#' resource.
-std::vector<UInt8> StringList(const std::vector<std::string>& items, int count = -1) {
-    if (count < 0)
-        count = static_cast<int>(items.size());
-    std::vector<UInt8> data = {static_cast<UInt8>(count >> 8), static_cast<UInt8>(count)};
-    for (const std::string& s : items) {
-        data.push_back(static_cast<UInt8>(s.size()));
-        data.insert(data.end(), s.begin(), s.end());
-    }
-    return data;
-}
-
-// Resource files, windows and controls held in memory.
-class FakePlatform : public VoskanPlatform {
-public:
-    struct Control {
-        OSType signature;
-        SInt32 id;
-        SInt32 value = 0;
-        std::string text, password;
-    };
-    struct Window {
-        std::vector<Control> controls;
-    };
-
-    // Resource Manager
-    SInt16 CurResFile() override { return current; }
-    void UseResFile(SInt16 refNum) override { current = refNum; }
-    OSErr Get1Resource(ResType type, SInt16 id, std::vector<UInt8>* data) override {
-        ++lookups;
-        auto it = resources.find({current, type, id});
-        if (it == resources.end())
-            return resNotFound;
-        *data = it->second;
-        return noErr;
-    }
-
-    // Windows and controls
-    OSStatus CreateWindowFromNib(CFStringRef, CFStringRef, CFStringRef,
-                                 WindowRef* window) override {
-        *window = windows.empty() ? nullptr : Ref(&windows[0]);
-        return windows.empty() ? OSStatus{-43} : OSStatus{noErr};
-    }
-    OSStatus GetControlByID(WindowRef window, OSType signature, SInt32 id,
-                            ControlRef* control) override {
-        for (Control& c : Of(window)->controls) {
-            if (c.signature == signature && c.id == id) {
-                *control = reinterpret_cast<ControlRef>(&c);
-                return noErr;
-            }
-        }
-        return kVoskanNoControl;
-    }
-    OSStatus GetControlID(ControlRef control, OSType* signature, SInt32* id) override {
-        *signature = Of(control)->signature;
-        *id = Of(control)->id;
-        return noErr;
-    }
-    WindowRef GetControlOwner(ControlRef control) override {
-        for (Window& w : windows) {
-            for (Control& c : w.controls) {
-                if (&c == Of(control))
-                    return Ref(&w);
-            }
-        }
-        return nullptr;
-    }
-    SInt32 GetControl32BitValue(ControlRef control) override { return Of(control)->value; }
-    void SetControl32BitValue(ControlRef control, SInt32 value) override {
-        Of(control)->value = value;
-    }
-    OSStatus GetEditText(ControlRef control, bool password, char* buf, size_t size,
-                         size_t* length) override {
-        const std::string& s = password ? Of(control)->password : Of(control)->text;
-        size_t n = std::min(s.size(), size - 1);
-        memcpy(buf, s.data(), n);
-        buf[n] = '\0';
-        *length = s.size();
-        return noErr;
-    }
-    OSStatus SetEditText(ControlRef control, bool password, CFStringRef text) override {
-        (password ? Of(control)->password : Of(control)->text) =
-            reinterpret_cast<const char*>(text);
-        return noErr;
-    }
-
-    static WindowRef Ref(Window* w) { return reinterpret_cast<WindowRef>(w); }
-    static Window* Of(WindowRef w) { return reinterpret_cast<Window*>(w); }
-    static Control* Of(ControlRef c) { return reinterpret_cast<Control*>(c); }
-
-    SInt16 current = 1;
-    int lookups = 0;
-    std::map<std::tuple<SInt16, ResType, SInt16>, std::vector<UInt8>> resources;
-    std::vector<Window> windows;
-};
-
-class WithFakePlatform : public ::testing::Test {
-protected:
-    void SetUp() override { SetVoskanPlatform(&platform); }
-    void TearDown() override { SetVoskanPlatform(nullptr); }
-
-    FakePlatform platform;
-};
+using namespace voskantest;
 
 constexpr ResType kSTR = CUtilsMac::kStringListType;
 

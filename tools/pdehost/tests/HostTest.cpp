@@ -163,6 +163,7 @@ TEST(HostOptionsTest, HelpDocumentsEveryOption) {
         {"--printer", "x"},
         {"--device-uri", "x"},
         {"--settings", "x"},
+        {"--servers", "x"},
         {"--setting", "K=1"},
         {"--orientation", "1"},
         {"--sheet"},

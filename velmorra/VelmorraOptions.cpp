@@ -1,0 +1,6 @@
+#include "velmorra/VelmorraOptions.h"
+
+VelmorraOptions& ClientOptions() {
+    static VelmorraOptions options;
+    return options;
+}
