@@ -438,7 +438,7 @@ public:
         for (auto [key, slot] : {std::pair{CFSTR("MinimumWidth"), &out->minimumWidth},
                                  std::pair{CFSTR("MaximumWidth"), &out->maximumWidth}}) {
             if (CFTypeRef n = CFDictionaryGetValue(d, key);
-                n != nullptr && !integer(n, at + utf8(key), 0, 65535, slot)) {
+                n != nullptr && !integer(n, at + CFStringToUTF8(key), 0, 65535, slot)) {
                 return false;
             }
         }
