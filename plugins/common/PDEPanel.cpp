@@ -56,14 +56,10 @@ PDEPanel::~PDEPanel() {
     }
 }
 
-PDEPanel::UseOwnResFile::UseOwnResFile(SInt16 resFile) : mSaved(CurResFile()) {
-    if (resFile != -1) {
-        UseResFile(resFile);
+void PDEPanel::UseOwnResFile() const {
+    if (mResFile != -1) {
+        UseResFile(mResFile);
     }
-}
-
-PDEPanel::UseOwnResFile::~UseOwnResFile() {
-    UseResFile(mSaved);
 }
 
 void PDEPanel::RecordPaneBounds() {
@@ -122,7 +118,8 @@ OSStatus PDEPanel::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef parent
     if (session == nullptr) {
         return 1;
     }
-    UseOwnResFile resFile(mResFile);
+    SaveRestoreResFile saved;
+    UseOwnResFile();
     PrinterInfoTicket info(session);
     if (!info.Valid()) {
         return 1;
@@ -265,7 +262,8 @@ OSStatus PDEPanel::GetSummaryText(CFArrayRef* titles, CFArrayRef* values) {
     }
     *titles = nullptr;
     *values = nullptr;
-    UseOwnResFile resFile(mResFile);
+    SaveRestoreResFile saved;
+    UseOwnResFile();
     CFRef<CFMutableArrayRef> titleArray(
         CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
     CFRef<CFMutableArrayRef> valueArray(

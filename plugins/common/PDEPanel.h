@@ -94,20 +94,10 @@ private:
     Rect mPaneBounds = {0, 0, 0, 0}; // the user pane's bounds as Initialize found them
     bool mPaneBoundsRecorded = false;
 
-    // Makes the bundle's resource map current (when one is open) until the scope ends, then the
-    // file that was current before.
-    class UseOwnResFile {
-    public:
-        explicit UseOwnResFile(SInt16 resFile);
-        ~UseOwnResFile();
-        UseOwnResFile(const UseOwnResFile&) = delete;
-        UseOwnResFile& operator=(const UseOwnResFile&) = delete;
-
-    private:
-        SInt16 mSaved;
-    };
-
     OSStatus InitializeModel(PrinterInfoTicket& info);
+    // Makes the bundle's resource map current, when one is open (callers restore the file that
+    // was current with a SaveRestoreResFile).
+    void UseOwnResFile() const;
     void RecordPaneBounds();
     void ReapplyPaneBounds();
     // Appends the plug-in's summary lines; 0, or the first error.

@@ -283,16 +283,21 @@ TEST(EntryDialogTest, UnsupportedPrinterGetsNoPanelAndLosesTheJobDataKey) {
     EXPECT_NE(result.ticketXML.find(other.key), std::string::npos);
 }
 
+// Loads Testpane into the dialog and starts it (Initialize, Open), for calls made directly.
+void StartTestpane(pdehost::PrintDialog& dialog) {
+    std::string error;
+    ASSERT_TRUE(dialog.Setup(error)) << error;
+    ASSERT_TRUE(dialog.Load(VYR_TESTPANE_BUNDLE, error)) << error;
+    dialog.Start();
+}
+
 // A reinitialising Sync parses the printer's PPD afresh; a PPD the plug-in does not serve gives
 // no model there either.
 TEST(EntryDialogTest, ReinitialiseOnAnUnsupportedPrinterBuildsNothing) {
     HostOptions options;
     options.ppd = std::string(VYR_SOURCE_DIR) + "/plugins/common/tests/data/unsupported.ppd";
     pdehost::PrintDialog dialog(options);
-    std::string error;
-    ASSERT_TRUE(dialog.Setup(error)) << error;
-    ASSERT_TRUE(dialog.Load(VYR_TESTPANE_BUNDLE, error)) << error;
-    dialog.Start();
+    ASSERT_NO_FATAL_FAILURE(StartTestpane(dialog));
     pdehost::PanelRun& panel = dialog.Result().panels[0];
     ASSERT_EQ(panel.StatusOf("Initialize"), 1);
     PlugInIntfVTable* table = panel.intf->vtable;
@@ -382,10 +387,7 @@ TEST(EntryDialogTest, ReinitialisingSyncKeepsThePanesSize) {
     HostOptions options;
     options.ppd = Sample();
     pdehost::PrintDialog dialog(options);
-    std::string error;
-    ASSERT_TRUE(dialog.Setup(error)) << error;
-    ASSERT_TRUE(dialog.Load(VYR_TESTPANE_BUNDLE, error)) << error;
-    dialog.Start();
+    ASSERT_NO_FATAL_FAILURE(StartTestpane(dialog));
     pdehost::PanelRun& panel = dialog.Result().panels[0];
     ASSERT_EQ(panel.StatusOf("Initialize"), noErr);
     Rect initialized;
