@@ -691,7 +691,7 @@ namespace {
 std::string DescribeWindow(WindowRef window) {
     CFStringRef title = nullptr;
     CopyWindowTitleAsCFString(window, &title);
-    std::string text = TextOf(title);
+    std::string text = CFStringToUTF8(title);
     if (title != nullptr) {
         CFRelease(title);
     }
@@ -701,7 +701,7 @@ std::string DescribeWindow(WindowRef window) {
     if (text.empty() && GetControlByID(window, &firstLine, &line) == noErr &&
         GetControlData(line, kControlEntireControl, kControlStaticTextCFStringTag, sizeof message,
                        &message, nullptr) == noErr) {
-        text = TextOf(message);
+        text = CFStringToUTF8(message);
         CFRelease(message);
     }
     return "\"" + text + "\"";
