@@ -317,12 +317,6 @@ void DeleteFlags(PointerList& flags) {
     flags.MakeEmpty();
 }
 
-void DeleteItems(PointerList& items) {
-    for (PointerListItr it = items.Begin(); it != items.End(); ++it)
-        delete static_cast<_PopupItem*>(*it);
-    items.MakeEmpty();
-}
-
 unsigned char* NewBlock(const std::string& bytes) {
     if (bytes.empty())
         return nullptr;
@@ -980,7 +974,7 @@ PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, Pointer
     if (secondDefault != 0 && end != BlockEnd::kEndOfFile) {
         LineSource::ErrorLineScope at(mLines, secondDefault);
         if (end == BlockEnd::kClosed) {
-            DeleteItems(items);
+            DeletePopupItems(items);
             return NewError(PPDErr_PopupParsing, key, true);
         }
         PPDXErrorObj* stray = NewError(PPDErr_PopupParsing, key);
@@ -993,7 +987,7 @@ PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, Pointer
     // What concerns the block as a whole names its first line.
     LineSource::ErrorLineScope at(mLines, opened);
     if (end == BlockEnd::kEndOfFile) {
-        DeleteItems(items);
+        DeletePopupItems(items);
         return NewError(PPDErr_PopupParsing, key, true);
     }
     if (end == BlockEnd::kUnclosed)
@@ -1002,7 +996,7 @@ PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, Pointer
         Report(PPDErr_NoDefaultValueFlag, key);
     group = GroupForControls(group);
     if (group == nullptr && !ParseOrphans()) {
-        DeleteItems(items);
+        DeletePopupItems(items);
         return NewError(PPDErr_NoParent, key);
     }
     auto* control = new PPDXPopupControl(key, name, flags, true, pickMany, items,
