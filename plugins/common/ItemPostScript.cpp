@@ -5,13 +5,21 @@
 #include <climits>
 #include <cstring>
 
-SInt32 ItemPostScript(PPDXControl* control, unsigned char* buffer, SInt32 size) {
-    const SInt32 length = control != nullptr ? control->PostScript(nullptr, 0) : 0;
+SInt32 ItemPostScript(const LibraryPostScript& block, unsigned char* buffer, SInt32 size) {
+    const SInt32 length = block(nullptr, 0);
     if (length <= 0)
         return 0;
     if (buffer == nullptr || size < length)
         return -length;
-    return control->PostScript(buffer, size) == length ? length : -length;
+    return block(buffer, size) == length ? length : -length;
+}
+
+SInt32 ItemPostScript(PPDXControl* control, unsigned char* buffer, SInt32 size) {
+    if (control == nullptr)
+        return 0;
+    return ItemPostScript(
+        [control](unsigned char* out, SInt32 capacity) { return control->PostScript(out, capacity); },
+        buffer, size);
 }
 
 SInt32 ItemPostScript(const char* text, size_t length, unsigned char* buffer, SInt32 size) {

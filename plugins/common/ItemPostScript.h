@@ -8,8 +8,16 @@
 #include "platform/cf/MacTypes.h"
 
 #include <cstddef>
+#include <functional>
 
 class PPDXControl;
+
+// A block under the library's contract: (null, 0) gives its size; a buffer at least that large
+// receives it.
+using LibraryPostScript = std::function<SInt32(unsigned char* buffer, SInt32 capacity)>;
+
+// The block under the items' convention.
+SInt32 ItemPostScript(const LibraryPostScript& block, unsigned char* buffer, SInt32 size);
 
 // The control's current feature block under the items' convention; 0 for a null control.
 SInt32 ItemPostScript(PPDXControl* control, unsigned char* buffer, SInt32 size);
