@@ -65,7 +65,8 @@ bool ExpertColorFeatures::verifyExpertColor() {
 
 void ExpertColorFeatures::readDeviceLink() {
     PPDXControls* controls = mPPD != nullptr ? mPPD->GetControls() : nullptr;
-    mDeviceLink = controls != nullptr && controls->FindSpecialOption("*DeviceLink", true) != nullptr;
+    mDeviceLink =
+        controls != nullptr && controls->FindSpecialOption("*DeviceLink", true) != nullptr;
 }
 
 void ExpertColorFeatures::dropFeatures() {

@@ -99,7 +99,7 @@ private:
     VYRPPD* mPPD = nullptr;
     std::unique_ptr<TintsmithPPDItemList> mFeatures;
     std::unique_ptr<TintsmithPaneItemList> mPaneList;
-    std::string mServerName; // empty: none
+    std::string mServerName;                 // empty: none
     TintsmithItem* mExpert = nullptr;        // dialog and job output
     TintsmithItem* mExpertSummary = nullptr; // summary of the expert features
     TintsmithItem* mPane = nullptr;          // pane list

@@ -48,8 +48,7 @@ const char* TintsmithBooleanItem::KeywordAt(int option) const {
 const char* TintsmithBooleanItem::NameAt(int option) const {
     if (KeywordAt(option) == nullptr)
         return nullptr;
-    const char* text =
-        option == kTrue ? mBoolean->TrueDisplayText() : mBoolean->FalseDisplayText();
+    const char* text = option == kTrue ? mBoolean->TrueDisplayText() : mBoolean->FalseDisplayText();
     return text != nullptr ? text : KeywordAt(option);
 }
 

@@ -46,8 +46,7 @@ void ReplaceCopy(CFRef<CFStringRef>& slot, CFStringRef text) {
 
 } // namespace
 
-TintsmithData::TintsmithData(PMPrintSession session, VYRPPD* ppd, bool refresh,
-                             const char* server)
+TintsmithData::TintsmithData(PMPrintSession session, VYRPPD* ppd, bool refresh, const char* server)
     : mPPD(ppd) {
     if (ppd == nullptr)
         return;
@@ -101,8 +100,8 @@ TintsmithData::ModeOption* TintsmithData::OptionSlot(const char* keyword) {
         const char* keyword;
         ModeOption TintsmithData::*slot;
     } table[] = {
-        {"CMYK", &TintsmithData::mStandard},       {"Grayscale", &TintsmithData::mGrayscale},
-        {"GRAY", &TintsmithData::mGrayscale},      {"Expert", &TintsmithData::mExpertMode},
+        {"CMYK", &TintsmithData::mStandard},          {"Grayscale", &TintsmithData::mGrayscale},
+        {"GRAY", &TintsmithData::mGrayscale},         {"Expert", &TintsmithData::mExpertMode},
         {"KWColorModeDEF", &TintsmithData::mDefault},
     };
     for (const auto& entry : table)
@@ -202,7 +201,8 @@ OSStatus TintsmithData::SupressApplePostscript(VYRJobTicket& jobTicket) {
     for (TintsmithItem* item = expert != nullptr ? expert->first() : nullptr; item != nullptr;
          item = TintsmithItemList::next(item)) {
         const char* keyword = item->getFeatureKeyword();
-        if (keyword == nullptr || !jobTicket.Add(kColorKeywordSite, keyword, UInt32(std::strlen(keyword))))
+        if (keyword == nullptr ||
+            !jobTicket.Add(kColorKeywordSite, keyword, UInt32(std::strlen(keyword))))
             return noErr;
     }
     return noErr;
@@ -262,8 +262,7 @@ bool TintsmithData::PrintModeLine(CFMutableStringRef title, CFMutableStringRef v
     return mPrintModeTitle && mColorModeText;
 }
 
-int TintsmithData::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value,
-                                  bool& more) {
+int TintsmithData::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more) {
     bool line = false;
     if (mSummaryPhase == 0) {
         if (mExpert != nullptr)
@@ -320,8 +319,7 @@ CFStringRef TintsmithData::GetTolvanePrinterAddress(CFStringRef name, bool* enab
     return address;
 }
 
-bool TintsmithData::SetTolvanePrinterAddress(CFStringRef name, CFStringRef address,
-                                             bool enabled) {
+bool TintsmithData::SetTolvanePrinterAddress(CFStringRef name, CFStringRef address, bool enabled) {
     if (name == nullptr)
         name = mPrinterName.get();
     return mAddresses != nullptr && mAddresses->Add(name, address, enabled) && mAddresses->Save();

@@ -35,8 +35,7 @@ bool TintsmithItem::getFeatureSummaryInfo(char* title, size_t titleSize, char* v
     return true;
 }
 
-bool TintsmithItem::getFeatureSummaryInfo(CFStringRef& title, CFStringRef& value,
-                                          bool& enabled) {
+bool TintsmithItem::getFeatureSummaryInfo(CFStringRef& title, CFStringRef& value, bool& enabled) {
     title = value = nullptr;
     enabled = mEnabled;
     const char* name = getFeatureDisplayName();

@@ -35,12 +35,12 @@ public:
     virtual bool getFeatureKeyword(CFStringRef& keyword);
     // The feature's display name and its current option's display name into caller buffers
     // (cut at a whole character), and the enabled flag; false when either text is missing.
-    virtual bool getFeatureSummaryInfo(char* title, size_t titleSize, char* value,
-                                       size_t valueSize, bool& enabled);
+    virtual bool getFeatureSummaryInfo(char* title, size_t titleSize, char* value, size_t valueSize,
+                                       bool& enabled);
     // The same as new strings; both null when false.
     virtual bool getFeatureSummaryInfo(CFStringRef& title, CFStringRef& value, bool& enabled);
-    virtual const char* getNthItemName(SInt32 n); // null past the end
-    virtual const char* getValueKeyword();        // the current option's; null when none
+    virtual const char* getNthItemName(SInt32 n);          // null past the end
+    virtual const char* getValueKeyword();                 // the current option's; null when none
     virtual SInt32 getValueByKeyword(const char* keyword); // exact match; 0 when none
     virtual CFStringRef getValueKeywordCFString();         // new string; null when none
     virtual const char* getNthKeyword(SInt32 n);           // null past the end

@@ -21,7 +21,8 @@ bool TintsmithSettings::save(TintsmithItemList* list) {
         record = Record();
     if (list == nullptr)
         return false;
-    for (TintsmithItem* item = list->first(); item != nullptr; item = TintsmithItemList::next(item)) {
+    for (TintsmithItem* item = list->first(); item != nullptr;
+         item = TintsmithItemList::next(item)) {
         if (!Recordable(item))
             continue;
         const char* keyword = item->getValueKeyword();
@@ -34,7 +35,8 @@ bool TintsmithSettings::save(TintsmithItemList* list) {
 void TintsmithSettings::restore(TintsmithItemList* list) {
     if (!mSaved || list == nullptr)
         return;
-    for (TintsmithItem* item = list->first(); item != nullptr; item = TintsmithItemList::next(item)) {
+    for (TintsmithItem* item = list->first(); item != nullptr;
+         item = TintsmithItemList::next(item)) {
         if (!Recordable(item))
             continue;
         const Record& record = mRecords[item->getIndex()];

@@ -104,8 +104,9 @@ TEST_F(ExpertColorFeaturesTest, SpecialTextOfTheProfileFeatures) {
         EXPECT_NE(text.find(c.head), std::string::npos) << c.keyword << "\n" << text;
     }
     PPDXPopupControl* own = Popup(*mPPD, "*KWOutProfile");
-    EXPECT_STREQ(CFStringToUTF8(CFRef<CFStringRef>(own->GetCurrentControlValueString()).get()).c_str(),
-                 "Default"); // untouched
+    EXPECT_STREQ(
+        CFStringToUTF8(CFRef<CFStringRef>(own->GetCurrentControlValueString()).get()).c_str(),
+        "Default"); // untouched
 }
 
 TEST_F(ExpertColorFeaturesTest, SizeAskedWithoutAdvancingStaysOnTheItem) {
@@ -121,7 +122,7 @@ TEST_F(ExpertColorFeaturesTest, SizeAskedWithoutAdvancingStaysOnTheItem) {
     EXPECT_EQ(features.getPostscriptFeatureData(buffer, sizeof buffer, true), size);
     const SInt32 own = features.getPostscriptFeatureData(nullptr, 0, true); // the PPD's item
     EXPECT_LT(own, 0);
-    EXPECT_EQ(features.getPostscriptFeatureData(nullptr, 0, true), 0); // past the end
+    EXPECT_EQ(features.getPostscriptFeatureData(nullptr, 0, true), 0);      // past the end
     EXPECT_EQ(features.getPostscriptFeatureData(nullptr, 0, false), -size); // the first again
 }
 

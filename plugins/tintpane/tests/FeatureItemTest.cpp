@@ -50,14 +50,16 @@ TEST_F(FeatureItemTest, OtherServerItemsAndPopupItemsGiveThePopupsBlock) {
     PPDXPopupControl* sep = AddServerPopup(*mPPD, "*KWRGBSepBidi", {"Output"}, "Output");
     TintsmithBIDIItem server(sep);
     TintsmithPPDItem own(Popup(*mPPD, "*KWRGBOverride"));
-    for (TintsmithItem* item : {static_cast<TintsmithItem*>(&server), static_cast<TintsmithItem*>(&own)}) {
+    for (TintsmithItem* item :
+         {static_cast<TintsmithItem*>(&server), static_cast<TintsmithItem*>(&own)}) {
         PPDXControl* control = item->getPPDXControl();
         const SInt32 size = control->PostScript(nullptr, 0);
         ASSERT_GT(size, 0);
         std::string block(size_t(size), '\0');
         control->PostScript(reinterpret_cast<unsigned char*>(block.data()), size);
-        EXPECT_EQ(Written([&](unsigned char* b, SInt32 s) { return item->getFeaturePostScript(b, s); }),
-                  block);
+        EXPECT_EQ(
+            Written([&](unsigned char* b, SInt32 s) { return item->getFeaturePostScript(b, s); }),
+            block);
     }
     sep->SetValue(0); // nothing chosen: no block
     EXPECT_EQ(server.getFeaturePostScript(nullptr, 0), 0);
@@ -147,8 +149,8 @@ TEST_F(FeatureItemTest, ExpertListHoldsTheRollDownsExpertPopupsWithTheirIndexes)
     ASSERT_TRUE(list.isValid());
     EXPECT_EQ(list.getTintsmithErr(), 0u);
     const std::vector<std::string> expected = {
-        "*KWRGBOverride", "*KWColorRendDict", "*KWSimulation", "*KWOutProfile",
-        "*KWRGBSep",      "*KWSimSpeed",      "*KWSpotColors", "*KWPureBlack",
+        "*KWRGBOverride", "*KWColorRendDict", "*KWSimulation",  "*KWOutProfile",
+        "*KWRGBSep",      "*KWSimSpeed",      "*KWSpotColors",  "*KWPureBlack",
         "*KWBlkOvpCtrl",  "*KWRGBOtherGamma", "*KWRGBOtherWtPt"};
     EXPECT_EQ(Keywords(list), expected);
     SInt32 index = 1;

@@ -32,9 +32,9 @@ TEST(TintsmithKeywords, ServerKeywords) {
     struct Case {
         const char* keyword;
         bool server;
-    } cases[] = {{"Bidi", false},          {"*KWRGBSepBidi", true}, {"XBidi", true},
-                 {"*KWRGBSep", false},     {"Bidix", false},        {nullptr, false},
-                 {"*KWRGBSepbidi", false}, {"", false}};
+    } cases[] = {
+        {"Bidi", false},  {"*KWRGBSepBidi", true}, {"XBidi", true},          {"*KWRGBSep", false},
+        {"Bidix", false}, {nullptr, false},        {"*KWRGBSepbidi", false}, {"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(isBidiKeyword(c.keyword), c.server) << (c.keyword ? c.keyword : "null");
 }
@@ -44,8 +44,8 @@ TEST(TavrelProperties, TriStates) {
         const char* text;
         int tri;
         int press;
-    } cases[] = {{"On", 0, 2},      {"enabled", 0, 2}, {"OFF", 1, 2},    {"Disabled", 1, 2},
-                 {"SEPSIM", 2, 0},  {"sepout", 2, 1},  {"Maybe", 2, 2},  {nullptr, 2, 2}};
+    } cases[] = {{"On", 0, 2},     {"enabled", 0, 2}, {"OFF", 1, 2},   {"Disabled", 1, 2},
+                 {"SEPSIM", 2, 0}, {"sepout", 2, 1},  {"Maybe", 2, 2}, {nullptr, 2, 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(TavrelProperties::GetTriStateValue(c.text), c.tri) << (c.text ? c.text : "");
         EXPECT_EQ(TavrelProperties::GetPressSimulationAsTriState(c.text), c.press);

@@ -50,8 +50,8 @@ inline PPDXPopupControl* AddServerPopup(VYRPPD& ppd, const char* keyword,
         item->keyword = new CString(option.c_str());
         items.PushBack(item);
     }
-    PPDXPopupControl* popup = ppd.PPDCreatePopupMenu("VKTintSmith", keyword, keyword, items,
-                                                     chosen != nullptr ? new CString(chosen) : nullptr);
+    PPDXPopupControl* popup = ppd.PPDCreatePopupMenu(
+        "VKTintSmith", keyword, keyword, items, chosen != nullptr ? new CString(chosen) : nullptr);
     EXPECT_NE(popup, nullptr);
     return popup;
 }
@@ -79,8 +79,9 @@ inline std::vector<Record> Records(const VYRJobTicket& ticket) {
         CFNumberGetValue(static_cast<CFNumberRef>(CFArrayGetValueAtIndex(array, i)),
                          kCFNumberSInt32Type, &site);
         auto data = static_cast<CFDataRef>(CFArrayGetValueAtIndex(array, i + 1));
-        records.emplace_back(site, std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
-                                               size_t(CFDataGetLength(data))));
+        records.emplace_back(site,
+                             std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                                         size_t(CFDataGetLength(data))));
     }
     return records;
 }
