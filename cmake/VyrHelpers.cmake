@@ -20,13 +20,14 @@ function(vyr_library name)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# vyr_tests(NAME LIBS lib...)
-#   One GoogleTest program from every .cpp in ./tests, registered with CTest.
+# vyr_tests(NAME LIBS lib... [PROPERTIES prop value...])
+#   One GoogleTest program from every .cpp in ./tests, registered with CTest. PROPERTIES are set
+#   on every test found in it (a fixture the tests need, an environment variable).
 function(vyr_tests name)
     if(VYR_FUZZ)
         return()
     endif()
-    cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(A "" "" "LIBS;PROPERTIES" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(NOT srcs)
         return()
@@ -35,10 +36,14 @@ function(vyr_tests name)
     target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE VYR_TESTDATA="${PROJECT_SOURCE_DIR}/testdata"
                                                VYR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
 endfunction()
 
-# vyr_plugin_bundle(TARGET NAME <Name> FACTORY <symbol> [DIRS dir...] [RESOURCES dir]
+# The support library's dialog resources (alerts, the server-address dialog, their string
+# tables): every bundle that shows those dialogs adds this folder to its RESOURCES.
+set(VYR_DIALOG_RESOURCES ${PROJECT_SOURCE_DIR}/pdeutils/resources)
+
+# vyr_plugin_bundle(TARGET NAME <Name> FACTORY <symbol> [DIRS dir...] [RESOURCES dir...]
 #                   [OUTPUT_DIR dir] [LIBS lib...] [EXPORTS symbol...])
 #   A print-dialog plug-in bundle built in the build tree:
 #     <OUTPUT_DIR>/<Name>.plugin/Contents/Info.plist
@@ -49,11 +54,12 @@ endfunction()
 #   (pde_entry), static copies of the PDE support and PPD libraries, and libplatform linked
 #   dynamically. Symbols are hidden and a version script exports only FACTORY (and EXPORTS, for
 #   test fixtures), so several bundles with the same libraries live side by side in one process.
-#   RESOURCES (default "resources") holds Info.plist and PrinterList.plist, which go to Contents/,
-#   and everything else, which goes to Contents/Resources/ keeping its relative path.
+#   RESOURCES (default "resources"; folders relative to the current source dir, or absolute) hold
+#   Info.plist and PrinterList.plist, which go to Contents/, and everything else, which goes to
+#   Contents/Resources/ keeping its relative path. A file may come from one folder only.
 #   OUTPUT_DIR defaults to ${CMAKE_BINARY_DIR}/bundles, where `make demo` finds the bundles.
 function(vyr_plugin_bundle target)
-    cmake_parse_arguments(A "" "NAME;FACTORY;RESOURCES;OUTPUT_DIR" "DIRS;LIBS;EXPORTS" ${ARGN})
+    cmake_parse_arguments(A "" "NAME;FACTORY;OUTPUT_DIR" "DIRS;RESOURCES;LIBS;EXPORTS" ${ARGN})
     if(NOT A_NAME OR NOT A_FACTORY)
         message(FATAL_ERROR "vyr_plugin_bundle(${target}): NAME and FACTORY are required")
     endif()
@@ -92,20 +98,22 @@ function(vyr_plugin_bundle target)
 
     # Resources: one copy rule per file, so that an edited string table or window description
     # reaches the bundle on the next build.
-    set(res_root ${CMAKE_CURRENT_SOURCE_DIR}/${A_RESOURCES})
-    file(GLOB_RECURSE res_files CONFIGURE_DEPENDS ${res_root}/*)
     set(outputs)
-    foreach(f ${res_files})
-        file(RELATIVE_PATH rel ${res_root} ${f})
-        if(rel STREQUAL "Info.plist" OR rel STREQUAL "PrinterList.plist")
-            set(dest ${contents}/${rel})
-        else()
-            set(dest ${contents}/Resources/${rel})
-        endif()
-        add_custom_command(OUTPUT ${dest}
-            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${dest}
-            DEPENDS ${f} VERBATIM)
-        list(APPEND outputs ${dest})
+    foreach(res_dir ${A_RESOURCES})
+        get_filename_component(res_root ${res_dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(GLOB_RECURSE res_files CONFIGURE_DEPENDS ${res_root}/*)
+        foreach(f ${res_files})
+            file(RELATIVE_PATH rel ${res_root} ${f})
+            if(rel STREQUAL "Info.plist" OR rel STREQUAL "PrinterList.plist")
+                set(dest ${contents}/${rel})
+            else()
+                set(dest ${contents}/Resources/${rel})
+            endif()
+            add_custom_command(OUTPUT ${dest}
+                COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${dest}
+                DEPENDS ${f} VERBATIM)
+            list(APPEND outputs ${dest})
+        endforeach()
     endforeach()
     add_custom_target(${target}_resources DEPENDS ${outputs})
     add_dependencies(${target} ${target}_resources)

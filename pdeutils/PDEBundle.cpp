@@ -117,6 +117,10 @@ CFStringRef PDEBundle::GetLocalizedCFStringFromFile(CFStringRef key, CFStringRef
     return CFBundleCopyLocalizedString(b, key, key, table);
 }
 
+CFStringRef PDEBundle::CopyTableString(CFStringRef key, CFStringRef table, CFBundleRef bundle) {
+    return copyText(bundle ? bundle : mBundle, key, table);
+}
+
 Bundle::Bundle(CFStringRef identifier)
     : mID(identifier ? CFStringCreateCopy(nullptr, identifier) : nullptr) {}
 

@@ -29,6 +29,9 @@ public:
     // A new string from the named table, the key itself when the table lacks it.
     static CFStringRef GetLocalizedCFStringFromFile(CFStringRef key, CFStringRef table,
                                                     CFBundleRef bundle = nullptr);
+    // A new string from the named table; null when the table lacks the key or has it empty.
+    static CFStringRef CopyTableString(CFStringRef key, CFStringRef table,
+                                       CFBundleRef bundle = nullptr);
 
 private:
     static CFBundleRef mBundle;

@@ -2,6 +2,7 @@
 #include "pdeutils/PosixFile.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 OSStatus OSStatusFromWriteErrno(int error) {
@@ -48,6 +49,26 @@ int WriteAllBytes(int fd, const UInt8* bytes, size_t length, size_t chunk,
         if (afterWrite) {
             afterWrite(done);
         }
+    }
+    return 0;
+}
+
+int MakeFolders(const std::string& dir) {
+    if (dir.empty()) {
+        return 0;
+    }
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0) {
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    }
+    size_t slash = dir.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        if (int err = MakeFolders(dir.substr(0, slash))) {
+            return err;
+        }
+    }
+    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+        return errno;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 // The Mac result for a failed write, create or rename: dskFulErr, permErr, memFullErr, else
 // ioErr. Callers that also open or read map their own lookup errors (ENOENT...) first.
@@ -17,3 +18,7 @@ OSStatus OSStatusFromWriteErrno(int error);
 int WriteAllBytes(int fd, const UInt8* bytes, size_t length, size_t chunk,
                   const std::function<int(size_t piece)>& beforeWrite = nullptr,
                   const std::function<void(size_t writtenSoFar)>& afterWrite = nullptr);
+
+// Makes every missing folder of `dir` (mode 0755 before the creation mask); 0 or an errno value
+// (ENOTDIR when a part of it is not a folder).
+int MakeFolders(const std::string& dir);

@@ -43,27 +43,6 @@ bool pathOf(CFURLRef url, std::string& path) {
     return !path.empty();
 }
 
-// Makes every missing folder of `dir` (mode 0755 before the creation mask).
-int makeFolders(const std::string& dir) {
-    if (dir.empty()) {
-        return 0;
-    }
-    struct stat st;
-    if (::stat(dir.c_str(), &st) == 0) {
-        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    }
-    size_t slash = dir.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        if (int err = makeFolders(dir.substr(0, slash))) {
-            return err;
-        }
-    }
-    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-        return errno;
-    }
-    return 0;
-}
-
 void notifyObserver(size_t writtenSoFar, size_t total) {
     if (PropertyListFile::WriteObserver observer = gObserver.load()) {
         observer(writtenSoFar, total);
@@ -208,7 +187,7 @@ bool PropertyListFile::Save(CFPropertyListRef list) {
     }
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    if (int err = makeFolders(dir)) {
+    if (int err = MakeFolders(dir)) {
         CFRelease(data);
         mError = fromErrno(err);
         return false;

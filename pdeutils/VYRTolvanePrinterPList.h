@@ -5,9 +5,17 @@
 //
 // A damaged list is read without harm: a trailing incomplete triple is dropped, and an entry of
 // the wrong type reads as not listed (name), no address, or off.
+//
+// Several dialogs (in one or more processes) may change the list at once. Save holds an
+// advisory lock on the lock file beside the list ("VYR.TolvanePrinter.plist.lock") for its whole
+// read-modify-write: it reads the file again, applies this object's changes (Add, setIPEnabled)
+// to what it finds, in order, and writes the result, so a printer another dialog saved meanwhile
+// is kept.
 #pragma once
 
 #include "pdeutils/PropertyListFile.h"
+
+#include <vector>
 
 constexpr const char* kTolvanePrinterListPath = "/Library/Preferences/VYR.TolvanePrinter.plist";
 
@@ -28,13 +36,27 @@ public:
     bool setIPEnabled(CFStringRef name, bool enabled);
     // False when the printer is not listed or its flag is not a boolean.
     bool getIPEnabled(CFStringRef name) const;
-    // Writes the working array over the file, changed or not.
+    // Under the lock: reads the file again, applies this object's changes and writes the result,
+    // changed or not.
     bool Save();
 
     bool Changed() const { return mChanged; }
     CFArrayRef Working() const { return mWorking; }
 
 private:
+    // One change to replay on the list as saved by others: an Add, or a setIPEnabled (no
+    // address).
+    struct Change {
+        CFStringRef name;    // owned
+        CFStringRef address; // owned; null for setIPEnabled
+        bool enabled;
+    };
+    // The file's complete triples as a new mutable array (empty when unreadable).
+    CFMutableArrayRef CopyStored() const;
+    bool Apply(CFMutableArrayRef list, const Change& change) const;
+    void ClearChanges();
+
+    std::vector<Change> mChanges;
     CFMutableArrayRef mWorking = nullptr;
     bool mChanged = false;
 };

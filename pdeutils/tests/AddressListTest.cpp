@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "pdeutils/PrinterListFile.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
@@ -144,6 +145,75 @@ TEST(AddressList, CrashDuringSaveLeavesOldOrNewList) {
     ASSERT_TRUE(after.Save());
     VYRTolvanePrinterPList latest;
     EXPECT_EQ(CFArrayGetCount(latest.Working()), 6);
+}
+
+// Two dialogs in two processes read the list, then each adds its own printer and saves: the
+// second save finds the first one's printer under the lock and keeps it.
+TEST(AddressList, ConcurrentAddsFromTwoProcessesKeepBothEntries) {
+    ScopedHome home;
+    {
+        VYRTolvanePrinterPList list;
+        list.Add(CFSTR("Existing"), CFSTR("srv0"), false);
+        ASSERT_TRUE(list.Save());
+    }
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const char* const printers[] = {"Office", "Lab"};
+    std::vector<pid_t> children;
+    for (const char* printer : printers) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            VYRTolvanePrinterPList list; // both read before either writes
+            char byte = 1;
+            bool ok = write(ready[1], &byte, 1) == 1 && read(go[0], &byte, 1) == 1;
+            CFStringRef name = Str(printer);
+            ok = ok && list.Add(name, CFSTR("10.0.0.9"), true) && list.Save();
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    char bytes[2];
+    ASSERT_EQ(read(ready[0], bytes, 1), 1);
+    ASSERT_EQ(read(ready[0], bytes + 1, 1), 1);
+    ASSERT_EQ(write(go[1], "gg", 2), 2);
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) {
+        close(fd);
+    }
+    VYRTolvanePrinterPList after;
+    EXPECT_EQ(CFArrayGetCount(after.Working()), 9);
+    EXPECT_EQ(Text(after.Find(CFSTR("Existing"))), "srv0");
+    EXPECT_EQ(Text(after.Find(CFSTR("Office"))), "10.0.0.9");
+    EXPECT_EQ(Text(after.Find(CFSTR("Lab"))), "10.0.0.9");
+}
+
+// A dialog's change of the flag is replayed on the list as saved meanwhile by another one.
+TEST(AddressList, SaveReplaysChangesOnTheNewerList) {
+    ScopedHome home;
+    {
+        VYRTolvanePrinterPList list;
+        list.Add(CFSTR("A"), CFSTR("a"), false);
+        ASSERT_TRUE(list.Save());
+    }
+    VYRTolvanePrinterPList first;
+    VYRTolvanePrinterPList second;
+    ASSERT_TRUE(first.setIPEnabled(CFSTR("a"), true));
+    second.Add(CFSTR("A"), CFSTR("a2"), false);
+    second.Add(CFSTR("B"), CFSTR("b"), true);
+    ASSERT_TRUE(second.Save());
+    ASSERT_TRUE(first.Save());
+    VYRTolvanePrinterPList after;
+    EXPECT_EQ(CFArrayGetCount(after.Working()), 6);
+    EXPECT_EQ(Text(after.Find(CFSTR("A"))), "a2");
+    EXPECT_TRUE(after.getIPEnabled(CFSTR("A")));
+    EXPECT_EQ(Text(after.Find(CFSTR("B"))), "b");
+    EXPECT_EQ(Text(first.Find(CFSTR("B"))), "b"); // the saver sees the merged list
 }
 
 TEST(AddressList, RewriteKeepsTheFilesMode) {

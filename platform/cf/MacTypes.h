@@ -29,6 +29,7 @@ typedef Ptr* Handle;
 typedef unsigned char Str255[256];
 typedef unsigned char Str63[64];
 typedef unsigned char Str31[32];
+typedef unsigned char Str15[16];
 typedef unsigned char* StringPtr;
 typedef const unsigned char* ConstStringPtr;
 typedef const unsigned char* ConstStr255Param;

@@ -10,6 +10,7 @@
 #include "platform/hitoolbox/Collections.h"
 #include "platform/hitoolbox/Controls.h"
 #include "platform/hitoolbox/DataBrowser.h"
+#include "platform/hitoolbox/DateTimeUtils.h"
 #include "platform/hitoolbox/Dialogs.h"
 #include "platform/hitoolbox/Files.h"
 #include "platform/hitoolbox/Gestalt.h"

@@ -85,6 +85,7 @@ void dispatchQueued() {
             q->entries.erase(q->entries.begin());
         }
         EventTargetRef target = postTarget(event);
+        toolbox::noteDispatched(event);
         SendEventToEventTarget(event, target != nullptr ? target : GetEventDispatcherTarget());
         ReleaseEvent(event);
         ++gDispatched;

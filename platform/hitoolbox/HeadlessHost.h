@@ -38,6 +38,10 @@ CARBON_EXPORT OSStatus _AdvanceEventClock(EventTimerInterval seconds);
 // The number of timers installed and not removed (for tests).
 CARBON_EXPORT ItemCount _CountEventLoopTimers(void);
 
+// The number of events taken from the main queue and dispatched so far whose direct object is a
+// command (HICommand) with this identifier: how a host waits for what worker threads post.
+CARBON_EXPORT ItemCount _CountDispatchedCommands(UInt32 commandID);
+
 // ---- Modal loops and alerts ----
 
 // Called by a modal loop (RunAppModalLoopForWindow) whenever nothing is pending; it plays the

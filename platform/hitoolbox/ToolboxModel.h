@@ -141,6 +141,9 @@ OSStatus sendNew(EventClass cls, EventKind kind, EventTargetRef target, Fill&& f
     return err;
 }
 
+// Counts a posted event taken from the main queue for dispatch (DispatchRecord.cpp).
+void noteDispatched(EventRef event);
+
 // The toolkit's own action for an event that no handler consumed (StandardHandler.cpp);
 // eventNotHandledErr when it has none.
 OSStatus standardHandler(EventRef event, EventTargetRef target);

@@ -32,7 +32,7 @@ void installDialogHandler(Dialog& d) {
     InstallWindowEventHandler(d.window, dialogCommands, 1, &spec, &d, nullptr);
 }
 
-class ModalTest : public ToolkitTest {
+class ThreadedModal : public ToolkitTest {
 protected:
     void SetUp() override {
         CFHolder<CFURLRef> url =
@@ -49,7 +49,7 @@ protected:
 } // namespace
 
 // The responder plays the user: it clicks a button of the window the loop runs for.
-TEST_F(ModalTest, ResponderAnswersTheLoop) {
+TEST_F(ThreadedModal, ResponderAnswersTheLoop) {
     struct Case {
         const char* name;
         OSType button;
@@ -83,7 +83,7 @@ TEST_F(ModalTest, ResponderAnswersTheLoop) {
 }
 
 // Without a responder the loop waits for other threads: a worker's posted command ends it.
-TEST_F(ModalTest, WorkerEndsTheLoopThroughTheQueue) {
+TEST_F(ThreadedModal, WorkerEndsTheLoopThroughTheQueue) {
     Dialog d;
     ASSERT_EQ(CreateWindowFromNib(nib_, cf("Sheet"), &d.window), noErr);
     installDialogHandler(d);
@@ -106,14 +106,14 @@ TEST_F(ModalTest, WorkerEndsTheLoopThroughTheQueue) {
     DisposeWindow(d.window);
 }
 
-TEST_F(ModalTest, NothingArrivesWithinTheIdleLimit) {
+TEST_F(ThreadedModal, NothingArrivesWithinTheIdleLimit) {
     TestWindow w;
     _SetModalIdleLimit(0.05);
     EXPECT_EQ(RunAppModalLoopForWindow(w), eventLoopTimedOutErr);
     EXPECT_EQ(QuitAppModalLoopForWindow(w), errInvalidWindowRef); // no loop runs for it
 }
 
-TEST_F(ModalTest, AlertsAreRecordedAndAnswered) {
+TEST_F(ThreadedModal, AlertsAreRecordedAndAnswered) {
     struct Case {
         const char* name;
         bool cancelButton;

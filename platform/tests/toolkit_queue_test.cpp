@@ -42,11 +42,11 @@ void post(EventTargetRef target, UInt32 worker, UInt32 index, EventPriority prio
     ReleaseEvent(e);
 }
 
-class QueueTest : public ToolkitTest {};
+class ThreadedQueue : public ToolkitTest {};
 
 } // namespace
 
-TEST_F(QueueTest, HigherPrioritiesFirstThenPostingOrder) {
+TEST_F(ThreadedQueue, HigherPrioritiesFirstThenPostingOrder) {
     TestWindow w;
     Received received;
     const EventTypeSpec spec{kProgressClass, kProgressKind};
@@ -68,7 +68,7 @@ TEST_F(QueueTest, HigherPrioritiesFirstThenPostingOrder) {
 
 // Two workers post while the main thread pumps: every event arrives once, on the main thread,
 // in each worker's own order.
-TEST_F(QueueTest, WorkersPostWhileTheMainThreadPumps) {
+TEST_F(ThreadedQueue, WorkersPostWhileTheMainThreadPumps) {
     TestWindow w;
     Received received;
     const EventTypeSpec spec{kProgressClass, kProgressKind};
@@ -107,7 +107,7 @@ TEST_F(QueueTest, WorkersPostWhileTheMainThreadPumps) {
 }
 
 // The wake-up of a modal main loop: a source signalled from a worker, then CFRunLoopWakeUp.
-TEST_F(QueueTest, SourceSignalledFromAWorkerWakesTheMainLoop) {
+TEST_F(ThreadedQueue, SourceSignalledFromAWorkerWakesTheMainLoop) {
     struct State {
         std::atomic<int> performed{0};
         std::thread::id performer;
@@ -147,7 +147,7 @@ TEST_F(QueueTest, SourceSignalledFromAWorkerWakesTheMainLoop) {
     CFRelease(source);
 }
 
-TEST_F(QueueTest, RunInModeEnds) {
+TEST_F(ThreadedQueue, RunInModeEnds) {
     // A thread's own loop without sources has nothing to wait for.
     std::thread([] {
         EXPECT_NE(CFRunLoopGetCurrent(), CFRunLoopGetMain());
@@ -165,7 +165,7 @@ TEST_F(QueueTest, RunInModeEnds) {
 }
 
 // A handler that posts to its own window on every event cannot hold the pump.
-TEST_F(QueueTest, SelfPostingHandlerDoesNotHoldThePump) {
+TEST_F(ThreadedQueue, SelfPostingHandlerDoesNotHoldThePump) {
     TestWindow w;
     const EventTypeSpec spec{kProgressClass, kProgressKind};
     InstallWindowEventHandler(
@@ -179,4 +179,32 @@ TEST_F(QueueTest, SelfPostingHandlerDoesNotHoldThePump) {
     EXPECT_GT(_PumpEvents(), 0u);
     EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);
     FlushEventQueue(GetMainEventQueue());
+}
+
+// A host waits for workers by the commands dispatched from the queue; commands sent directly do
+// not count.
+TEST_F(ThreadedQueue, DispatchedCommandsAreCounted) {
+    const UInt32 done = fourCC("Kdon");
+    auto commandEvent = [](UInt32 id) {
+        EventRef e = nullptr;
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0, &e);
+        HICommand command{0, id, {nullptr, 0}};
+        SetEventParameter(e, kEventParamDirectObject, typeHICommand, sizeof command, &command);
+        return e;
+    };
+    const ItemCount before = _CountDispatchedCommands(done);
+    EventRef sent = commandEvent(done);
+    SendEventToEventTarget(sent, GetApplicationEventTarget());
+    ReleaseEvent(sent);
+    std::thread worker([&] {
+        for (UInt32 id : {done, fourCC("othr"), done}) {
+            EventRef e = commandEvent(id);
+            PostEventToQueue(GetMainEventQueue(), e, kEventPriorityHigh);
+            ReleaseEvent(e);
+        }
+    });
+    worker.join();
+    EXPECT_EQ(_CountDispatchedCommands(done), before);
+    _PumpEvents();
+    EXPECT_EQ(_CountDispatchedCommands(done), before + 2);
 }

@@ -65,6 +65,62 @@ bool ParseSetting(const std::string& text, HostSetting& setting, std::string& er
     return true;
 }
 
+// SIG:ID=VALUE, for --set and --answer.
+bool ParseSetControl(const std::string& option, const std::string& text, HostAction& action,
+                     std::string& error) {
+    size_t equals = text.find('=');
+    action.kind = HostAction::kSetControl;
+    action.text = text;
+    if (equals == std::string::npos) {
+        error = option + " needs SIG:ID=VALUE, got \"" + text + "\"";
+        return false;
+    }
+    if (!ParseControlID(text.substr(0, equals), action.signature, action.id, error)) {
+        error = option + ": " + error;
+        return false;
+    }
+    action.value = text.substr(equals + 1);
+    return true;
+}
+
+// CMD (one to four characters) or SIG:ID=VALUE.
+bool ParseAnswer(const std::string& text, HostAction& action, std::string& error) {
+    if (text.find('=') != std::string::npos) {
+        return ParseSetControl("--answer", text, action, error);
+    }
+    action.kind = HostAction::kCommand;
+    action.text = text;
+    if (!ParseCommandCode(text, action.command)) {
+        error = "--answer needs a command of one to four characters or SIG:ID=VALUE, got \"" +
+                text + "\"";
+        return false;
+    }
+    return true;
+}
+
+// CMD[@SECONDS]: the command (default seconds 30, at most 600).
+bool ParseWait(const std::string& text, HostAction& action, std::string& error) {
+    action.kind = HostAction::kWait;
+    action.text = text;
+    action.seconds = 30;
+    size_t at = text.find('@');
+    std::string command = text.substr(0, at);
+    if (at != std::string::npos) {
+        std::string bound = text.substr(at + 1);
+        auto [end, ec] = std::from_chars(bound.data(), bound.data() + bound.size(), action.seconds);
+        if (bound.empty() || ec != std::errc() || end != bound.data() + bound.size() ||
+            action.seconds < 0 || action.seconds > 600) {
+            error = "--wait: the bound is seconds from 0 to 600, got \"" + bound + "\"";
+            return false;
+        }
+    }
+    if (!ParseCommandCode(command, action.command)) {
+        error = "--wait needs CMD[@SECONDS], got \"" + text + "\"";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string DefaultPPDPath() {
@@ -95,6 +151,11 @@ std::string FourCharCodeText(UInt32 code) {
         text += (c >= 0x20 && c <= 0x7E) ? char(c) : '?';
     }
     return text;
+}
+
+bool ParseCommandCode(const std::string& text, UInt32& code) {
+    return !text.empty() && text.size() <= 4 &&
+           ParseFourCharCode(text + std::string(4 - text.size(), ' '), code);
 }
 
 bool ParseControlID(const std::string& text, OSType& signature, SInt32& id, std::string& error) {
@@ -164,23 +225,29 @@ bool ParseArguments(const std::vector<std::string>& args, HostOptions& options,
             }
             options.settings.push_back(setting);
         } else if (arg == "--set") {
-            if (!value(text)) {
-                return false;
-            }
-            size_t equals = text.find('=');
             HostAction action;
-            action.kind = HostAction::kSetControl;
-            action.text = text;
-            if (equals == std::string::npos) {
-                error = "--set needs SIG:ID=VALUE, got \"" + text + "\"";
+            if (!value(text) || !ParseSetControl("--set", text, action, error)) {
                 return false;
             }
-            if (!ParseControlID(text.substr(0, equals), action.signature, action.id, error)) {
-                error = "--set: " + error;
-                return false;
-            }
-            action.value = text.substr(equals + 1);
             options.actions.push_back(action);
+        } else if (arg == "--answer") {
+            HostAction action;
+            if (!value(text) || !ParseAnswer(text, action, error)) {
+                return false;
+            }
+            options.answers.push_back(action);
+        } else if (arg == "--wait") {
+            HostAction action;
+            if (!value(text) || !ParseWait(text, action, error)) {
+                return false;
+            }
+            options.actions.push_back(action);
+        } else if (arg == "--home") {
+            if (!value(options.home)) {
+                return false;
+            }
+        } else if (arg == "--drawing") {
+            options.drawing = true;
         } else if (arg == "--click") {
             if (!value(text)) {
                 return false;
@@ -371,8 +438,25 @@ Scripted user actions (applied in order while the panels are open):
   --scrap TEXT          put TEXT on the scrap as text, for a paste (--press past)
   --press CMD           process the four-character command CMD in the dialog window
   --advance SECONDS     let SECONDS pass on the toolkit's clock (timers fire)
+  --wait CMD[@SECONDS]  wait, up to SECONDS of real time (default 30, at most 600), until a
+                        panel's background work has reported: until one more posted command
+                        CMD (e.g. KWFe, a worker's completion) has reached the dialog than
+                        earlier --wait CMD took; events are delivered meanwhile. A wait that
+                        runs out is reported (-9875) and the run goes on
+
+Dialogs, alerts and sheets the panels show (they wait for the user in a modal loop):
+  --answer STEP         the next answer, in order, each time a dialog waits: CMD presses the
+                        button whose command is CMD (one to four characters, padded with
+                        blanks: ok is 'ok  ', not! is Cancel), SIG:ID=VALUE sets a control of
+                        the dialog as --set does (a field's text). One STEP is used each time
+                        the dialog waits. With no answer left the host presses Cancel, then
+                        OK; the report lists every dialog and what answered it
 
 Run:
+  --home DIR            HOME for the run, so that the per-user files (the printer address list
+                        Library/Preferences/VYR.TolvanePrinter.plist) have a home of their own
+  --drawing             report what the dialog window's panes draw, as text (one line per
+                        rectangle, line, text or image, in window coordinates), after the actions
   --reinit              call Sync with reinitialisation after Initialize (as the dialog does
                         when the print settings are replaced)
   --syncs N             committing Syncs at the end (default 1)

@@ -19,6 +19,7 @@ struct HostAction {
         kCommand,    // process a command (HICommand) in the dialog window
         kAdvance,    // let time pass on the toolkit's clock (timers fire)
         kScrap,      // put text on the scrap (clipboard), for a later paste
+        kWait,       // wait (wall clock, bounded) until a command posted by a worker arrives
     };
     Kind kind = kSetControl;
     OSType signature = 0;
@@ -26,9 +27,10 @@ struct HostAction {
     std::string value;  // kSetControl: the new value or text; kType: the keys (escapes
                         // decoded); kScrap: the text
     SInt16 part = 10;   // kClick: the part (10 button, 20 up arrow, 21 down arrow)
-    double seconds = 0; // kClick: how long the mouse is held; kAdvance: the time
-    UInt32 command = 0;
-    std::string text; // as given, for messages
+    double seconds = 0; // kClick: how long the mouse is held; kAdvance: the time; kWait: the
+                        // bound
+    UInt32 command = 0; // kCommand: the command; kWait: the command waited for
+    std::string text;   // as given, for messages
 };
 
 // One print settings item to place into the ticket before the panels are initialised.
@@ -50,6 +52,11 @@ struct HostOptions {
     std::string servers;      // folder of simulated print servers; empty: the default
     std::vector<HostSetting> settings;
     std::vector<HostAction> actions;
+    // Answers to the modal dialogs, alerts and sheets the panels show, in order: kCommand (press
+    // a button by its command) or kSetControl (set a control of the dialog).
+    std::vector<HostAction> answers;
+    std::string home;       // HOME for the run: where the per-user files live
+    bool drawing = false;   // report what the dialog window's panes draw
     std::string ticketOut;  // write the final print settings ticket here
     bool sheet = false;     // the dialog is a sheet on a document window
     SInt16 windowTop = 200; // content top of the dialog window (free window)
@@ -75,6 +82,8 @@ bool DecodeTypedKeys(const std::string& text, std::string& keys, std::string& er
 bool ParseControlID(const std::string& text, OSType& signature, SInt32& id, std::string& error);
 // A four-character code.
 bool ParseFourCharCode(const std::string& text, UInt32& code);
+// A command of one to four characters, padded with blanks ("ok" is 'ok  ').
+bool ParseCommandCode(const std::string& text, UInt32& code);
 std::string FourCharCodeText(UInt32 code);
 
 // The --help text: every option.

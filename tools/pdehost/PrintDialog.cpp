@@ -4,9 +4,13 @@
 
 #include <sys/stat.h>
 
+#include "platform/quickdraw/QDDisplayList.h"
+
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -104,6 +108,7 @@ PrintDialog::PrintDialog(const HostOptions& options) : mOptions(options) {
 }
 
 PrintDialog::~PrintDialog() {
+    _SetModalResponder(nullptr, nullptr);
     if (mWindow != nullptr) {
         DisposeWindow(mWindow);
     }
@@ -128,6 +133,15 @@ void PrintDialog::PumpEvents() {
 }
 
 bool PrintDialog::Setup(std::string& error) {
+    if (!mOptions.home.empty()) {
+        setenv("HOME", mOptions.home.c_str(), 1);
+    }
+    _SetModalResponder(AnswerDialog, this);
+    for (const HostAction& action : mOptions.actions) {
+        if (action.kind == HostAction::kWait) {
+            mDispatchedBefore[action.command] = _CountDispatchedCommands(action.command);
+        }
+    }
     struct stat info;
     if (stat(mOptions.ppd.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         error = "no PPD file at " + mOptions.ppd;
@@ -398,7 +412,7 @@ void PrintDialog::Start() {
 
 bool PrintDialog::ApplyActions(std::string& error) {
     for (const HostAction& action : mOptions.actions) {
-        if (!ApplyAction(action, error)) {
+        if (!ApplyAction(action, mWindow, mResult.actions, error)) {
             return false;
         }
         PumpEvents();
@@ -538,9 +552,10 @@ bool PrintDialog::Collect(std::string& error) {
     return true;
 }
 
-bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
-    auto record = [this, &action](const char* option, OSStatus status) {
-        mResult.actions.push_back({std::string(option) + " " + action.text, status});
+bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::vector<PDECall>& log,
+                              std::string& error) {
+    auto record = [&log, &action](const char* option, OSStatus status) {
+        log.push_back({std::string(option) + " " + action.text, status});
     };
     switch (action.kind) {
     case HostAction::kCommand: {
@@ -548,12 +563,12 @@ bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
         command.commandID = action.command;
         command.attributes = kHICommandFromWindow;
         OSStatus status = SendUserEvent(kEventClassCommand, kEventCommandProcess, typeHICommand,
-                                        sizeof(command), &command, GetWindowEventTarget(mWindow));
+                                        sizeof(command), &command, GetWindowEventTarget(window));
         record("--press", status);
         return true;
     }
     case HostAction::kType: {
-        OSStatus status = _TypeText(mWindow, action.value.c_str());
+        OSStatus status = _TypeText(window, action.value.c_str());
         if (status != noErr) {
             error = "cannot type \"" + action.value + "\": no control has the keyboard focus";
             return false;
@@ -563,6 +578,9 @@ bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
     }
     case HostAction::kAdvance:
         record("--advance", _AdvanceEventClock(action.seconds));
+        return true;
+    case HostAction::kWait:
+        record("--wait", Wait(action));
         return true;
     case HostAction::kScrap: {
         ScrapRef scrap = nullptr;
@@ -585,7 +603,7 @@ bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
     const std::string name = FourCharCodeText(action.signature) + ":" + std::to_string(action.id);
     ControlID id = {action.signature, action.id};
     ControlRef control = nullptr;
-    if (GetControlByID(mWindow, &id, &control) != noErr || control == nullptr) {
+    if (GetControlByID(window, &id, &control) != noErr || control == nullptr) {
         error = "no control " + name + " in the dialog (action " + action.text + ")";
         return false;
     }
@@ -607,7 +625,7 @@ bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
         }
         CFRelease(text);
         if (status == noErr) {
-            status = ClearKeyboardFocus(mWindow);
+            status = ClearKeyboardFocus(window);
         }
         record("--set", status);
         return true;
@@ -656,6 +674,129 @@ bool PrintDialog::ApplyAction(const HostAction& action, std::string& error) {
     return true;
 }
 
+OSStatus PrintDialog::Wait(const HostAction& action) {
+    const UInt32 command = action.command;
+    const ItemCount wanted = mDispatchedBefore[command] + mWaitedFor[command] + 1;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(action.seconds);
+    _PumpEvents();
+    while (_CountDispatchedCommands(command) < wanted) {
+        std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
+        if (left.count() <= 0) {
+            return eventLoopTimedOutErr;
+        }
+        _WaitForEvents(std::min(left.count(), 0.1));
+    }
+    ++mWaitedFor[command];
+    return noErr;
+}
+
+Boolean PrintDialog::AnswerDialog(WindowRef window, void* refcon) {
+    return static_cast<PrintDialog*>(refcon)->Answer(window);
+}
+
+namespace {
+
+// How the report names a waiting window: its title, else its first line of text.
+std::string DescribeWindow(WindowRef window) {
+    CFStringRef title = nullptr;
+    CopyWindowTitleAsCFString(window, &title);
+    std::string text = TextOf(title);
+    if (title != nullptr) {
+        CFRelease(title);
+    }
+    const ControlID firstLine = {0x616C7274 /* 'alrt' */, 1};
+    ControlRef line = nullptr;
+    CFStringRef message = nullptr;
+    if (text.empty() && GetControlByID(window, &firstLine, &line) == noErr &&
+        GetControlData(line, kControlEntireControl, kControlStaticTextCFStringTag, sizeof message,
+                       &message, nullptr) == noErr) {
+        text = TextOf(message);
+        CFRelease(message);
+    }
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+bool PrintDialog::Answer(WindowRef window) {
+    HostAction answer;
+    if (mNextAnswer < mOptions.answers.size()) {
+        answer = mOptions.answers[mNextAnswer++];
+    } else {
+        // No answer left: Cancel, then OK, so that the run cannot wait for ever.
+        if (window != mFallbackWindow) {
+            mFallbackWindow = window;
+            mFallbacks = 0;
+        }
+        if (mFallbacks >= 2) {
+            return false;
+        }
+        answer.kind = HostAction::kCommand;
+        answer.command = mFallbacks++ == 0 ? kHICommandCancel : kHICommandOK;
+        answer.text = FourCharCodeText(answer.command) + " (no answer left)";
+    }
+    // The answer's place is taken first: a dialog it opens (an alert over the dialog) is
+    // answered, and recorded, before this answer returns.
+    const std::string name = DescribeWindow(window) + ": ";
+    const size_t slot = mResult.dialogs.size();
+    mResult.dialogs.push_back({name + "--answer " + answer.text, noErr});
+    std::vector<PDECall> log;
+    std::string error;
+    if (ApplyAction(answer, window, log, error) && !log.empty()) {
+        mResult.dialogs[slot] = {name + log.back().operation, log.back().status};
+    } else {
+        mResult.dialogs[slot] = {name + "--answer " + answer.text + ": " + error, paramErr};
+    }
+    return true;
+}
+
+namespace {
+
+std::string RectText(const Rect& r) {
+    return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) +
+           "," + std::to_string(r.right);
+}
+
+std::string ColorText(const RGBColor& c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red >> 8, c.green >> 8, c.blue >> 8);
+    return text;
+}
+
+std::string DrawingLine(const qd::DisplayItem& item) {
+    static const char* const kNames[] = {"frameRect",  "paintRect", "eraseRect",
+                                         "invertRect", "frameOval", "paintOval",
+                                         "line",       "text",      "image"};
+    std::string line = kNames[static_cast<int>(item.op)];
+    switch (item.op) {
+    case qd::Op::line:
+        return line + " " + std::to_string(item.from.h) + "," + std::to_string(item.from.v) +
+               " to " + std::to_string(item.to.h) + "," + std::to_string(item.to.v) + " " +
+               ColorText(item.color);
+    case qd::Op::text:
+        return line + " " + QuoteBytes(item.text) + " at " + std::to_string(item.from.h) + "," +
+               std::to_string(item.from.v) + " size " + std::to_string(item.size) + " " +
+               ColorText(item.color);
+    case qd::Op::image:
+        return line + " " + item.image + " in " + RectText(item.rect);
+    default:
+        return line + " " + RectText(item.rect) + " " + ColorText(item.color);
+    }
+}
+
+} // namespace
+
+void PrintDialog::CollectDrawing() {
+    CGrafPtr port = GetWindowPort(mWindow);
+    qd::clearDisplayList(port);
+    DrawControls(mWindow);
+    mResult.drawing.clear();
+    for (const qd::DisplayItem& item : qd::displayList(port)) {
+        mResult.drawing.push_back(DrawingLine(item));
+    }
+}
+
 bool RunDialog(const HostOptions& options, DialogResult& result, std::string& error) {
     if (!options.servers.empty()) {
         tolvsim::SetServerFolder(options.servers);
@@ -668,6 +809,9 @@ bool RunDialog(const HostOptions& options, DialogResult& result, std::string& er
     if (ok) {
         dialog.Start();
         ok = dialog.ApplyActions(error);
+        if (options.drawing) {
+            dialog.CollectDrawing();
+        }
         // The panels are closed and released whether or not every action could be applied.
         dialog.Finish();
     }
@@ -791,7 +935,23 @@ std::string FormatReport(const HostOptions& options, const DialogResult& result)
         out << "\nActions:\n";
         for (const PDECall& action : result.actions) {
             out << "  " << action.operation << " -> " << action.status
-                << (action.status == eventNotHandledErr ? " (not handled)" : "") << "\n";
+                << (action.status == eventNotHandledErr ? " (not handled)" : "")
+                << (action.status == eventLoopTimedOutErr ? " (timed out)" : "") << "\n";
+        }
+    }
+    if (!result.dialogs.empty()) {
+        out << "\nDialogs answered:\n";
+        for (const PDECall& answer : result.dialogs) {
+            out << "  " << answer.operation << " -> " << answer.status << "\n";
+        }
+    }
+    if (options.drawing) {
+        out << "\nDrawing of the dialog window:\n";
+        if (result.drawing.empty()) {
+            out << "  (nothing)\n";
+        }
+        for (const std::string& line : result.drawing) {
+            out << "  " << line << "\n";
         }
     }
     if (!result.alerts.empty()) {

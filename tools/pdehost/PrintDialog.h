@@ -6,6 +6,7 @@
 // Tests use it directly (RunDialog, or the steps one by one); pdehost's main formats its result.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +61,9 @@ struct DialogResult {
     std::vector<PanelRun> panels;
     std::vector<PDECall> actions; // each action and its event's status
     int printCommands = 0; // 'ok  ' commands the Print button sent (a pane may refuse the click)
-    std::vector<std::string> alerts; // the message of each alert shown during the run, in order
+    std::vector<std::string> alerts;  // the message of each alert shown during the run, in order
+    std::vector<PDECall> dialogs;     // each answer given to a waiting dialog, alert or sheet
+    std::vector<std::string> drawing; // --drawing: what the panes draw, one line per item
     std::vector<std::pair<SInt16, SInt16>> windowMoves; // (left, top) of each move, in order
     Rect windowBounds{0, 0, 0, 0};                      // final content bounds
     std::string ticketXML;   // the print settings ticket as an XML property list
@@ -94,6 +97,8 @@ public:
     // Ticket, job data and window state; then writes --ticket-out. False when that file cannot
     // be written.
     bool Collect(std::string& error);
+    // Draws the dialog window's controls afresh and keeps what they drew as text lines.
+    void CollectDrawing();
 
     PMPrintSession Session() const { return mSession; }
     PMTicketRef PrintSettings() const;
@@ -112,7 +117,13 @@ private:
     bool AddPrintButton();
     static OSStatus PrintCommandHandler(EventHandlerCallRef call, EventRef event, void* userData);
     bool AddSettings(std::string& error);
-    bool ApplyAction(const HostAction& action, std::string& error);
+    // Applies the action in `window`, logging it in `log`.
+    bool ApplyAction(const HostAction& action, WindowRef window, std::vector<PDECall>& log,
+                     std::string& error);
+    OSStatus Wait(const HostAction& action);
+    // The modal responder: plays the next --answer in the waiting window.
+    static Boolean AnswerDialog(WindowRef window, void* refcon);
+    bool Answer(WindowRef window);
 
     HostOptions mOptions;
     PMPrintSession mSession = nullptr;
@@ -120,6 +131,11 @@ private:
     WindowRef mParentWindow = nullptr;   // the document window a sheet belongs to
     std::vector<std::string> mPreloaded; // job-data paths in the settings the run started from
     ItemCount mAlertsBefore = 0;         // alerts of the process before the dialog was set up
+    size_t mNextAnswer = 0;
+    WindowRef mFallbackWindow = nullptr; // the dialog answered without script, and how often
+    int mFallbacks = 0;
+    std::map<UInt32, ItemCount> mDispatchedBefore; // per --wait command, at Setup
+    std::map<UInt32, ItemCount> mWaitedFor;        // per --wait command, the arrivals taken
     DialogResult mResult;
 };
 

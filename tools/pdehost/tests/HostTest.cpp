@@ -147,6 +147,12 @@ TEST(HostOptionsTest, BadArgumentsAreRefusedWithTheReason) {
         {{"--setting", "=1", "A"}, "KEY=VALUE"},
         {{"--window-top", "-5", "A"}, "not a number from 0"},
         {{"--orientation", "9", "A"}, "not a number from 0 to 4"},
+        {{"--answer", "toolong", "A"}, "one to four characters"},
+        {{"--answer", "Im:1=x", "A"}, "SIG:ID"},
+        {{"--wait", "KWFe@-1", "A"}, "seconds from 0 to 600"},
+        {{"--wait", "KWFe@601", "A"}, "seconds from 0 to 600"},
+        {{"--wait", "@5", "A"}, "CMD[@SECONDS]"},
+        {{"--home"}, "--home needs a value"},
     };
     for (const auto& c : cases) {
         HostOptions options;
@@ -177,6 +183,10 @@ TEST(HostOptionsTest, HelpDocumentsEveryOption) {
         {"--reinit"},
         {"--syncs", "1"},
         {"--ticket-out", "x"},
+        {"--answer", "ok"},
+        {"--wait", "KWFe@1"},
+        {"--home", "x"},
+        {"--drawing"},
         {"--help"},
         {"-h"},
     };

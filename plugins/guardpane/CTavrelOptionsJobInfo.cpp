@@ -1,0 +1,149 @@
+// The job-information records: owner, password, comment, account number and secure-print
+// password as "%%TAVREL:" comment lines at site 30, the print time at site 81, handed to the
+// vendor's filter in a job-data file whose path goes into the print settings ticket.
+#include "CTavrelOptions.h"
+
+#include "CDateInfo.h"
+#include "pdeutils/JobDataFile.h"
+#include "platform/cf/CFStringUTF8.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Encodings of the characters the filter's comment parsing cannot take.
+struct ProblemChar {
+    char c;
+    const char* code;
+};
+constexpr ProblemChar kProblemChars[] = {
+    {'\'', "<27>"}, {',', "<2C>"}, {'\r', "<0D>"}, {'\n', "<0A>"}};
+
+const char* CodeFor(char c) {
+    for (const ProblemChar& p : kProblemChars) {
+        if (p.c == c) {
+            return p.code;
+        }
+    }
+    return nullptr;
+}
+
+// A length-prefixed field as text whose line breaks became blanks: user text cannot end its
+// comment line early or add lines of its own.
+std::string OneLine(ConstStr255Param field) {
+    std::string text(reinterpret_cast<const char*>(field + 1), field[0]);
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// The scrambled form of a password; empty when it cannot be scrambled.
+std::string Scrambled(ConstStr255Param field) {
+    char buffer[2 * 255 + 1] = {};
+    std::memcpy(buffer, field + 1, field[0]);
+    return CTavrelOptions::EncryptUserPassword(buffer, sizeof buffer) ? buffer : "";
+}
+
+std::string Line(const char* keyword, const std::string& value) {
+    return std::string("%%TAVREL: ") + keyword + " " + value + "\n";
+}
+
+bool AddRecord(CFMutableArrayRef records, SInt32 site, const std::string& line) {
+    CFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt32Type, &site));
+    CFRef<CFDataRef> data(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(line.data()),
+                                       static_cast<CFIndex>(line.size())));
+    if (!number || !data) {
+        return false;
+    }
+    CFArrayAppendValue(records, number.get());
+    CFArrayAppendValue(records, data.get());
+    return true;
+}
+
+} // namespace
+
+bool CTavrelOptions::SwitchCUPSProblemChars(char* text, size_t size) {
+    if (text == nullptr || size == 0) {
+        return false;
+    }
+    std::string out;
+    bool whole = true;
+    for (const char* p = text; *p != '\0' && p < text + size; ++p) {
+        const char* code = CodeFor(*p);
+        const std::string piece = code != nullptr ? code : std::string(1, *p);
+        if (out.size() + piece.size() >= size) {
+            whole = false;
+            break;
+        }
+        out += piece;
+    }
+    std::memcpy(text, out.c_str(), out.size() + 1);
+    return whole;
+}
+
+CFArrayRef CTavrelOptions::CreateJobInfoRecords() const {
+    // The longest comment, each character encoded as four.
+    char comment[4 * 255 + 1] = {};
+    const std::string clearComment = OneLine(mData.comment);
+    std::memcpy(comment, clearComment.data(), clearComment.size());
+    SwitchCUPSProblemChars(comment, sizeof comment);
+
+    const std::string lines[] = {
+        Line("DocOwner", OneLine(mData.owner)),
+        Line("Password", Scrambled(mData.password)),
+        Line("DocComment", comment),
+        Line("AccountNumber", OneLine(mData.accountNumber)),
+        Line("SecurePassword", Scrambled(mData.securePassword)),
+    };
+    CFRef<CFMutableArrayRef> records(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    if (!records) {
+        return nullptr;
+    }
+    for (const std::string& line : lines) {
+        if (!AddRecord(records.get(), kTavrelJobInfoSite, line)) {
+            return nullptr;
+        }
+    }
+    if (mData.printTime != 0) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%%%%VYRPrintTime: %u\n",
+                      static_cast<unsigned>(CDateInfo(mData.printTime).SecondsSince1970AsGMT()));
+        if (!AddRecord(records.get(), kTavrelPrintTimeSite, line)) {
+            return nullptr;
+        }
+    }
+    return records.release();
+}
+
+OSStatus CTavrelOptions::SetInfoPaneOptionsInPPDDict(CFMutableDictionaryRef) {
+    if (!PMTicketIsValid(mPrintSettingsTicket)) {
+        return paramErr;
+    }
+    CFRef<CFArrayRef> records(CreateJobInfoRecords());
+    CFRef<CFDataRef> xml(records
+                             ? CFPropertyListCreateData(nullptr, records.get(),
+                                                        kCFPropertyListXMLFormat_v1_0, 0, nullptr)
+                             : nullptr);
+    if (!xml) {
+        return memFullErr;
+    }
+    CFStringRef written = nullptr;
+    OSStatus status = WriteJobDataFile(kJobDataFilePrefix, xml.get(), &written);
+    CFRef<CFStringRef> path(written);
+    if (status != noErr) {
+        return status;
+    }
+    CFRef<CFStringRef> key(
+        CFStringCreateWithCString(nullptr, kTavrelJobDataKey, kCFStringEncodingUTF8));
+    CFRef<CFStringRef> client(
+        CFStringCreateWithCString(nullptr, kTavrelJobDataClient, kCFStringEncodingUTF8));
+    status = PMTicketSetCFString(mPrintSettingsTicket, client.get(), key.get(), path.get(), false);
+    if (status != noErr) {
+        // Not handed over: the file would reach nobody.
+        std::remove(CFStringToUTF8(path.get()).c_str());
+    }
+    return status;
+}

@@ -1,0 +1,222 @@
+// The job-information records and their job-data file.
+#include "CDateInfo.h"
+#include "CTavrelOptions.h"
+#include "GuardpaneTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdeutils/JobDataFile.h"
+#include "platform/cf/CFRef.h"
+#include "platform/cf/CFStringUTF8.h"
+
+namespace {
+
+using guardpane_test::TempHome;
+using Record = std::pair<SInt32, std::string>;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<Record> Decode(CFArrayRef records) {
+    std::vector<Record> out;
+    for (CFIndex i = 0; i + 1 < CFArrayGetCount(records); i += 2) {
+        SInt32 site = 0;
+        CFNumberGetValue(static_cast<CFNumberRef>(CFArrayGetValueAtIndex(records, i)),
+                         kCFNumberSInt32Type, &site);
+        auto data = static_cast<CFDataRef>(CFArrayGetValueAtIndex(records, i + 1));
+        out.emplace_back(site, std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                                           CFDataGetLength(data)));
+    }
+    return out;
+}
+
+class TavrelJobInfo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CModelInfo::SetTavrelPrinterName(nullptr, "Zul");
+        mPanel.reset(CTavrelOptions::CreateInstance(nullptr, false));
+        ASSERT_EQ(PMTicketCreate(nullptr, kPMPrintSettingsTicket, &mTicket), noErr);
+        mPanel->SetPrintSettingsTicket(mTicket);
+    }
+    void TearDown() override {
+        for (const std::string& path : mWritten) {
+            std::remove(path.c_str());
+        }
+        PMTicketRelease(mTicket);
+        SetJobDataWriteHook(nullptr);
+    }
+
+    std::vector<Record> Records() {
+        CFRef<CFArrayRef> records(mPanel->CreateJobInfoRecords());
+        return records ? Decode(records.get()) : std::vector<Record>{};
+    }
+
+    // The path stored in the ticket, "" when none.
+    std::string StoredPath() {
+        CFStringRef path = nullptr;
+        if (PMTicketGetCFString(mTicket, CFSTR("VYR.PSData.Tavrel"), &path) != noErr) {
+            return "";
+        }
+        mWritten.push_back(CFStringToUTF8(path));
+        return mWritten.back();
+    }
+
+    bool Set(Str255 field, const char* text) { return CTavrelOptions::SetText(field, text, 255); }
+
+    TempHome mHome;
+    std::unique_ptr<CTavrelOptions> mPanel;
+    PMTicketRef mTicket = kPMNoTicket;
+    std::vector<std::string> mWritten;
+};
+
+TEST_F(TavrelJobInfo, EmptyTextsGiveFiveBareLinesAtSite30) {
+    const std::vector<Record> expected = {
+        {30, "%%TAVREL: DocOwner \n"},       {30, "%%TAVREL: Password \n"},
+        {30, "%%TAVREL: DocComment \n"},     {30, "%%TAVREL: AccountNumber \n"},
+        {30, "%%TAVREL: SecurePassword \n"},
+    };
+    EXPECT_EQ(Records(), expected);
+}
+
+TEST_F(TavrelJobInfo, TheFileHoldsTheRecordsAndItsPathGoesIntoTheTicket) {
+    ASSERT_EQ(mPanel->SetInfoPaneOptionsInPPDDict(nullptr), noErr);
+    const std::string path = StoredPath();
+    ASSERT_EQ(path.rfind(kJobDataFilePrefix, 0), 0u) << path;
+    const std::string xml = ReadFile(path);
+    // "%%TAVREL: DocOwner \n" in base64, as the property list holds it.
+    EXPECT_NE(xml.find("JSVUQVZSRUw6IERvY093bmVyIAo="), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    CFStringRef client = nullptr;
+    ASSERT_EQ(PMTicketGetItemInfo(mTicket, CFSTR("VYR.PSData.Tavrel"), &client, nullptr), noErr);
+    EXPECT_EQ(CFStringToUTF8(client), kTavrelJobDataClient);
+}
+
+TEST_F(TavrelJobInfo, FilledTextsScrambledPasswordsAndAnEncodedComment) {
+    ASSERT_TRUE(Set(mPanel->Data().owner, "Ann"));
+    ASSERT_TRUE(Set(mPanel->Data().password, "abc"));
+    ASSERT_TRUE(Set(mPanel->Data().comment, "a,b'c"));
+    ASSERT_TRUE(Set(mPanel->Data().accountNumber, "4711"));
+    ASSERT_TRUE(mPanel->SetSecurePrintPassword("secret"));
+    const std::vector<Record> expected = {
+        {30, "%%TAVREL: DocOwner Ann\n"},
+        {30, "%%TAVREL: Password 7D8J96\n"},
+        {30, "%%TAVREL: DocComment a<2C>b<27>c\n"},
+        {30, "%%TAVREL: AccountNumber 4711\n"},
+        {30, "%%TAVREL: SecurePassword 888M96A28E89\n"},
+    };
+    EXPECT_EQ(Records(), expected);
+    // The record's own password stays in clear.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mPanel->Data().password + 1), 3), "abc");
+}
+
+TEST_F(TavrelJobInfo, LineBreaksInUserTextBecomeBlanks) {
+    ASSERT_TRUE(Set(mPanel->Data().owner, "Ann\n%%TAVREL: Password x"));
+    ASSERT_TRUE(Set(mPanel->Data().comment, "one\r\ntwo"));
+    ASSERT_TRUE(Set(mPanel->Data().accountNumber, "12\r34"));
+    const std::vector<Record> records = Records();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[0].second, "%%TAVREL: DocOwner Ann %%TAVREL: Password x\n");
+    EXPECT_EQ(records[2].second, "%%TAVREL: DocComment one  two\n");
+    EXPECT_EQ(records[3].second, "%%TAVREL: AccountNumber 12 34\n");
+}
+
+TEST_F(TavrelJobInfo, TheLongestCommentOfProblemCharactersIsEncodedWhole) {
+    ASSERT_TRUE(Set(mPanel->Data().comment, std::string(255, ',').c_str()));
+    std::string encoded;
+    for (int i = 0; i < 255; ++i) {
+        encoded += "<2C>";
+    }
+    EXPECT_EQ(Records()[2].second, "%%TAVREL: DocComment " + encoded + "\n");
+}
+
+TEST_F(TavrelJobInfo, SwitchCUPSProblemCharsStopsAtTheBufferAndSaysSo) {
+    // 2 + 4 x 4 = 18 characters do not fit 16 bytes: the text ends before the first code that
+    // did not fit whole.
+    char small[16] = "ab,'\r\n";
+    EXPECT_FALSE(CTavrelOptions::SwitchCUPSProblemChars(small, sizeof small));
+    EXPECT_STREQ(small, "ab<2C><27><0D>");
+    char fits[32] = "ab,'\r\n";
+    EXPECT_TRUE(CTavrelOptions::SwitchCUPSProblemChars(fits, sizeof fits));
+    EXPECT_STREQ(fits, "ab<2C><27><0D><0A>");
+    char empty[4] = "";
+    EXPECT_TRUE(CTavrelOptions::SwitchCUPSProblemChars(empty, sizeof empty));
+    EXPECT_STREQ(empty, "");
+}
+
+// The print time line in two zones: 15 January 2008 12:00 local time.
+class PrintTimeZones : public TavrelJobInfo,
+                       public ::testing::WithParamInterface<std::pair<const char*, UInt32>> {
+protected:
+    void TearDown() override {
+        unsetenv("TZ");
+        CFTimeZoneResetSystem();
+        TavrelJobInfo::TearDown();
+    }
+};
+
+TEST_P(PrintTimeZones, ASixthRecordAtSite81CarriesGMTSeconds) {
+    setenv("TZ", GetParam().first, 1);
+    CFTimeZoneResetSystem();
+    DateTimeRec noon{2008, 1, 15, 12, 0, 0, 0};
+    ASSERT_TRUE(mPanel->SetPrintTime(CDateInfo(&noon)));
+    const std::vector<Record> records = Records();
+    ASSERT_EQ(records.size(), 6u);
+    EXPECT_EQ(records[5],
+              Record(81, "%%VYRPrintTime: " + std::to_string(GetParam().second) + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, PrintTimeZones,
+                         ::testing::Values(std::make_pair("UTC", 1200398400u),
+                                           std::make_pair("Europe/Berlin", 1200394800u)),
+                         [](const auto& info) {
+                             std::string name = info.param.first;
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name;
+                         });
+
+TEST_F(TavrelJobInfo, APrintTimePastThe32BitSecondsIsRefused) {
+    DateTimeRec late{2040, 3, 1, 9, 0, 0, 0};
+    EXPECT_FALSE(mPanel->SetPrintTime(CDateInfo(&late)));
+    EXPECT_EQ(mPanel->Data().printTime, 0u);
+    DateTimeRec fine{2039, 12, 1, 9, 0, 0, 0};
+    EXPECT_TRUE(mPanel->SetPrintTime(CDateInfo(&fine)));
+    EXPECT_FALSE(mPanel->SetPrintTime(CDateInfo(&late)));
+    EXPECT_EQ(CDateInfo(mPanel->Data().printTime).Year(), 2039); // kept, not wrapped
+}
+
+TEST_F(TavrelJobInfo, TheSecurePrintPasswordTakesUpTo32LettersOrDigits) {
+    EXPECT_TRUE(mPanel->SetSecurePrintPassword(std::string(32, 'a')));
+    EXPECT_FALSE(mPanel->SetSecurePrintPassword(std::string(33, 'a')));
+    EXPECT_FALSE(mPanel->SetSecurePrintPassword("pass word"));
+    EXPECT_FALSE(mPanel->SetSecurePrintPassword("p\xc3\xa4ss"));
+    EXPECT_EQ(mPanel->Data().securePassword[0], 32); // unchanged by the refused ones
+    const std::string line = Records()[4].second;
+    EXPECT_EQ(line.size(), std::string("%%TAVREL: SecurePassword \n").size() + 64);
+}
+
+TEST_F(TavrelJobInfo, AFailedWriteStoresNoPath) {
+    SetJobDataWriteHook([](size_t, int* error) {
+        *error = ENOSPC;
+        return false;
+    });
+    EXPECT_NE(mPanel->SetInfoPaneOptionsInPPDDict(nullptr), noErr);
+    EXPECT_EQ(StoredPath(), "");
+}
+
+TEST_F(TavrelJobInfo, WithoutATicketNothingIsWritten) {
+    mPanel->SetPrintSettingsTicket(kPMNoTicket);
+    EXPECT_EQ(mPanel->SetInfoPaneOptionsInPPDDict(nullptr), paramErr);
+}
+
+} // namespace

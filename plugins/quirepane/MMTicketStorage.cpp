@@ -1,0 +1,90 @@
+#include "plugins/quirepane/MMTicketStorage.h"
+
+#include "pdeutils/PDEIdentity.h"
+#include "pdeutils/VYRJobTicket.h"
+#include "plugins/quirepane/MMMainEntryController.h"
+
+namespace {
+
+constexpr OSStatus kNoCache = -1;
+
+CFRef<CFMutableDictionaryRef> NewDictionary() {
+    return CFRef<CFMutableDictionaryRef>(CFDictionaryCreateMutable(
+        kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+}
+
+MMSaveFunc WriterInto(CFMutableDictionaryRef dictionary) {
+    return [dictionary](CFStringRef key, CFStringRef value) {
+        CFDictionarySetValue(dictionary, key, value);
+        return OSStatus(noErr);
+    };
+}
+
+// Reads give 0 and the key's string (retained), or none when the key holds no string.
+MMRestoreFunc ReaderOf(CFDictionaryRef dictionary) {
+    return [dictionary](CFStringRef key, CFStringRef* value) {
+        CFTypeRef found = CFDictionaryGetValue(dictionary, key);
+        bool text = found != nullptr && CFGetTypeID(found) == CFStringGetTypeID();
+        *value = text ? static_cast<CFStringRef>(CFRetain(found)) : nullptr;
+        return OSStatus(noErr);
+    };
+}
+
+} // namespace
+
+CFStringRef CreateMixedMediaKey() {
+    return CreateClientIdentifier(CFSTR(".MixedMediaKey"));
+}
+
+OSStatus SaveMMPresets(const MMMainEntryController& controller, JobTicket& ticket,
+                       CFStringRef client) {
+    CFRef<CFMutableDictionaryRef> presets = NewDictionary();
+    CFRef<CFStringRef> key(CreateMixedMediaKey());
+    if (!presets || !key) {
+        return memFullErr;
+    }
+    OSStatus status = controller.SaveSettings(WriterInto(presets.get()), kMMPresetsPrefix);
+    MMKeepFirstError(status, ticket.Set(client, key.get(), presets.get(), false));
+    return status;
+}
+
+OSStatus RestoreMMPresets(MMMainEntryController& controller, JobTicket& ticket) {
+    CFRef<CFStringRef> key(CreateMixedMediaKey());
+    CFDictionaryRef presets = nullptr;
+    OSStatus status = key ? ticket.Get(key.get(), presets) : memFullErr;
+    if (status == noErr && presets != nullptr) {
+        controller.RestoreSettings(ReaderOf(presets), kMMPresetsPrefix);
+    }
+    return status;
+}
+
+void CacheCurrentMMSettings(MMMainEntryController& controller) {
+    CFRef<CFMutableDictionaryRef>& cache = controller.CancelCache();
+    cache = NewDictionary();
+    if (cache) {
+        controller.SaveSettings(WriterInto(cache.get()), kMMCachePrefix);
+    }
+}
+
+OSStatus ResetMMFromCache(MMMainEntryController& controller) {
+    CFRef<CFMutableDictionaryRef>& cache = controller.CancelCache();
+    if (!cache) {
+        return kNoCache;
+    }
+    return controller.RestoreSettings(ReaderOf(cache.get()), kMMCachePrefix);
+}
+
+void EraseCachedMMSettings(MMMainEntryController& controller) {
+    controller.CancelCache().reset();
+}
+
+OSStatus OutMMPostscriptData(const MMMainEntryController& controller, VYRJobTicket& jobTicket) {
+    if (!jobTicket.Valid()) {
+        return paramErr;
+    }
+    std::string output = controller.GetCompleteOutput();
+    if (!jobTicket.Add(kMMPostScriptSite, output.data(), UInt32(output.size()))) {
+        return memFullErr;
+    }
+    return noErr;
+}

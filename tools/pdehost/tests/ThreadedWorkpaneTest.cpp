@@ -1,0 +1,131 @@
+// The host with a panel that runs a worker thread and shows dialogs (Workpane): scripted answers
+// to the server-address dialog and to alerts, waiting for the worker's completion, a home of its
+// own for the per-user address list, and the pane's drawing. The suite's name begins with
+// "Threaded": `make test-tsan` runs it under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/pdehost/HostOptions.h"
+#include "tools/pdehost/PrintDialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pdehost::DialogResult;
+using pdehost::HostOptions;
+
+class ThreadedWorkpane : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mHome = fs::temp_directory_path() / ("workpane-home-" + std::to_string(getpid()));
+        fs::remove_all(mHome);
+        fs::create_directories(mHome);
+        if (const char* home = std::getenv("HOME")) {
+            mOldHome = home;
+        }
+    }
+    void TearDown() override {
+        setenv("HOME", mOldHome.c_str(), 1);
+        fs::remove_all(mHome);
+    }
+    // Runs the dialog over Workpane with the arguments (options, no bundle) and a home of its own.
+    DialogResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--home", mHome.string()});
+        args.push_back(VYR_WORKPANE_BUNDLE);
+        HostOptions options;
+        std::string error;
+        DialogResult result;
+        EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
+        EXPECT_TRUE(pdehost::RunDialog(options, result, error)) << error;
+        mReport = pdehost::FormatReport(options, result);
+        return result;
+    }
+    static std::string Summary(const DialogResult& result, const std::string& title) {
+        for (const auto& [t, value] : result.panels.at(0).summary) {
+            if (t == title) {
+                return value;
+            }
+        }
+        return "(no line " + title + ")";
+    }
+    std::string AddressList() const {
+        std::ifstream in(mHome / "Library/Preferences/VYR.TolvanePrinter.plist");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path mHome;
+    std::string mOldHome;
+    std::string mReport;
+};
+
+// No address yet: the pane asks for one, the answer is stored in the home's address list and the
+// worker's completion is waited for.
+TEST_F(ThreadedWorkpane, AnsweredAddressStartsTheWorkerAndIsStored) {
+    DialogResult result = Run({"--answer", "paed:0=10.9.8.7", "--answer", "ok", "--wait", "KWFe"});
+    EXPECT_EQ(Summary(result, "Address"), "10.9.8.7");
+    EXPECT_EQ(Summary(result, "Completions"), "1");
+    EXPECT_EQ(Summary(result, "Reports"), "3"); // start, update, end
+    EXPECT_EQ(Summary(result, "Status"), "done, 8 characters");
+    ASSERT_EQ(result.actions.size(), 1u);
+    EXPECT_EQ(result.actions[0].status, noErr);
+    ASSERT_EQ(result.dialogs.size(), 2u);
+    EXPECT_EQ(result.dialogs[0].operation, "\"Two-Way Communication\": --set paed:0=10.9.8.7");
+    EXPECT_NE(AddressList().find("<string>10.9.8.7</string>"), std::string::npos);
+    EXPECT_NE(mReport.find("Dialogs answered:"), std::string::npos);
+
+    // The next dialog finds the address in the same home; switching two-way on stores the flag,
+    // and the run after that starts the worker at once, without a dialog.
+    result = Run({"--set", "bidi:0=1"});
+    EXPECT_TRUE(result.dialogs.empty());
+    EXPECT_EQ(Summary(result, "Two-way"), "on");
+    result = Run({"--wait", "KWFe@30"});
+    EXPECT_TRUE(result.dialogs.empty());
+    EXPECT_EQ(Summary(result, "Completions"), "1");
+}
+
+// Without answers the host cancels the dialog; a wait for a worker that never starts runs out.
+TEST_F(ThreadedWorkpane, UnansweredDialogIsCancelledAndWaitRunsOut) {
+    DialogResult result = Run({"--wait", "KWFe@0.2"});
+    ASSERT_EQ(result.dialogs.size(), 1u);
+    EXPECT_EQ(result.dialogs[0].operation,
+              "\"Two-Way Communication\": --press not! (no answer left)");
+    EXPECT_EQ(Summary(result, "Address"), "");
+    EXPECT_EQ(Summary(result, "Completions"), "0");
+    ASSERT_EQ(result.actions.size(), 1u);
+    EXPECT_EQ(result.actions[0].status, eventLoopTimedOutErr);
+    EXPECT_NE(mReport.find("(timed out)"), std::string::npos);
+}
+
+// Answers go to the dialog or alert that waits, in order: the invalid-address alert over the
+// dialog takes the second answer, and its Cancel closes the dialog as cancelled.
+TEST_F(ThreadedWorkpane, AnswersReachNestedAlertsInOrder) {
+    DialogResult result =
+        Run({"--answer", "paed:0=bad_name", "--answer", "ok", "--answer", "not!"});
+    ASSERT_EQ(result.dialogs.size(), 3u);
+    EXPECT_EQ(result.dialogs[2].operation,
+              "\"The address is not valid. Use letters, digits, hyphens and dots only.\": "
+              "--press not!");
+    EXPECT_EQ(Summary(result, "Address"), "");
+    EXPECT_TRUE(AddressList().empty());
+}
+
+TEST_F(ThreadedWorkpane, AlertAnswerAndDrawing) {
+    DialogResult result = Run({"--answer", "paed:0=srv", "--answer", "ok", "--wait", "KWFe",
+                               "--press", "tell", "--answer", "not!", "--drawing"});
+    EXPECT_EQ(Summary(result, "Alert"), "not!");
+    ASSERT_EQ(result.dialogs.size(), 3u);
+    EXPECT_EQ(result.dialogs[2].operation, "\"Workpane asks\": --press not!");
+    ASSERT_FALSE(result.drawing.empty());
+    EXPECT_NE(mReport.find("text \"Status: done, 3 characters\" at "), std::string::npos)
+        << mReport;
+}
+
+} // namespace
