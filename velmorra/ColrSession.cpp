@@ -43,6 +43,7 @@ TolvStatus ColrSession::OpenSession() {
 }
 
 AsyncTicket* ColrSession::OpenSessionAsync() {
+    CloseSession();
     return StartOpen([this](NBTicket t) {
         return COLR_openSession(Handle(), GetColorSettingsName().c_str(), "CSET", "GUEST",
                                 CurrentLocale(mOwner), "MacVelmorra", "", &mSession, t);

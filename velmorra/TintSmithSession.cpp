@@ -44,6 +44,7 @@ AsyncTicket* TintSmithSession::OpenSessionAsync(const char* name) {
 }
 
 AsyncTicket* TintSmithSession::OpenSessionAsync() {
+    CloseSession(); // another set may be asked for: the open session is not left behind
     return StartOpen([this](NBTicket t) {
         return CLDF_openSession(Handle(), mName.c_str(), "", "", "", "", 2, &mSession, t);
     });

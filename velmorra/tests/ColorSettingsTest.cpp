@@ -8,6 +8,7 @@
 #include "ppd/PPDXPopupControl.h"
 #include "ppd/PPDXRollDown.h"
 #include "ppd/VYRPPD.h"
+#include "velmorra/AsyncTicket.h"
 #include "velmorra/ColrSession.h"
 #include "velmorra/DeviceLinkHelper.h"
 #include "velmorra/Localization.h"
@@ -100,6 +101,28 @@ TEST_F(ColorSettingsTest, KeysAreReadInKeywordOrderWithNamesDefaultsAndValues) {
 
 // A key met again replaces its container (the earlier one is freed: the leak check of the
 // sanitizer run covers it). USEMIXEDMEDIA keeps only its default with the option.
+TEST_F(ColorSettingsTest, AsynchronousOpenKeepsTheNameForLaterOpens) {
+    mClient = std::make_unique<Velmorra>("127.0.0.2", 0);
+    ASSERT_TRUE(mClient->ConnectToServer(false));
+    TintSmithSession* s = mClient->GetTintSmithSession();
+    std::unique_ptr<AsyncTicket> ticket(s->OpenSessionAsync("Zul-ii Default"));
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_EQ(s->GetState(), SessionBasedClass::kStateOpening);
+    float percent = 0;
+    int32_t error = -1;
+    while (!s->IsDone(&percent, &error)) {
+    }
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(s->IsOpen());
+    EXPECT_EQ(s->CloseSession(), 0);
+    EXPECT_EQ(s->OpenSession(), 0); // the stored name
+    EXPECT_EQ(s->GetColorSettingsName(), "Zul-ii Default");
+    EXPECT_EQ(tolvsim::CallsNamed("CLDF_openSession").size(), 2u);
+    EXPECT_EQ(s->OpenSession("Nope"), kTolvErrNotFound);
+    EXPECT_FALSE(s->IsOpen());
+    EXPECT_EQ(tolvsim::CallsNamed("CLDF_closeSession").size(), 2u); // the open one first
+}
+
 TEST_F(ColorSettingsTest, RepeatedKeyReplacesAndMixedMediaKeyIsOptional) {
     for (bool mixedMedia : {false, true}) {
         ClientOptions().readMixedMediaKey = mixedMedia;

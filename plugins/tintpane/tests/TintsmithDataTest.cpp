@@ -4,6 +4,7 @@
 
 #include "pdeutils/JobTicket.h"
 #include "pdeutils/PDEIdentity.h"
+#include "pdeutils/tests/TestSupport.h"
 #include "platform/printcore/PMSession.h"
 #include "plugins/common/ItemPostScript.h"
 #include "plugins/tintpane/ExpertColorFeatures.h"
@@ -257,6 +258,20 @@ TEST_F(TintsmithDataTest, SummaryLinesThenAgainFromTheModeLine) {
     EXPECT_EQ(Text(title.get()), "Mode");
     ASSERT_EQ(mData->GetSummaryLine(title.get(), value.get(), more), 1);
     EXPECT_EQ(Text(title.get()), "Image Smoothing");
+}
+
+TEST_F(TintsmithDataTest, ServerAddressOfTheCurrentPrinter) {
+    testsupport::ScopedHome home;
+    Open("sample.ppd");
+    bool enabled = false;
+    EXPECT_EQ(mData->GetTolvanePrinterAddress(nullptr, &enabled), nullptr);
+    ASSERT_TRUE(mData->SetTolvanePrinterAddress(nullptr, CFSTR("127.0.0.2"), true));
+    ASSERT_TRUE(mData->SetIPAddressEnabled(false));
+    mData->ResetTolvanePrinterList(); // read back from the file
+    EXPECT_EQ(Text(mData->GetTolvanePrinterAddress(CFSTR("Vanta"), &enabled)), "127.0.0.2");
+    EXPECT_FALSE(enabled);
+    TintsmithData again(mSession, mPPD.get(), false, nullptr);
+    EXPECT_EQ(Text(again.GetTolvanePrinterAddress(nullptr, nullptr)), "127.0.0.2");
 }
 
 // The parsed PPD, with the server popups made in it, goes into the print settings ticket and
