@@ -20,3 +20,8 @@ CFTypeRef resourceTableEntry(CFDictionaryRef table, SInt16 id);
 CFBundleRef copyResourceFileBundle(SInt16 refNum);
 // Sets what ResError reports to the calling thread.
 void setResError(OSErr err);
+
+// Whether refNum is a bundle resource map that is open now.
+bool resourceMapIsOpen(SInt16 refNum);
+// A map was closed: when it was the current file, the application's file becomes current.
+void resourceMapClosed(SInt16 refNum);

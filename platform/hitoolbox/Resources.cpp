@@ -45,17 +45,17 @@ SInt16 CurResFile(void) {
 }
 
 void UseResFile(SInt16 refNum) {
-    bool builtIn = refNum == kSystemResFile || refNum == kApplicationResFile;
-    CFBundleRef map = builtIn ? nullptr : copyResourceFileBundle(refNum);
-    if (map != nullptr) {
-        CFRelease(map);
-    }
-    if (builtIn || map != nullptr) {
+    if (refNum == kSystemResFile || refNum == kApplicationResFile || resourceMapIsOpen(refNum)) {
         gCurrentResFile.store(refNum);
         tResError = noErr;
     } else {
         tResError = resFNotFound;
     }
+}
+
+void resourceMapClosed(SInt16 refNum) {
+    SInt16 expected = refNum;
+    gCurrentResFile.compare_exchange_strong(expected, kApplicationResFile);
 }
 
 SInt16 UniqueID(ResType theType) {
