@@ -16,7 +16,7 @@ std::string passwordText(ControlRef c) {
                        nullptr) != noErr) {
         return "(no password)";
     }
-    CFHolder<CFStringRef> held(s);
+    CFRef<CFStringRef> held(s);
     return text(s);
 }
 
@@ -74,9 +74,10 @@ TEST_F(EditTextTest, PasswordFieldShowsBulletsAndKeepsThePassword) {
     ASSERT_EQ(SetControlData(c, kControlEntireControl, kControlEditTextPasswordTag, 6, bytes),
               noErr);
     EXPECT_EQ(passwordText(c), "secret");
-    CFHolder<CFStringRef> pin = cf("1234");
+    CFRef<CFStringRef> pin = cf("1234");
+    CFStringRef pinText = pin.get();
     ASSERT_EQ(SetControlData(c, kControlEntireControl, kControlEditTextPasswordCFStringTag,
-                             sizeof pin.ref, &pin.ref),
+                             sizeof pinText, &pinText),
               noErr);
     EXPECT_EQ(bytesOf(c, kControlEditTextPasswordTag), "1234");
     EXPECT_EQ(controlText(c).size(), 4u * 3u);
@@ -99,9 +100,10 @@ TEST_F(EditTextTest, PasteReplacesTheSelectionAndRunsTheValidation) {
     ASSERT_EQ(SetControlData(c, kControlEntireControl, kControlEditTextValidationProcTag,
                              sizeof validation, &validation),
               noErr);
-    CFHolder<CFStringRef> start = cf("hello");
-    SetControlData(c, kControlEntireControl, kControlEditTextCFStringTag, sizeof start.ref,
-                   &start.ref);
+    CFRef<CFStringRef> start = cf("hello");
+    CFStringRef startText = start.get();
+    SetControlData(c, kControlEntireControl, kControlEditTextCFStringTag, sizeof startText,
+                   &startText);
     ControlEditTextSelectionRec sel{1, 4};
     SetControlData(c, kControlEntireControl, kControlEditTextSelectionTag, sizeof sel, &sel);
     gValidations = 0;
@@ -149,18 +151,19 @@ TEST_F(EditTextTest, WindowDescriptionsMarkPasswordFields) {
         ASSERT_EQ(write(fd, plist.data(), plist.size()), static_cast<ssize_t>(plist.size()));
         close(fd);
         IBNibRef nib = nullptr;
-        EXPECT_EQ(_CreateNibReferenceWithURL(fileURL(path), &nib), c.expected);
+        EXPECT_EQ(_CreateNibReferenceWithURL(fileURL(path).get(), &nib), c.expected);
         unlink(path);
         if (nib == nullptr) {
             continue;
         }
         WindowRef w = nullptr;
-        ASSERT_EQ(CreateWindowFromNib(nib, cf("W"), &w), noErr);
+        ASSERT_EQ(CreateWindowFromNib(nib, cf("W").get(), &w), noErr);
         DisposeNibReference(nib);
         ControlRef f = controlByID(w, fourCC("test"), 1);
-        CFHolder<CFStringRef> pin = cf("42");
-        SetControlData(f, kControlEntireControl, kControlEditTextCFStringTag, sizeof pin.ref,
-                       &pin.ref);
+        CFRef<CFStringRef> pin = cf("42");
+        CFStringRef pinText = pin.get();
+        SetControlData(f, kControlEntireControl, kControlEditTextCFStringTag, sizeof pinText,
+                       &pinText);
         EXPECT_EQ(passwordText(f), "42");
         DisposeWindow(w);
     }
