@@ -2,6 +2,7 @@
 // that browsing and resolving never run on the caller's thread. A service seen on several
 // interfaces or protocols is one service: it is announced at its first sighting and removed at
 // its last.
+#include "platform/netservices/CFNetServices.h"
 #include "platform/netservices/NetServicesBackend.h"
 
 #include <avahi-client/client.h>
@@ -43,16 +44,18 @@ template <typename T> std::vector<UInt8> bytesOf(const T& value) {
 
 std::vector<UInt8> socketAddress(const AvahiAddress& address, uint16_t port) {
     if (address.proto == AVAHI_PROTO_INET) {
-        sockaddr_in in{};
-        in.sin_family = AF_INET;
-        in.sin_port = htons(port);
-        in.sin_addr.s_addr = address.data.ipv4.address;
+        NetServiceSocketAddress4 in{};
+        in.length = sizeof in;
+        in.family = AF_INET;
+        in.port = htons(port);
+        std::memcpy(in.addr, &address.data.ipv4.address, sizeof in.addr);
         return bytesOf(in);
     }
-    sockaddr_in6 in6{};
-    in6.sin6_family = AF_INET6;
-    in6.sin6_port = htons(port);
-    std::memcpy(&in6.sin6_addr, address.data.ipv6.address, sizeof in6.sin6_addr);
+    NetServiceSocketAddress6 in6{};
+    in6.length = sizeof in6;
+    in6.family = AF_INET6;
+    in6.port = htons(port);
+    std::memcpy(in6.addr, address.data.ipv6.address, sizeof in6.addr);
     return bytesOf(in6);
 }
 

@@ -4,7 +4,8 @@
 // service type. Found and removed services are reported through the browser's callback on that
 // loop's thread, one CFNetService per notice (flag kCFNetServiceFlagRemove for a removal); a
 // service announced on several interfaces is reported once. Resolving fills the service's
-// addressing: one CFData per address, holding a `sockaddr_in` (16 bytes) or a `sockaddr_in6`.
+// addressing: one CFData per address, in the BSD socket-address layout (a length byte, then the
+// family byte): `NetServiceSocketAddress4` (16 bytes) or `NetServiceSocketAddress6` (28 bytes).
 //
 // Browsing runs on a thread of its own over the Avahi daemon (libavahi-client); it never blocks
 // the caller. Where no daemon can be reached, a search finds nothing and one line on the standard
@@ -19,6 +20,24 @@
 CF_EXTERN_C_BEGIN
 
 typedef struct __CFNetService* CFNetServiceRef;
+
+// The socket addresses of a resolved service. Port and address in network byte order; family
+// AF_INET or AF_INET6 of this system.
+typedef struct {
+    UInt8 length; // 16
+    UInt8 family;
+    UInt16 port;
+    UInt8 addr[4];
+    UInt8 zero[8];
+} NetServiceSocketAddress4;
+typedef struct {
+    UInt8 length; // 28
+    UInt8 family;
+    UInt16 port;
+    UInt32 flowInfo;
+    UInt8 addr[16];
+    UInt32 scopeID;
+} NetServiceSocketAddress6;
 typedef struct __CFNetServiceBrowser* CFNetServiceBrowserRef;
 
 typedef struct {
@@ -90,3 +109,8 @@ CF_EXPORT Boolean CFNetServiceResolve(CFNetServiceRef service, CFStreamError* er
 CF_EXPORT CFArrayRef CFNetServiceGetAddressing(CFNetServiceRef service);
 
 CF_EXTERN_C_END
+
+#ifdef __cplusplus
+static_assert(sizeof(NetServiceSocketAddress4) == 16, "the IPv4 socket address is 16 bytes");
+static_assert(sizeof(NetServiceSocketAddress6) == 28, "the IPv6 socket address is 28 bytes");
+#endif

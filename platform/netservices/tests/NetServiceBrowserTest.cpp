@@ -82,8 +82,8 @@ public:
     CFRef<CFNetServiceBrowserRef> browser;
 };
 
-const sockaddr_in& asIPv4(const std::vector<UInt8>& bytes) {
-    return *reinterpret_cast<const sockaddr_in*>(bytes.data());
+const NetServiceSocketAddress4& asIPv4(const std::vector<UInt8>& bytes) {
+    return *reinterpret_cast<const NetServiceSocketAddress4*>(bytes.data());
 }
 
 TEST(NetServiceBrowser, AnAnnouncedServiceIsFoundAndResolvesToItsLoopbackAddress) {
@@ -96,10 +96,12 @@ TEST(NetServiceBrowser, AnAnnouncedServiceIsFoundAndResolvesToItsLoopbackAddress
     EXPECT_EQ(found.type, "_tavrel_remote_ui._tcp");
     EXPECT_EQ(found.domain, "local");
     ASSERT_EQ(found.addresses.size(), 1u);
-    ASSERT_EQ(found.addresses[0].size(), sizeof(sockaddr_in));
-    EXPECT_EQ(asIPv4(found.addresses[0]).sin_family, AF_INET);
-    EXPECT_EQ(ntohs(asIPv4(found.addresses[0]).sin_port), 8163);
-    EXPECT_EQ(ntohl(asIPv4(found.addresses[0]).sin_addr.s_addr), INADDR_LOOPBACK);
+    ASSERT_EQ(found.addresses[0].size(), 16u);
+    const NetServiceSocketAddress4& address = asIPv4(found.addresses[0]);
+    EXPECT_EQ(address.length, 16);
+    EXPECT_EQ(address.family, AF_INET);
+    EXPECT_EQ(ntohs(address.port), 8163);
+    EXPECT_EQ(std::vector<int>(address.addr, address.addr + 4), (std::vector<int>{127, 0, 0, 1}));
 }
 
 TEST(NetServiceBrowser, AWithdrawnServiceIsReportedRemovedOnce) {
@@ -173,8 +175,7 @@ TEST(NetServiceBrowser, NoticesFromAnotherThreadArriveOnTheRunLoopInOrder) {
     backend.script = {{false, "A", "_t._tcp", "local"},
                       {false, "B", "_t._tcp", "local"},
                       {true, "A", "_t._tcp", "local"}};
-    sockaddr_in in{};
-    in.sin_family = AF_INET;
+    NetServiceSocketAddress4 in{16, AF_INET, 0, {10, 0, 0, 1}, {}};
     backend.addresses["B"] = {std::vector<UInt8>(reinterpret_cast<UInt8*>(&in),
                                                  reinterpret_cast<UInt8*>(&in) + sizeof in)};
     _CFNetServicesSetBackend(&backend);
