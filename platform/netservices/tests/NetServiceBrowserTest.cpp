@@ -7,6 +7,7 @@
 #include "platform/netservices/NetServicesBackend.h"
 
 #include "PrivateAvahi.h"
+#include "ScriptedBackend.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -147,43 +148,16 @@ TEST(NetServiceBrowser, WithoutADaemonASearchFindsNothingAndSaysSoOnce) {
     EXPECT_EQ(said.find("no Avahi daemon"), said.rfind("no Avahi daemon")) << said;
 }
 
-// Notices from another thread, addresses as given.
-class ScriptedBackend : public NetServicesBackend {
-public:
-    std::unique_ptr<NetServicesSearch> Search(const std::string& type, const std::string&,
-                                              Sink sink, std::string*) override {
-        searchedType = type;
-        std::thread([sink, this] {
-            for (const NetServiceNotice& n : script) {
-                sink(n);
-            }
-        }).join();
-        return std::make_unique<NetServicesSearch>();
-    }
-    bool Resolve(const NetServiceNotice& service, double,
-                 std::vector<std::vector<UInt8>>* out) override {
-        *out = addresses[service.name];
-        return !out->empty();
-    }
-    std::string searchedType;
-    std::vector<NetServiceNotice> script;
-    std::map<std::string, std::vector<std::vector<UInt8>>> addresses;
-};
-
 TEST(NetServiceBrowser, NoticesFromAnotherThreadArriveOnTheRunLoopInOrder) {
     ScriptedBackend backend;
     backend.script = {{false, "A", "_t._tcp", "local"},
                       {false, "B", "_t._tcp", "local"},
                       {true, "A", "_t._tcp", "local"}};
-    NetServiceSocketAddress4 in{16, AF_INET, 0, {10, 0, 0, 1}, {}};
-    backend.addresses["B"] = {std::vector<UInt8>(reinterpret_cast<UInt8*>(&in),
-                                                 reinterpret_cast<UInt8*>(&in) + sizeof in)};
-    _CFNetServicesSetBackend(&backend);
+    backend.addresses["B"] = {ScriptedBackend::Address(AF_INET, {10, 0, 0, 1})};
     Browsing browsing;
     ASSERT_TRUE(browsing.Search());
     EXPECT_TRUE(browsing.notices.empty()); // nothing before the loop runs
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
-    _CFNetServicesSetBackend(nullptr);
     EXPECT_EQ(backend.searchedType, kType);
     ASSERT_EQ(browsing.notices.size(), 3u);
     EXPECT_EQ(browsing.notices[0].name, "A");
@@ -195,12 +169,10 @@ TEST(NetServiceBrowser, NoticesFromAnotherThreadArriveOnTheRunLoopInOrder) {
 TEST(NetServiceBrowser, AnInvalidatedBrowserDeliversNothingMore) {
     ScriptedBackend backend;
     backend.script = {{false, "A", "_t._tcp", "local"}};
-    _CFNetServicesSetBackend(&backend);
     Browsing browsing;
     ASSERT_TRUE(browsing.Search());
     CFNetServiceBrowserInvalidate(browsing.browser.get());
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
-    _CFNetServicesSetBackend(nullptr);
     EXPECT_TRUE(browsing.notices.empty());
 }
 

@@ -26,6 +26,9 @@ namespace private_avahi {
 inline std::map<std::string, std::string> ReadState() {
     std::map<std::string, std::string> values;
     const char* path = std::getenv("VYR_AVAHI_STATE");
+#ifdef VYR_AVAHI_STATE_FILE
+    path = path != nullptr ? path : VYR_AVAHI_STATE_FILE;
+#endif
     std::ifstream in(path != nullptr ? path : "");
     std::string line;
     while (std::getline(in, line)) {
