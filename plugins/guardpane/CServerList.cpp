@@ -151,7 +151,9 @@ void CServerList::ShowRows() const {
                         kDataBrowserItemNoProperty);
 }
 
-CFStringRef CServerList::NameAt(CFIndex index) const { return stringAt(mNames.get(), index); }
+CFStringRef CServerList::NameAt(CFIndex index) const {
+    return stringAt(mNames.get(), index);
+}
 
 CFStringRef CServerList::AddressAt(CFIndex index) const {
     return stringAt(mAddresses.get(), index);
@@ -169,7 +171,10 @@ std::vector<DataBrowserItemID> CServerList::ItemsWithAddress(CFStringRef address
 
 OSStatus CServerList::DataBrowserItemDataGet(ControlRef browser, DataBrowserItemID item,
                                              DataBrowserPropertyID property,
-                                             DataBrowserItemDataRef data) {
+                                             DataBrowserItemDataRef data, Boolean setValue) {
+    if (setValue) {
+        return errDataBrowserPropertyNotSupported; // the cells are not edited
+    }
     auto* list = reinterpret_cast<CServerList*>(GetControlReference(browser));
     CFIndex index = static_cast<CFIndex>(item) - 1;
     CFStringRef text = nullptr;

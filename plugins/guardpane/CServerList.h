@@ -14,8 +14,8 @@
 #include "platform/netservices/CFNetServices.h"
 
 enum : DataBrowserPropertyID {
-    kServerNameProperty = 'bNam',
-    kServerAddressProperty = 'ipAd',
+    kServerNameProperty = 0x624E616D,    // 'bNam'
+    kServerAddressProperty = 0x69704164, // 'ipAd'
 };
 
 class CServerList {
@@ -52,7 +52,7 @@ public:
 
     static OSStatus DataBrowserItemDataGet(ControlRef browser, DataBrowserItemID item,
                                            DataBrowserPropertyID property,
-                                           DataBrowserItemDataRef data);
+                                           DataBrowserItemDataRef data, Boolean setValue);
     static void DataBrowserItemChanged(ControlRef browser, DataBrowserItemID item,
                                        DataBrowserItemNotification message);
 
