@@ -51,6 +51,13 @@ protected:
         ClearDrawing();
         Draw1Control(Control(0x52657355 /* 'ResU' */, 1000));
     }
+    // Waits (bounded: 20 s) until `count` connects were made: the worker is hung in the last.
+    static bool ConnectsWaiting(size_t count) {
+        for (int i = 0; i < 400 && tolvsim::CallsNamed("INIT_connect").size() < count; ++i) {
+            usleep(50000);
+        }
+        return tolvsim::CallsNamed("INIT_connect").size() == count;
+    }
     OSStatus Press(UInt32 commandID) {
         HICommand command{};
         command.commandID = commandID;
@@ -179,7 +186,7 @@ TEST_F(ThreadedGaugepane, TrayRowsFollowTheAreaSevenNormalEightCompact) {
         // Labels: at the row top recorded from the window, raised 5 x i + 15 when compact.
         for (int i = 0; i < c.trays; ++i) {
             const int raised = c.trays > 7 ? 5 * i + 15 : 0;
-            EXPECT_EQ(Bounds(0, 130 + i).top, 86 + 60 + 27 * i - raised) << i;
+            EXPECT_EQ(Bounds(0, 130 + i).top, area.top + 27 * i - raised) << i;
             EXPECT_EQ(Bounds(0, 150 + i).top, Bounds(0, 130 + i).top);
         }
         // Tray 3 of the servers is at 11%: not red; tray 1 at 37%.
@@ -226,10 +233,8 @@ TEST_F(ThreadedGaugepane, TonerBarsStayInsideTheirBoxes) {
     // M at 9: red background (inside 13 wide) and a red label.
     bool redInside = false;
     for (const auto& item : Painted(13)) {
-        redInside = redInside || (item.rect.left == frames[1].rect.left + 1 &&
-                                  item.color.red == 0xDD6B && item.color.green == 0x08C2) ||
-                    (item.rect.left == frames[1].rect.left + 1 && item.color.green == 0 &&
-                     item.color.red > 0);
+        redInside = redInside || (item.rect.left == frames[1].rect.left + 1 && item.color.red > 0 &&
+                                  item.color.green == 0 && item.color.blue == 0);
     }
     EXPECT_TRUE(redInside);
     ControlFontStyleRec style{};
@@ -312,13 +317,15 @@ TEST_F(ThreadedGaugepane, HungServerBlocksNeitherRefreshNorClose) {
     tolvsim::InjectFault(hang);
     StoreAddress("127.0.0.7");
     Open(PlainPPD());
+    ASSERT_TRUE(ConnectsWaiting(1));
     EXPECT_EQ(Press(kRefresh), eventNotHandledErr); // passed on after its action
+    ASSERT_TRUE(ConnectsWaiting(2));
     _PumpEvents();
     const DialogResult& result = Finish();
     EXPECT_TRUE(result.panels.at(0).summary.empty());
     EXPECT_TRUE(result.dialogs.empty()); // a cancelled query reports nothing
     EXPECT_EQ(tolvsim::OpenConnections(), 0);
-    EXPECT_GE(tolvsim::CallsNamed("INIT_connect").size(), 2u);
+    EXPECT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 2u);
 }
 
 // Refresh clears the display and asks again; the new result replaces the old.
