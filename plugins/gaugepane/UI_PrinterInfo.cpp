@@ -324,7 +324,9 @@ void UI_PrinterInfo::DrawTray(int32_t i, const Rect& area, int rowBottom, bool c
     PaintRect(&inside);
     Rect part = LevelPart(inside, tray->GetLevel(), rows.rowHeight);
     RGBForeColor(&kLight);
-    PaintRect(&part);
+    if (!EmptyRect(&part)) {
+        PaintRect(&part);
+    }
     RGBForeColor(&kGrey);
     for (int v = part.top + 1; v < part.bottom; v += 2) {
         MoveTo(part.left, SInt16(v));
