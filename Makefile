@@ -41,6 +41,9 @@ fuzz: deps
 # panel's calls and summary lines, the print settings ticket and the job-data records.
 demo: build
 	$(BUILD)/tools/pdehost/pdehost $(sort $(wildcard $(BUILD)/bundles/*.plugin))
+	rm -rf $(BUILD)/demo-home
+	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home --answer paed:0=127.0.0.7 \
+		--answer ok --wait KWFe --drawing $(BUILD)/bundles/Gaugepane.plugin
 
 # PPD parse benchmarks (not part of the tests): VYRPPD against libcups' ppdOpenFile, and parsing
 # against rebuilding from saved settings, over the sample PPD and large annotated real PPDs.
