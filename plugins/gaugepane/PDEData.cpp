@@ -48,8 +48,8 @@ CFStringRef PDEData::GetTolvanePrinterAddress(CFStringRef printerName) {
 
 bool PDEData::SetTolvanePrinterAddress(CFStringRef printerName, const char* address) {
     CFStringRef name = printerName != nullptr ? printerName : mPrinterName.get();
-    CFRef<CFStringRef> text(
-        CFStringCreateWithCString(nullptr, address != nullptr ? address : "", kCFStringEncodingUTF8));
+    CFRef<CFStringRef> text(CFStringCreateWithCString(nullptr, address != nullptr ? address : "",
+                                                      kCFStringEncodingUTF8));
     // Read afresh, so that the two-way flag another panel stored for the printer is kept.
     if (name == nullptr || !text || !ResetTolvanePrinterList()) {
         return false;

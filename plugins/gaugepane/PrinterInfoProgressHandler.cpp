@@ -89,8 +89,7 @@ OSStatus PrinterInfoProgressHandler::PrinterInfoProgressEventHandler(EventHandle
                           nullptr, &command) != noErr) {
         return eventNotHandledErr;
     }
-    return static_cast<PrinterInfoProgressHandler*>(userData)->ProcessProgressEvent(command,
-                                                                                     event);
+    return static_cast<PrinterInfoProgressHandler*>(userData)->ProcessProgressEvent(command, event);
 }
 
 OSStatus PrinterInfoProgressHandler::ProcessProgressEvent(const HICommand& command,

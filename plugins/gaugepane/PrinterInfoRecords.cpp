@@ -99,8 +99,7 @@ CFStringRef GetLocalizedColorName(CFStringRef name) {
 }
 
 std::unique_ptr<PDE_TrayInfo> MakeTrayRecord(const TrayInfo& tray, int32_t index) {
-    int32_t percent =
-        GetTrayPercent(float(tray.GetCurrentLevel()), float(tray.GetMaxCapacity()));
+    int32_t percent = GetTrayPercent(float(tray.GetCurrentLevel()), float(tray.GetMaxCapacity()));
     return std::make_unique<PDE_TrayInfo>(tray.GetTrayName(), tray.GetMediaName(), index + 1,
                                           percent);
 }

@@ -126,8 +126,8 @@ void UI_Panel::MakeDisplay() {
     SetControlReference(mResultPane, reinterpret_cast<SRefCon>(this));
     SetControlData(mResultPane, kControlEntireControl, kControlUserPaneDrawProcTag, sizeof draw,
                    &draw);
-    mDisplay = std::make_unique<UI_PrinterInfo>(mWindow, mData->HideToner(),
-                                                mData->BinPaperLevel(), mData);
+    mDisplay = std::make_unique<UI_PrinterInfo>(mWindow, mData->HideToner(), mData->BinPaperLevel(),
+                                                mData);
     mData->SetPrinterInfo(mDisplay.get());
 }
 

@@ -11,9 +11,8 @@
 
 namespace {
 
-const char* const kIconNames[kIconCount] = {
-    "red_status_bubble.png", "greyclear_status_bubble.png", "pink_status_bubble.png",
-    "green_status_bubble.png"};
+const char* const kIconNames[kIconCount] = {"red_status_bubble.png", "greyclear_status_bubble.png",
+                                            "pink_status_bubble.png", "green_status_bubble.png"};
 enum { kRedIcon = 0, kGreyIcon = 1, kGreenIcon = 3 };
 
 constexpr SInt32 kBlack = 33, kWhite = 30, kRed = 205;
@@ -89,8 +88,7 @@ Rect ShrinkRect(const Rect& r) {
     return MakeRect(r.top + 1, r.left + 1, r.bottom - 1, r.right - 1);
 }
 
-UI_PrinterInfo::UI_PrinterInfo(WindowRef window, bool hideToner, bool binPaperLevel,
-                               PDEData* data)
+UI_PrinterInfo::UI_PrinterInfo(WindowRef window, bool hideToner, bool binPaperLevel, PDEData* data)
     : mHideToner(hideToner), mBinPaperLevel(binPaperLevel), mData(data), mWindow(window) {
     std::fill(std::begin(mTrayRowTops), std::end(mTrayRowTops), -1);
     mTrayLevel0 = BoundsOf(getControlByID(0, kTrayLevelLabelID));
@@ -374,8 +372,7 @@ void UI_PrinterInfo::AddTrayLabels(int32_t i) {
 
     CFRef<CFStringRef> levelText;
     if (mBinPaperLevel) {
-        levelText =
-            Localized(tray->GetLevel() != 0 ? CFSTR("Paper Loaded") : CFSTR("Tray Empty"));
+        levelText = Localized(tray->GetLevel() != 0 ? CFSTR("Paper Loaded") : CFSTR("Tray Empty"));
     } else {
         char percent[16];
         std::snprintf(percent, sizeof percent, tray->GetLevel() == 0 ? "0%%" : "%2.0d%%",

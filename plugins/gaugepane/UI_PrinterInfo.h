@@ -29,8 +29,8 @@ enum : SInt32 {
     kStatusTextID = 1002,
     kStatusHeaderID = 1003,
     kHiddenTonerNoticeID = 1004,
-    kTrayNameLabelID = 130,  // 130-139
-    kTrayLevelLabelID = 150, // 150-159
+    kTrayNameLabelID = 130,   // 130-139
+    kTrayLevelLabelID = 150,  // 150-159
     kTonerLevelLabelID = 200, // 200-206
     kTonerNameLabelID = 500,  // 500-506
     kIconCount = 4,

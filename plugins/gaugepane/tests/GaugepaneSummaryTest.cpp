@@ -78,11 +78,10 @@ protected:
 
 TEST_F(GaugepaneSummary, ColorantLineThenOneLinePerTray) {
     Panel panel = MakePanel(3, 4);
-    EXPECT_EQ(All(*panel.data),
-              (std::vector<Line>{{"Toner Levels", "C 20%, M 21%, Y 22%, K 23%"},
-                                 {"Tray 1 (Plain)", " 10%"},
-                                 {"Tray 2 (Plain)", " 20%"},
-                                 {"Tray 3 (Plain)", " 30%"}}));
+    EXPECT_EQ(All(*panel.data), (std::vector<Line>{{"Toner Levels", "C 20%, M 21%, Y 22%, K 23%"},
+                                                   {"Tray 1 (Plain)", " 10%"},
+                                                   {"Tray 2 (Plain)", " 20%"},
+                                                   {"Tray 3 (Plain)", " 30%"}}));
     // The summary starts again from the colorant line.
     EXPECT_EQ(All(*panel.data).size(), 4u);
 }

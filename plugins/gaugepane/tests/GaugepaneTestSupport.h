@@ -54,10 +54,9 @@ inline std::string SamplePPDWithout(const fs::path& folder, const std::vector<st
 class GaugepaneDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        mHome = fs::temp_directory_path() / ("gaugepane-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()
-                                                 ->current_test_info()
-                                                 ->name());
+        mHome = fs::temp_directory_path() /
+                ("gaugepane-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(mHome);
         fs::create_directories(mHome);
         if (const char* home = std::getenv("HOME")) {
@@ -80,14 +79,16 @@ protected:
     // Stores the printer's server address (and two-way flag) in the home's address list.
     void StoreAddress(const char* address, bool twoWay = false) {
         VYRTolvanePrinterPList list;
-        CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, kPrinter, kCFStringEncodingUTF8));
+        CFRef<CFStringRef> name(
+            CFStringCreateWithCString(nullptr, kPrinter, kCFStringEncodingUTF8));
         CFRef<CFStringRef> text(CFStringCreateWithCString(nullptr, address, kCFStringEncodingUTF8));
         ASSERT_TRUE(list.Add(name.get(), text.get(), twoWay));
         ASSERT_TRUE(list.Save());
     }
     std::string StoredAddress(bool* twoWay = nullptr) {
         VYRTolvanePrinterPList list;
-        CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, kPrinter, kCFStringEncodingUTF8));
+        CFRef<CFStringRef> name(
+            CFStringCreateWithCString(nullptr, kPrinter, kCFStringEncodingUTF8));
         if (twoWay != nullptr) {
             *twoWay = list.getIPEnabled(name.get());
         }
@@ -157,9 +158,9 @@ protected:
     std::string Label(SInt32 id, OSType signature = 0) const {
         ControlRef control = Control(signature, id);
         CFStringRef text = nullptr;
-        if (control == nullptr || GetControlData(control, kControlEntireControl,
-                                                 kControlStaticTextCFStringTag, sizeof text, &text,
-                                                 nullptr) != noErr) {
+        if (control == nullptr ||
+            GetControlData(control, kControlEntireControl, kControlStaticTextCFStringTag,
+                           sizeof text, &text, nullptr) != noErr) {
             return "(none)";
         }
         std::string s = CFStringToUTF8(text);
@@ -170,7 +171,9 @@ protected:
         ControlRef control = Control(signature, id);
         return control != nullptr && IsControlVisible(control);
     }
-    std::vector<qd::DisplayItem> Drawing() const { return qd::displayList(GetWindowPort(Window())); }
+    std::vector<qd::DisplayItem> Drawing() const {
+        return qd::displayList(GetWindowPort(Window()));
+    }
     void ClearDrawing() const { qd::clearDisplayList(GetWindowPort(Window())); }
 
     fs::path mHome;

@@ -24,13 +24,12 @@ TEST(TonerLevel, FirstRuleThatAppliesGivesTheLevel) {
     struct {
         int32_t current, maximum, level;
     } cases[] = {
-        {0, 100, 0},   {0, -2, 0},    {-2, 100, -2}, {-2, 0, -2},   {-3, 100, 5},  {1, -2, 25},
-        {2, -2, 100},  {-1, -2, 100}, {7, -3, 5},    {7, 0, -2},    {-1, 0, -2},   {50, 100, 50},
-        {1, 3, 33},    {2, 3, 66},    {150, 100, 150}, {-1, 100, 100}, {5, -7, 100}, {-4, -7, 100},
+        {0, 100, 0},  {0, -2, 0},    {-2, 100, -2},   {-2, 0, -2},    {-3, 100, 5}, {1, -2, 25},
+        {2, -2, 100}, {-1, -2, 100}, {7, -3, 5},      {7, 0, -2},     {-1, 0, -2},  {50, 100, 50},
+        {1, 3, 33},   {2, 3, 66},    {150, 100, 150}, {-1, 100, 100}, {5, -7, 100}, {-4, -7, 100},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GetTonerLevel(c.current, c.maximum), c.level)
-            << c.current << " of " << c.maximum;
+        EXPECT_EQ(GetTonerLevel(c.current, c.maximum), c.level) << c.current << " of " << c.maximum;
     }
 }
 
@@ -39,8 +38,8 @@ TEST(TrayPercent, RoundsAndLimitsToZeroToHundred) {
         float current, maximum;
         int32_t percent;
     } cases[] = {
-        {250, 500, 50}, {1, 3, 33},   {2, 3, 67},   {1, 8, 13},  {1, 200, 1},  {0, 100, 0},
-        {150, 100, 100}, {5, 0, 0},   {-5, 100, 0}, {5, -100, 0}, {-5, -100, 0}, {100, 100, 100},
+        {250, 500, 50},  {1, 3, 33}, {2, 3, 67},   {1, 8, 13},   {1, 200, 1},   {0, 100, 0},
+        {150, 100, 100}, {5, 0, 0},  {-5, 100, 0}, {5, -100, 0}, {-5, -100, 0}, {100, 100, 100},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetTrayPercent(c.current, c.maximum), c.percent)
@@ -54,9 +53,9 @@ TEST(ColorTable, ServerNamesGiveShortNamesAndColours) {
         const char* shortName;
         int32_t color;
     } cases[] = {
-        {"ATTR_VPMCV3", "R", 205}, {"ATTR_VPMCV4", "G", 341}, {"ATTR_VPMCV5", "B", 409},
-        {"ATTR_VPMCV6", "C", 273}, {"ATTR_VPMCV7", "M", 137}, {"ATTR_VPMCV8", "Y", 69},
-        {"ATTR_VPMCV9", "K", 33},  {"ATTR_VPMCV1", "N/F", -1}, {"attr_vpmcv9", "N/F", -1},
+        {"ATTR_VPMCV3", "R", 205},   {"ATTR_VPMCV4", "G", 341},  {"ATTR_VPMCV5", "B", 409},
+        {"ATTR_VPMCV6", "C", 273},   {"ATTR_VPMCV7", "M", 137},  {"ATTR_VPMCV8", "Y", 69},
+        {"ATTR_VPMCV9", "K", 33},    {"ATTR_VPMCV1", "N/F", -1}, {"attr_vpmcv9", "N/F", -1},
         {"ATTR_VPMCV9 ", "N/F", -1}, {"Cyan", "N/F", -1},
     };
     for (const auto& c : cases) {

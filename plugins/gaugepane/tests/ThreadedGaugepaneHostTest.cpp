@@ -37,8 +37,8 @@ protected:
 
     // pdehost's report, with the exit status in `status`.
     std::string Run(const std::vector<std::string>& args, int& status) {
-        std::string command = std::string(VYR_PDEHOST) + " --home " + mHome.string() +
-                              " --ppd " + (mHome / "levels.ppd").string();
+        std::string command = std::string(VYR_PDEHOST) + " --home " + mHome.string() + " --ppd " +
+                              (mHome / "levels.ppd").string();
         for (const std::string& a : args) {
             command += " '" + a + "'";
         }
@@ -62,9 +62,9 @@ protected:
 
 TEST_F(ThreadedGaugepaneHost, SimulatedServerGivesSummaryAndDrawing) {
     int status = -1;
-    std::string report = Run({"--answer", "paed:0=127.0.0.7", "--answer", "ok", "--wait",
-                              "KWFe@60", "--drawing"},
-                             status);
+    std::string report =
+        Run({"--answer", "paed:0=127.0.0.7", "--answer", "ok", "--wait", "KWFe@60", "--drawing"},
+            status);
     EXPECT_EQ(status, 0) << report;
     EXPECT_TRUE(Has(report, "    Toner Levels: C 80%, M 9%, Y 150%, K 25%\n"
                             "    Tray 1 (Plain):  50%\n"
@@ -95,10 +95,9 @@ TEST_F(ThreadedGaugepaneHost, SimulatedServerGivesSummaryAndDrawing) {
 
 TEST_F(ThreadedGaugepaneHost, NoServerAtAllEndsWithTheAlertAnswered) {
     int status = -1;
-    std::string report =
-        Run({"--answer", "paed:0=10.200.0.1", "--answer", "ok", "--answer", "ok", "--wait",
-             "KWFe@60", "--drawing"},
-            status);
+    std::string report = Run({"--answer", "paed:0=10.200.0.1", "--answer", "ok", "--answer", "ok",
+                              "--wait", "KWFe@60", "--drawing"},
+                             status);
     EXPECT_EQ(status, 0) << report;
     EXPECT_TRUE(Has(report, "  --wait KWFe@60 -> 0")) << report;
     EXPECT_TRUE(Has(report, "\"No server address is configured for this printer.\": --press ok"))

@@ -292,9 +292,9 @@ TEST_F(ThreadedGaugepane, UnreachableServerReportsAnErrorBeepsOnceAndTellsTheUse
     static const EventTypeSpec kEvents[] = {{0x4B575049, kProgressEventKind},
                                             {kEventClassCommand, kEventCommandProcess}};
     EventHandlerRef handler = nullptr;
-    ASSERT_EQ(InstallWindowEventHandler(Window(), Recorder::Record, 2, kEvents, &recorder,
-                                        &handler),
-              noErr);
+    ASSERT_EQ(
+        InstallWindowEventHandler(Window(), Recorder::Record, 2, kEvents, &recorder, &handler),
+        noErr);
     const UInt32 beeps = _SysBeepCount();
     ASSERT_TRUE(WaitForCompletion());
     RemoveEventHandler(handler);
