@@ -96,9 +96,12 @@ protected:
     }
 
     // The dialog with the panel open; `answers` play the dialogs it shows.
-    void Open(std::string ppd = "", std::vector<std::string> answers = {}) {
+    void Open(std::string ppd = "", std::vector<std::string> answers = {},
+              std::string settingsFile = "", std::vector<pdehost::HostSetting> settings = {}) {
         HostOptions options;
         options.ppd = ppd;
+        options.settingsFile = settingsFile;
+        options.settings = std::move(settings);
         options.home = mHome.string();
         for (const std::string& a : answers) {
             std::vector<std::string> args = {"--answer", a, VYR_GAUGEPANE_BUNDLE};

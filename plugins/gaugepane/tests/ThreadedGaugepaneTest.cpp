@@ -342,4 +342,40 @@ TEST_F(ThreadedGaugepane, RefreshAsksAgain) {
     EXPECT_TRUE(IsControlEnabled(Control(kRefresh, 1000)));
 }
 
+// ---- Differences from the shared panel template ----
+
+// The PPD is parsed afresh each time: a PPD state saved in the ticket (here from the same file
+// before its display switches were removed) is not restored.
+TEST_F(ThreadedGaugepane, PPDIsParsedAfreshNotRestoredFromTheTicket) {
+    StoreAddress("127.0.0.7");
+    std::string ppd = SamplePPDWithout(mHome, {});
+    Open(ppd);
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Label(150), "Paper Loaded");
+    const std::string ticket = Finish().ticketXML;
+    EXPECT_NE(ticket.find("com.vanta.print.pde.Gaugepane"), std::string::npos); // the saved state
+    const fs::path settings = mHome / "settings.plist";
+    std::ofstream(settings) << ticket;
+
+    ASSERT_EQ(SamplePPDWithout(mHome, {"KWConsumableHideToner", "KWConsumableBinPaperLevel"}), ppd);
+    Open(ppd, {}, settings.string());
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Label(150), "50%");
+    EXPECT_FALSE(Visible(kStat, 1004));
+}
+
+// A printer Gaugepane does not serve gets no panel; the print settings keep whatever job-data
+// entry they have (Gaugepane writes none of its own).
+TEST_F(ThreadedGaugepane, UnsupportedPrinterOnlyFailsInitialize) {
+    pdehost::HostSetting entry;
+    entry.key = "VYR.PSData.com.vanta.print.pde.Gaugepane";
+    entry.text = "/tmp/VYRJob-earlier";
+    Open(std::string(VYR_TESTDATA) + "/ppd/forms.ppd", {}, "", {entry});
+    const DialogResult& result = Finish();
+    EXPECT_EQ(result.panels.at(0).StatusOf("Initialize"), 1);
+    EXPECT_FALSE(result.panels.at(0).initialized);
+    EXPECT_NE(result.ticketXML.find("VYR.PSData.com.vanta.print.pde.Gaugepane"), std::string::npos)
+        << result.ticketXML;
+}
+
 } // namespace
