@@ -57,6 +57,14 @@ void AppendUTF8(CFMutableStringRef string, const char* text) {
     CFStringAppendCString(string, text, kCFStringEncodingUTF8);
 }
 
+// "name (media)"
+void AppendTrayTitle(CFMutableStringRef title, const PDE_TrayInfo& tray) {
+    CFStringAppend(title, tray.GetTrayName());
+    AppendUTF8(title, " (");
+    CFStringAppend(title, tray.GetMediaName());
+    AppendUTF8(title, ")");
+}
+
 // The bundle's text for `key`; "N/F" when it has none.
 CFRef<CFStringRef> Localized(CFStringRef key) {
     CFRef<CFStringRef> text(PDEBundle::GetLocalizedCFString(key));
@@ -362,10 +370,8 @@ void UI_PrinterInfo::AddTrayLabels(int32_t i) {
     }
     PlaceTrayLabels(i, name, level);
 
-    CFRef<CFMutableStringRef> title(CFStringCreateMutableCopy(nullptr, 0, tray->GetTrayName()));
-    AppendUTF8(title.get(), " (");
-    CFStringAppend(title.get(), tray->GetMediaName());
-    AppendUTF8(title.get(), ")");
+    CFRef<CFMutableStringRef> title(CFStringCreateMutable(nullptr, 0));
+    AppendTrayTitle(title.get(), *tray);
     Rect nameBounds = BoundsOf(name);
     TruncateThemeText(title.get(), kThemeSmallSystemFont, kThemeStateActive,
                       SInt16(2 * (nameBounds.right - nameBounds.left)), truncEnd, nullptr);
@@ -493,10 +499,7 @@ bool UI_PrinterInfo::PrepareSummary(CFMutableStringRef title, CFMutableStringRef
         return false;
     }
     const PDE_TrayInfo* tray = mResult.trays[size_t(n - 1)].get();
-    CFStringAppend(title, tray->GetTrayName());
-    AppendUTF8(title, " (");
-    CFStringAppend(title, tray->GetMediaName());
-    AppendUTF8(title, ")");
+    AppendTrayTitle(title, *tray);
     std::snprintf(number, sizeof number, " %d%%", int(tray->GetLevel()));
     AppendUTF8(value, number);
     return true;
