@@ -28,6 +28,7 @@ class PPDXControls;
 class PPDXErrorObj;
 class PPDXGroup;
 class PPDXGroups;
+class PPDXPopupControl;
 class PPDXProperties;
 class PPDXRollDown;
 class PPDXShortcuts;
@@ -85,6 +86,21 @@ public:
     // The vendor's document keywords (*%KWFileVersion, *%KWVersion, the InstallableOptions
     // group), then the root's.
     PPDXErrorObj* ParsePSKeywords(PPDStream& stream, const char* keyword) override;
+
+    // ---- Choices defined by a server at run time (VYRPPDServerPopups.cpp) ----
+
+    // A new visible pick-one popup `keyword` named `displayName` (system-encoding text) with
+    // `items` (_PopupItem*) and `defaultOption`, placed in the roll-down `groupKey` names, else
+    // as an orphan. The items and the default are always taken over (deleted when nothing is
+    // made). Null without group key, display name or text converter. The popup is in the
+    // model's control list but not in the keyword map.
+    virtual PPDXPopupControl* PPDCreatePopupMenu(const char* groupKey, const char* keyword,
+                                                 const char* displayName, PointerList& items,
+                                                 CString* defaultOption);
+    // Rebuilds the popup whose keyword is exactly `keyword` (PPDXPopupControl::Rebuild). False
+    // when there is no such popup; the items and the default are taken over either way.
+    virtual bool PPDReconcilePopupMenu(const char* keyword, const char* displayName,
+                                       PointerList& items, CString* defaultOption);
 
     PPDXControls* GetControls() const { return mControls; }
     PPDXGroups* GetGroups() const { return mGroups; }
@@ -188,25 +204,30 @@ private:
     // The next line of a UI block with a first token other than "*OrderDependency": `token`
     // holds it and `line` reads on after it. False at the block's end, which `end` then tells.
     bool NextBlockLine(char* text, size_t size, char* token, PPDStream& line, BlockEnd& end);
+    // The parser's one error sink: adds the error; a fatal one, or any in all-errors-fatal mode,
+    // stops the parse.
+    void Raise(PPDXErrorObj* error);
     void Report(int16_t code, const char* keyword, bool fatal = false);
     PPDXErrorObj* NewError(int16_t code, const char* keyword, bool fatal = false);
     bool StopRequested() const { return mStop; }
+
+    // The flag words of a control declaration, owned until a control adopts them.
+    using OwnedFlags = std::vector<std::unique_ptr<CString>>;
 
     PPDXErrorObj* ParseLine(const char* token, PPDStream& line);
     PPDXErrorObj* ParsePropertyPage(PPDStream& line);
     PPDXErrorObj* ParseGroupName(PPDStream& line);
     PPDXErrorObj* ParseParent(PPDStream& line);
     PPDXErrorObj* ParseControlDeclaration(PPDStream& line);
-    PPDXErrorObj* ParseGroupPlacement(PPDStream& line, const char* key, PointerList& flags);
-    PPDXErrorObj* ParseUIBlock(PPDStream& line, const char* key, PointerList& flags,
+    PPDXErrorObj* ParseGroupPlacement(PPDStream& line, const char* key, OwnedFlags& flags);
+    PPDXErrorObj* ParseUIBlock(PPDStream& line, const char* key, OwnedFlags& flags,
                                PPDXGroup* group);
-    PPDXErrorObj* ParseBooleanBlock(const char* key, CFStringRef name, PointerList& flags,
+    PPDXErrorObj* ParseBooleanBlock(const char* key, CFStringRef name, OwnedFlags& flags,
                                     PPDXGroup* group);
-    PPDXErrorObj* ParsePopupBlock(const char* key, CFStringRef name, PointerList& flags,
+    PPDXErrorObj* ParsePopupBlock(const char* key, CFStringRef name, OwnedFlags& flags,
                                   PPDXGroup* group, bool pickMany);
-    PPDXErrorObj* ParseRange(PPDStream& line, const char* key, PointerList& flags,
-                             PPDXGroup* group);
-    PPDXErrorObj* ParseJobNote(PPDStream& line, const char* key, PointerList& flags,
+    PPDXErrorObj* ParseRange(PPDStream& line, const char* key, OwnedFlags& flags, PPDXGroup* group);
+    PPDXErrorObj* ParseJobNote(PPDStream& line, const char* key, OwnedFlags& flags,
                                PPDXGroup* group, bool topLevel);
     PPDXErrorObj* ParseSpecialOption(PPDStream& line);
     PPDXErrorObj* ParseShortcut(PPDStream& line);

@@ -3,5 +3,12 @@
 #include "plugins/common/PDEPluginIdentity.h"
 
 const PDEPluginIdentity gPDEPluginIdentity = {
-    0x4D4D6564 /* 'MMed' */, kVYRVendorPrefix ".print.pde.Quirepane", "PDEProject", 525, 100, true,
+    0x4D4D6564 /* 'MMed' */,
+    kVYRVendorPrefix ".print.pde.Quirepane",
+    "PDEProject",
+    525,
+    100,
+    true,
+    true,
+    true,
 };
