@@ -6,7 +6,14 @@
 #include <new>
 
 const PDEPluginIdentity gPDEPluginIdentity = {
-    0x56595232 /* 'VYR2' */, kVYRVendorPrefix ".print.pde.Gaugepane", "PDEProject", 525, 200, true,
+    0x56595232 /* 'VYR2' */,
+    kVYRVendorPrefix ".print.pde.Gaugepane",
+    "PDEProject",
+    525,
+    200,
+    true,
+    false, // no resource map: Gaugepane reads no string lists or pictures
+    true,  // the pane sizes its container: its recorded bounds are put back before a rebuild
 };
 
 PDEPanel* CreatePDEPanel() {

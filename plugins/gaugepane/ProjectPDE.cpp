@@ -15,7 +15,7 @@ void ProjectPDE::DeleteModel() {
 }
 
 bool ProjectPDE::MakeModel() {
-    mData = std::make_unique<PDEData>(mSession, mPPD, this);
+    mData = std::make_unique<PDEData>(mSession, mPPD.get(), this);
     if (!mData->Valid()) {
         mData.reset();
         return false;

@@ -29,6 +29,8 @@ protected:
     void DeleteModel() override;
     void ShowPane() override;
     void HidePane() override;
+    bool RestoresSavedPPD() const override { return false; }
+    bool RemovesEntryOfUnsupportedPrinter() const override { return false; }
 
 private:
     // The data object and the pane of the current PPD; false (and none kept) when either fails.
