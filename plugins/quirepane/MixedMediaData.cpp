@@ -2,6 +2,7 @@
 
 #include "pdeutils/JobTicket.h"
 #include "pdeutils/VYRJobTicket.h"
+#include "plugins/quirepane/MMMainViewController.h"
 #include "plugins/quirepane/MMTicketStorage.h"
 
 namespace {
@@ -20,6 +21,9 @@ MixedMediaData::MixedMediaData(VYRPPD* ppd, PMPrintSession session, CFBundleRef 
     mController = std::make_unique<MMMainEntryController>();
     mController->SetPPDManager(ppd);
     mController->SetBundle(bundle);
+    mController->SetWindowFactory([bundle](MMMainEntryController& controller) {
+        return std::unique_ptr<MMEntryWindow>(new MMMainViewController(controller, bundle));
+    });
     PrintSettingsTicket settings(session);
     if (settings.Valid()) {
         RestoreMMPresets(settings);
