@@ -22,8 +22,8 @@ constexpr const char* kLastPageText = "-1";
 } // namespace
 
 MMBlankViewController::MMBlankViewController(MMMainEntryController& controller)
-    : MMViewController(controller),
-      mKeyFilterUPP(NewControlKeyFilterUPP(NumericKeyFilterProcPtr)) {}
+    : MMViewController(controller), mKeyFilterUPP(NewControlKeyFilterUPP(NumericKeyFilterProcPtr)) {
+}
 
 MMBlankViewController::~MMBlankViewController() {
     if (ControlRef field = FindControl(kPageID)) {
@@ -36,9 +36,9 @@ MMBlankViewController::~MMBlankViewController() {
 
 OSStatus MMBlankViewController::OpenUI() {
     mNewEntry = mEntry == nullptr;
-    mModel = TakeModel(mNewEntry
-                           ? std::make_unique<MMBlankModel>(mController, mController.GetPPDManager())
-                           : mEntry->Duplicate());
+    mModel = TakeModel(
+        mNewEntry ? std::make_unique<MMBlankModel>(mController, mController.GetPPDManager())
+                  : mEntry->Duplicate());
     OSStatus status = OpenWindow(CFSTR("MMBlank"), CFSTR("Insert Blank"));
     if (status != noErr) {
         return status;
@@ -63,12 +63,12 @@ void MMBlankViewController::ShowPlacement() {
     // A new entry starts at a page number, before it; an entry shows its own placement.
     auto* blank = static_cast<MMBlankModel*>(mModel);
     const std::string& page = blank->BlankPageNum();
-    SInt32 position = mNewEntry                  ? kPageNumber
+    SInt32 position = mNewEntry                ? kPageNumber
                       : page == kFirstPageText ? kFirstPage
                       : page == kLastPageText  ? kLastPage
                                                : kPageNumber;
-    SInt32 location = !mNewEntry && blank->BlankPageLocation() == MMBlankWhere::After ? kAfter
-                                                                                       : kBefore;
+    SInt32 location =
+        !mNewEntry && blank->BlankPageLocation() == MMBlankWhere::After ? kAfter : kBefore;
     if (ControlRef group = FindControl(kPositionID)) {
         SetControl32BitValue(group, position);
     }

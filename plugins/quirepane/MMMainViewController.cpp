@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr UInt32 kOKCommand = 0x6F6B2020;     // 'ok  '
-constexpr UInt32 kCancelCommand = 0x6E6F7421; // 'not!'
-constexpr UInt32 kPasteCommand = 0x70617374;  // 'past'
+constexpr UInt32 kOKCommand = 0x6F6B2020;                        // 'ok  '
+constexpr UInt32 kCancelCommand = 0x6E6F7421;                    // 'not!'
+constexpr UInt32 kPasteCommand = 0x70617374;                     // 'past'
 constexpr DataBrowserPropertyID kPlaceholderColumn = 0x64756D79; // 'dumy'
 constexpr DataBrowserSelectionFlags kListSelection = 15;
 constexpr DataBrowserPropertyFlags kColumnFlags =
@@ -77,7 +77,8 @@ OSStatus MMMainViewController::OpenUI() {
         InstallDataBrowserCallbacks();
         SetupBrowserColumns();
         const DataBrowserItemID defaultRow = kDefaultRow;
-        AddDataBrowserItems(mBrowser, kDataBrowserNoItem, 1, &defaultRow, kDataBrowserItemNoProperty);
+        AddDataBrowserItems(mBrowser, kDataBrowserNoItem, 1, &defaultRow,
+                            kDataBrowserItemNoProperty);
     }
     InstallViewHandler({
         {kEventClassControl, kEventControlHit},
@@ -309,8 +310,8 @@ void MMMainViewController::UpdateRow(MMDataModel* model) {
     for (int32_t i = 0; mBrowser != nullptr && i < mController.GetMMArraySize(); ++i) {
         if (model != nullptr && mController.GetNthRange(i) == model) {
             const DataBrowserItemID id = DataBrowserItemID(i) + 1;
-            UpdateDataBrowserItems(mBrowser, kDataBrowserNoItem, 1, &id,
-                                   kDataBrowserItemNoProperty, kDataBrowserItemNoProperty);
+            UpdateDataBrowserItems(mBrowser, kDataBrowserNoItem, 1, &id, kDataBrowserItemNoProperty,
+                                   kDataBrowserItemNoProperty);
         }
     }
     UpdateCoversButton();
@@ -468,8 +469,8 @@ OSStatus MMMainViewController::ItemData(ControlRef browser, DataBrowserItemID it
     return SetDataBrowserItemDataText(itemData, MMCFString(text).get());
 }
 
-Boolean MMMainViewController::CompareItems(ControlRef, DataBrowserItemID one,
-                                           DataBrowserItemID two, DataBrowserPropertyID) {
+Boolean MMMainViewController::CompareItems(ControlRef, DataBrowserItemID one, DataBrowserItemID two,
+                                           DataBrowserPropertyID) {
     // The default row first, then the list's order.
     return one != two && (one == kDefaultRow || (two != kDefaultRow && one < two));
 }

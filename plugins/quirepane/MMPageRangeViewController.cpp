@@ -15,8 +15,8 @@ constexpr SInt32 kPopupOffset = 50;
 } // namespace
 
 MMPageRangeViewController::MMPageRangeViewController(MMMainEntryController& controller)
-    : MMViewController(controller),
-      mKeyFilterUPP(NewControlKeyFilterUPP(NumericKeyFilterProcPtr)) {}
+    : MMViewController(controller), mKeyFilterUPP(NewControlKeyFilterUPP(NumericKeyFilterProcPtr)) {
+}
 
 MMPageRangeViewController::~MMPageRangeViewController() {
     if (ControlRef field = FindControl(kPagesID)) {
@@ -29,9 +29,9 @@ MMPageRangeViewController::~MMPageRangeViewController() {
 
 OSStatus MMPageRangeViewController::OpenUI() {
     mNewEntry = mEntry == nullptr;
-    mModel = TakeModel(mNewEntry ? std::make_unique<MMPageRangeModel>(
-                                       mController, mController.GetPPDManager())
-                                 : mEntry->Duplicate());
+    mModel = TakeModel(
+        mNewEntry ? std::make_unique<MMPageRangeModel>(mController, mController.GetPPDManager())
+                  : mEntry->Duplicate());
     OSStatus status = OpenWindow(CFSTR("MMPageRange"), CFSTR("Page Range"));
     if (status != noErr) {
         return status;

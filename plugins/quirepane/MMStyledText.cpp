@@ -60,13 +60,13 @@ OSStatus MakeThemeATSUIStyle(ThemeFontID themeFont, bool italic, ATSUStyle* styl
     Boolean condensed = (face & condense) != 0;
     Boolean extended = (face & extend) != 0;
     Boolean slanted = italic;
-    const ATSUAttributeTag tags[] = {kATSUFontTag,       kATSUSizeTag,         kATSUVerticalCharacterTag,
-                                     kATSUQDBoldfaceTag, kATSUQDUnderlineTag,  kATSUQDCondensedTag,
-                                     kATSUQDExtendedTag, kATSUQDItalicTag};
-    const ByteCount sizes[] = {sizeof font,      sizeof points,    sizeof horizontal,
+    const ATSUAttributeTag tags[] = {
+        kATSUFontTag,        kATSUSizeTag,        kATSUVerticalCharacterTag, kATSUQDBoldfaceTag,
+        kATSUQDUnderlineTag, kATSUQDCondensedTag, kATSUQDExtendedTag,        kATSUQDItalicTag};
+    const ByteCount sizes[] = {sizeof font,       sizeof points,     sizeof horizontal,
                                sizeof emboldened, sizeof underlined, sizeof condensed,
-                               sizeof extended,  sizeof slanted};
-    const ATSUAttributeValuePtr values[] = {&font, &points,    &horizontal, &emboldened,
+                               sizeof extended,   sizeof slanted};
+    const ATSUAttributeValuePtr values[] = {&font,       &points,    &horizontal, &emboldened,
                                             &underlined, &condensed, &extended,   &slanted};
     status = ATSUSetAttributes(*style, 8, tags, sizes, values);
     if (status != noErr) {
@@ -109,8 +109,8 @@ OSStatus MMDrawText(const std::string& text, ATSUStyle style, SInt16 x, SInt16 y
     const ATSUAttributeValuePtr values[] = {&lineWidth, &truncation};
     OSStatus status = ATSUSetLayoutControls(layout, 2, tags, sizes, values);
     if (status == noErr) {
-        status = ATSUDrawText(layout, kATSUFromTextBeginning, kATSUToTextEnd, Long2Fix(x),
-                              Long2Fix(y));
+        status =
+            ATSUDrawText(layout, kATSUFromTextBeginning, kATSUToTextEnd, Long2Fix(x), Long2Fix(y));
     }
     ATSUDisposeTextLayout(layout);
     return status;

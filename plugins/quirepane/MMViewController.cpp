@@ -28,6 +28,8 @@ constexpr SInt16 kSecondColumnLeft = 340;
 constexpr int kPopupsPerColumn = 5;
 constexpr SInt32 kExtraHeightPerPopup = 50;
 constexpr SInt32 kMostExtraHeight = 150;
+// A pane's popups have the ids pane id x 100 + 1, + 2, ...
+constexpr SInt32 kPopupIDsPerPane = 100;
 
 // The text of the item that stands for an unset value.
 CFRef<CFStringRef> UnsetItemText(const MMMainEntryController& controller) {
@@ -188,10 +190,16 @@ SInt32 MMViewController::populateControlsPaneWithModel(ControlRef pane, MMDataMo
     InstallViewHandler({{kEventClassControl, kEventControlHit}});
     Rect bounds;
     GetControlBounds(pane, &bounds);
+    ControlID paneID{};
+    GetControlID(pane, &paneID);
     const int count = model->GetNumPPDControls();
     for (int i = 0; i < count; ++i) {
         // A control that cannot be shown keeps its place, so indexes stay the model's.
         popups.push_back(createMenu(model->GetPPDControl(i), PopupRect(bounds, mPopupOffset, i)));
+        if (popups.back().control != nullptr) {
+            const ControlID id = {kMMControlSignature, paneID.id * kPopupIDsPerPane + i + 1};
+            SetControlID(popups.back().control, &id);
+        }
     }
     if (model->GetNumSavedValues() > 0) {
         updateMenuSettings(model, popups);
@@ -325,9 +333,8 @@ EventTargetRef MMViewController::GetMainWindowTarget() const {
 void MMViewController::sendParentCloseEvent() {
     EventTargetRef target = mParent != nullptr ? mParent->GetMainWindowTarget() : nullptr;
     EventRef event = nullptr;
-    if (target == nullptr ||
-        CreateEvent(nullptr, kEventClassMMView, kEventMMViewClosed, 0, kEventAttributeNone,
-                    &event) != noErr) {
+    if (target == nullptr || CreateEvent(nullptr, kEventClassMMView, kEventMMViewClosed, 0,
+                                         kEventAttributeNone, &event) != noErr) {
         return;
     }
     MMViewController* self = this;

@@ -23,11 +23,13 @@ class PPDXControl;
 constexpr OSType kMMControlSignature = 0x4D4D7569; // 'MMui'
 // The event a sheet posts to its window when it is done: class 'JRmm', kind 1, the view in
 // 'mmOb' (a pointer).
-constexpr UInt32 kEventClassMMView = 0x4A526D6D;    // 'JRmm'
+constexpr UInt32 kEventClassMMView = 0x4A526D6D; // 'JRmm'
 constexpr UInt32 kEventMMViewClosed = 1;
 constexpr EventParamName kEventParamMMView = 0x6D6D4F62; // 'mmOb'
 
-// One popup of a view: the control, its menu and whether its last item means "unset".
+// One popup of a view: the control, its menu and whether its last item means "unset". The
+// popups of a pane have the ids (signature 'MMui') pane id x 100 + 1, + 2, ... in the model's
+// order.
 struct MMPopup {
     ControlRef control = nullptr;
     MenuRef menu = nullptr;

@@ -47,8 +47,7 @@ OSStatus MixedMediaData::OutPostscriptData(VYRJobTicket& jobTicket) {
     return OutMMPostscriptData(*mController, jobTicket);
 }
 
-int MixedMediaData::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value,
-                                   bool& more) {
+int MixedMediaData::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value, bool& more) {
     MixedMediaItem* item = mSummaryLine == 0 ? mItems.getFirstFeature() : mItems.getNextFeature();
     if (item == nullptr || ++mSummaryLine > kMaxSummaryLines) {
         mSummaryLine = 0;

@@ -118,7 +118,7 @@ bool MixedMediaPPDItemList::consider(PPDXControl* control) {
         return false;
     }
     const char* keyword = control->Keyword();
-    MixedMediaItem** slot = isKWMediaType(keyword) ? &mMediaType
+    MixedMediaItem** slot = isKWMediaType(keyword)   ? &mMediaType
                             : isPaperSource(keyword) ? &mInputSlot
                             : isPageSize(keyword)    ? &mPageSize
                                                      : nullptr;
@@ -138,9 +138,9 @@ bool MixedMediaPPDItemList::consider(PPDXControl* control) {
 bool MixedMediaPPDItemList::initialize() {
     resetFeatureList();
     PPDXGroups* groups = mPPD != nullptr ? mPPD->GetGroups() : nullptr;
-    auto* rollDown =
-        groups != nullptr ? dynamic_cast<PPDXRollDown*>(groups->Find(kPaperSourceGroup, true))
-                          : nullptr;
+    auto* rollDown = groups != nullptr
+                         ? dynamic_cast<PPDXRollDown*>(groups->Find(kPaperSourceGroup, true))
+                         : nullptr;
     PPDXControls* controls = rollDown != nullptr ? rollDown->Controls() : nullptr;
     if (controls == nullptr) {
         return false;

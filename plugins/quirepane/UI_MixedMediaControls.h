@@ -11,7 +11,7 @@ class UI_MixedMediaControls {
 public:
     // Control ids in the window "PDEMain".
     enum : SInt32 {
-        kPaneID = 101,        // 'User'
+        kPaneID = 101, // 'User'
         kMixedMediaBoxID = 102,
         kAllPagesBoxID = 101, // 'Box '
         kDefineID = 110,      // 'Cntl'

@@ -70,7 +70,8 @@ bool UI_Panel::MergeEmbedUI(WindowRef loaded) {
     // Centred in the dialog's pane, never above or left of it.
     const int dh = std::max(0, ((target.right - target.left) - (content.right - content.left)) / 2);
     const int dv = std::max(0, ((target.bottom - target.top) - (content.bottom - content.top)) / 2);
-    MoveControl(mPane, SInt16(bounds.left + dh + target.left), SInt16(bounds.top + dv + target.top));
+    MoveControl(mPane, SInt16(bounds.left + dh + target.left),
+                SInt16(bounds.top + dv + target.top));
     if (EmbedControl(mPane, mUserPane) != noErr) {
         mPane = nullptr;
         return false;
