@@ -40,8 +40,8 @@ std::vector<std::string> MenuTexts(ControlRef popup) {
 
 void Command(WindowRef window, const char* code) {
     HICommand command{};
-    command.commandID = UInt32(code[0]) << 24 | UInt32(code[1]) << 16 | UInt32(code[2]) << 8 |
-                        UInt32(code[3]);
+    command.commandID =
+        UInt32(code[0]) << 24 | UInt32(code[1]) << 16 | UInt32(code[2]) << 8 | UInt32(code[3]);
     EventRef event = nullptr;
     ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0,
                           kEventAttributeUserEvent, &event),
@@ -89,9 +89,13 @@ protected:
             this);
     }
     void OpenWindow() { ASSERT_EQ(mController->OpenUI(), noErr); }
-    MMMainViewController& Main() { return *static_cast<MMMainViewController*>(mController->GetWindow()); }
+    MMMainViewController& Main() {
+        return *static_cast<MMMainViewController*>(mController->GetWindow());
+    }
     WindowRef MainWindow() { return Main().GetWindow(); }
-    MMViewController* Sheet() { return Main().Sheets().empty() ? nullptr : Main().Sheets().back().get(); }
+    MMViewController* Sheet() {
+        return Main().Sheets().empty() ? nullptr : Main().Sheets().back().get();
+    }
     WindowRef SheetWindow() { return Sheet() != nullptr ? Sheet()->GetWindow() : nullptr; }
     // Opens a new sheet by its button in the window.
     WindowRef NewSheet(SInt32 button) {
@@ -281,12 +285,12 @@ TEST_F(MixedMediaWindowTest, BlankPositions) {
         if (c.position == 2) {
             SetText(field, "12");
         }
-        GetIndexedSubControl(Control(sheet, MMBlankViewController::kLocationID),
-                             UInt16(c.location), &button);
+        GetIndexedSubControl(Control(sheet, MMBlankViewController::kLocationID), UInt16(c.location),
+                             &button);
         Click(button);
         Command(sheet, "save");
-        auto* blank = static_cast<MMBlankModel*>(mController->GetNthRange(
-            mController->GetMMArraySize() - 1));
+        auto* blank =
+            static_cast<MMBlankModel*>(mController->GetNthRange(mController->GetMMArraySize() - 1));
         EXPECT_EQ(blank->BlankPageNum(), c.page);
         EXPECT_EQ(int(blank->BlankPageLocation()), c.location);
         Command(sheet, "clos");
@@ -298,7 +302,8 @@ TEST_F(MixedMediaWindowTest, BlankPositions) {
 TEST_F(MixedMediaWindowTest, ButtonsWithoutSelectionOKAndCancel) {
     AddExample(*mController);
     OpenWindow();
-    for (DataBrowserItemID row : {DataBrowserItemID(kDataBrowserNoItem), MMMainViewController::kDefaultRow}) {
+    for (DataBrowserItemID row :
+         {DataBrowserItemID(kDataBrowserNoItem), MMMainViewController::kDefaultRow}) {
         if (row != kDataBrowserNoItem) {
             SelectRow(row);
         }

@@ -14,8 +14,8 @@ namespace {
 using namespace quirepane_test;
 
 // The list holds the three options in the roll-down's order; a missing option leaves it
-// invalid, a control of another kind in the roll-down invalid and empty. The scan does not change the
-// PPD library's display options.
+// invalid, a control of another kind in the roll-down invalid and empty. The scan does not change
+// the PPD library's display options.
 TEST(MixedMediaItemsTest, WhichPPDsGiveAValidList) {
     const struct {
         const char* ppd;
@@ -66,9 +66,9 @@ TEST(MixedMediaItemsTest, ValuesNamesAndPostScript) {
     const SInt32 length = SInt32(block.size());
     EXPECT_EQ(media->getFeaturePostScript(nullptr, 0), -length);
     std::string small(size_t(length - 1), 'x');
-    EXPECT_EQ(media->getFeaturePostScript(reinterpret_cast<unsigned char*>(small.data()),
-                                          length - 1),
-              -length);
+    EXPECT_EQ(
+        media->getFeaturePostScript(reinterpret_cast<unsigned char*>(small.data()), length - 1),
+        -length);
     EXPECT_EQ(small, std::string(size_t(length - 1), 'x'));
     std::string buffer(size_t(length), '\0');
     EXPECT_EQ(media->getFeaturePostScript(reinterpret_cast<unsigned char*>(buffer.data()), length),
@@ -100,9 +100,8 @@ TEST(MixedMediaItemsTest, SummaryLinesOfTheItems) {
             result.emplace_back(CFStringToUTF8(title.get()), CFStringToUTF8(value.get()));
         }
     };
-    const Lines expected = {{"Media Type", "Plain Paper"},
-                            {"Paper Source", "Auto Select"},
-                            {"Page Size", "US Letter"}};
+    const Lines expected = {
+        {"Media Type", "Plain Paper"}, {"Paper Source", "Auto Select"}, {"Page Size", "US Letter"}};
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(lines(), expected);
 }

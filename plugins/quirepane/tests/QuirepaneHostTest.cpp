@@ -41,16 +41,15 @@ std::string Record81(const DialogResult& result) {
 // Define; a page range 1-3,7 on heavy paper (saved, then closed); a blank after the last page;
 // linked covers on plain paper; chapters 5,9 finished separately; OK.
 const std::vector<std::string> kDefineEverything = {
-    "--click", "Cntl:110",
-    "--in", "Mixed Media", "--click", "MMui:303",
-    "--in", "Page Range", "--set", "MMui:343=1-3,7", "--set", "MMui:34201=2", "--press", "save",
-    "--press", "clos",
-    "--in", "Mixed Media", "--click", "MMui:304",
-    "--in", "Insert Blank", "--set", "MMui:352=3", "--set", "MMui:351=2", "--press", "save",
-    "--press", "clos",
-    "--in", "Mixed Media", "--click", "MMui:302",
-    "--in", "Cover Media", "--set", "MMui:320=1", "--set", "MMui:32301=1", "--press", "save",
-    "--in", "Mixed Media", "--set", "MMui:300=5,9", "--set", "MMui:301=1", "--press", "ok  ",
+    "--click", "Cntl:110",    "--in",    "Mixed Media",    "--click", "MMui:303",
+    "--in",    "Page Range",  "--set",   "MMui:343=1-3,7", "--set",   "MMui:34201=2",
+    "--press", "save",        "--press", "clos",           "--in",    "Mixed Media",
+    "--click", "MMui:304",    "--in",    "Insert Blank",   "--set",   "MMui:352=3",
+    "--set",   "MMui:351=2",  "--press", "save",           "--press", "clos",
+    "--in",    "Mixed Media", "--click", "MMui:302",       "--in",    "Cover Media",
+    "--set",   "MMui:320=1",  "--set",   "MMui:32301=1",   "--press", "save",
+    "--in",    "Mixed Media", "--set",   "MMui:300=5,9",   "--set",   "MMui:301=1",
+    "--press", "ok  ",
 };
 
 TEST(QuirepaneHostTest, EntriesMadeInTheWindowReachTheTicketTheJobAndTheSummary) {
@@ -62,19 +61,18 @@ TEST(QuirepaneHostTest, EntriesMadeInTheWindowReachTheTicketTheJobAndTheSummary)
     for (const pdehost::PDECall& action : result.actions) {
         EXPECT_EQ(action.status, noErr) << action.operation;
     }
-    EXPECT_EQ(Record81(result),
-              "%%BeginFeature: *SubsetFinishing True\n%%EndFeature\n"
-              "%%BeginFeature: *Chapters 5,9\n%%EndFeature\n"
-              "%%BeginFeature: *RangeNum0 1-3,7\n%%EndFeature\n"
-              "%%BeginFeature: *RangeProp0_0 KWMediaType:Heavy\n%%EndFeature\n"
-              "%%BeginFeature: *RangeNum1 -1^\n%%EndFeature\n"
-              "%%BeginFeature: *RangeProp1_0 KWMMInsType:Blank\n%%EndFeature\n"
-              "%%BeginFeature: *RangeNum2 1\n%%EndFeature\n"
-              "%%BeginFeature: *RangeProp2_1 KWMediaType:Plain\n%%EndFeature\n"
-              "%%BeginFeature: *RangeProp2_3 KWMMCover:Both\n%%EndFeature\n"
-              "%%BeginFeature: *RangeNum3 -1\n%%EndFeature\n"
-              "%%BeginFeature: *RangeProp3_1 KWMediaType:Plain\n%%EndFeature\n"
-              "%%BeginFeature: *RangeProp3_3 KWMMCover:Both\n%%EndFeature\n");
+    EXPECT_EQ(Record81(result), "%%BeginFeature: *SubsetFinishing True\n%%EndFeature\n"
+                                "%%BeginFeature: *Chapters 5,9\n%%EndFeature\n"
+                                "%%BeginFeature: *RangeNum0 1-3,7\n%%EndFeature\n"
+                                "%%BeginFeature: *RangeProp0_0 KWMediaType:Heavy\n%%EndFeature\n"
+                                "%%BeginFeature: *RangeNum1 -1^\n%%EndFeature\n"
+                                "%%BeginFeature: *RangeProp1_0 KWMMInsType:Blank\n%%EndFeature\n"
+                                "%%BeginFeature: *RangeNum2 1\n%%EndFeature\n"
+                                "%%BeginFeature: *RangeProp2_1 KWMediaType:Plain\n%%EndFeature\n"
+                                "%%BeginFeature: *RangeProp2_3 KWMMCover:Both\n%%EndFeature\n"
+                                "%%BeginFeature: *RangeNum3 -1\n%%EndFeature\n"
+                                "%%BeginFeature: *RangeProp3_1 KWMediaType:Plain\n%%EndFeature\n"
+                                "%%BeginFeature: *RangeProp3_3 KWMMCover:Both\n%%EndFeature\n");
     const std::string& ticket = result.ticketXML;
     for (const char* expected : {
              "<key>com.vanta.print.pde.Quirepane.MixedMediaKey</key>",
@@ -93,7 +91,8 @@ TEST(QuirepaneHostTest, EntriesMadeInTheWindowReachTheTicketTheJobAndTheSummary)
     }
     ASSERT_GE(panel.summary.size(), 3u);
     EXPECT_EQ(panel.summary[0], (std::pair<std::string, std::string>("Media Type", "Plain Paper")));
-    EXPECT_EQ(panel.summary[1], (std::pair<std::string, std::string>("Paper Source", "Auto Select")));
+    EXPECT_EQ(panel.summary[1],
+              (std::pair<std::string, std::string>("Paper Source", "Auto Select")));
     EXPECT_EQ(panel.summary[2], (std::pair<std::string, std::string>("Page Size", "US Letter")));
 }
 
@@ -102,8 +101,8 @@ TEST(QuirepaneHostTest, EntriesMadeInTheWindowReachTheTicketTheJobAndTheSummary)
 TEST(QuirepaneHostTest, CancelInTheWindowLeavesTheSetupAsItWas) {
     DialogResult result =
         RunHost("mixed.ppd", {"--click", "Cntl:110", "--in", "Mixed Media", "--click", "MMui:303",
-                          "--in", "Page Range", "--set", "MMui:343=2", "--press", "save",
-                          "--in", "Mixed Media", "--press", "not!"});
+                              "--in", "Page Range", "--set", "MMui:343=2", "--press", "save",
+                              "--in", "Mixed Media", "--press", "not!"});
     EXPECT_EQ(Record81(result), "%%BeginFeature: *SubsetFinishing False\n%%EndFeature\n"
                                 "%%BeginFeature: *Chapters \n%%EndFeature\n");
     EXPECT_NE(result.ticketXML.find("<key>SaveNum0.NumDataModels</key>\n\t\t<string>0</string>"),
@@ -135,14 +134,14 @@ TEST(QuirepaneHostTest, APPDWithoutAnAllPagesOptionGivesNoPanel) {
 TEST(QuirepaneHostTest, OKWhileASheetIsOpenClosesTheSheetFirst) {
     DialogResult result =
         RunHost("mixed.ppd", {"--click", "Cntl:110", "--in", "Mixed Media", "--click", "MMui:303",
-                          "--in", "Page Range", "--set", "MMui:343=4", "--press", "save",
-                          "--in", "Mixed Media", "--press", "ok  "});
+                              "--in", "Page Range", "--set", "MMui:343=4", "--press", "save",
+                              "--in", "Mixed Media", "--press", "ok  "});
     EXPECT_NE(Record81(result).find("*RangeNum0 4\n"), std::string::npos);
     // Neither the window nor the sheet is left.
     RunHost("mixed.ppd",
-        {"--click", "Cntl:110", "--in", "Mixed Media", "--click", "MMui:303", "--press", "ok  ",
-         "--in", "Page Range", "--press", "clos"},
-        false);
+            {"--click", "Cntl:110", "--in", "Mixed Media", "--click", "MMui:303", "--press", "ok  ",
+             "--in", "Page Range", "--press", "clos"},
+            false);
 }
 
 } // namespace
