@@ -2,14 +2,10 @@
 
 #include "plugins/quirepane/MMBlankModel.h"
 #include "plugins/quirepane/MMMainEntryController.h"
-#include "plugins/quirepane/MMMainViewController.h"
 #include "plugins/quirepane/MMText.h"
 
 namespace {
 
-constexpr UInt32 kSaveCommand = 0x73617665;   // 'save'
-constexpr UInt32 kModifyCommand = 0x6D6F6420; // 'mod '
-constexpr UInt32 kCloseCommand = 0x636C6F73;  // 'clos'
 constexpr size_t kMostPageBytes = 63;
 
 enum : SInt32 { kFirstPage = 1, kPageNumber = 2, kLastPage = 3 };
@@ -22,39 +18,17 @@ constexpr const char* kLastPageText = "-1";
 } // namespace
 
 MMBlankViewController::MMBlankViewController(MMMainEntryController& controller)
-    : MMViewController(controller), mKeyFilterUPP(NewControlKeyFilterUPP(NumericKeyFilterProcPtr)) {
-}
-
-MMBlankViewController::~MMBlankViewController() {
-    if (ControlRef field = FindControl(kPageID)) {
-        ControlKeyFilterUPP none = nullptr;
-        SetControlData(field, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof none,
-                       &none);
-    }
-    DisposeControlKeyFilterUPP(mKeyFilterUPP);
-}
+    : MMEntrySheet(controller, kPageID, kModifyID) {}
 
 OSStatus MMBlankViewController::OpenUI() {
-    mNewEntry = mEntry == nullptr;
-    mModel = TakeModel(
-        mNewEntry ? std::make_unique<MMBlankModel>(mController, mController.GetPPDManager())
-                  : mEntry->Duplicate());
-    OSStatus status = OpenWindow(CFSTR("MMBlank"), CFSTR("Insert Blank"));
+    OSStatus status =
+        OpenSheet(CFSTR("MMBlank"), CFSTR("Insert Blank"),
+                  std::make_unique<MMBlankModel>(mController, mController.GetPPDManager()), kPaneID,
+                  {kCloseID, kSaveID, kModifyID});
     if (status != noErr) {
         return status;
     }
-    InstallViewHandler(SheetEvents());
-    const SInt32 extra = populateControlsPane(FindControl(kPaneID));
-    MoveControlsDown({kCloseID, kSaveID, kModifyID}, extra);
-    GrowWindow(extra);
-    if (ControlRef field = FindControl(kPageID)) {
-        SetControlData(field, kControlEntireControl, kControlEditTextKeyFilterTag,
-                       sizeof mKeyFilterUPP, &mKeyFilterUPP);
-    }
     ShowPlacement();
-    if (mNewEntry) {
-        DisableControl(FindControl(kModifyID));
-    }
     ShowAsSheet();
     return noErr;
 }
@@ -63,12 +37,12 @@ void MMBlankViewController::ShowPlacement() {
     // A new entry starts at a page number, before it; an entry shows its own placement.
     auto* blank = static_cast<MMBlankModel*>(mModel);
     const std::string& page = blank->BlankPageNum();
-    SInt32 position = mNewEntry                ? kPageNumber
+    SInt32 position = IsNewEntry()             ? kPageNumber
                       : page == kFirstPageText ? kFirstPage
                       : page == kLastPageText  ? kLastPage
                                                : kPageNumber;
     SInt32 location =
-        !mNewEntry && blank->BlankPageLocation() == MMBlankWhere::After ? kAfter : kBefore;
+        !IsNewEntry() && blank->BlankPageLocation() == MMBlankWhere::After ? kAfter : kBefore;
     if (ControlRef group = FindControl(kPositionID)) {
         SetControl32BitValue(group, position);
     }
@@ -76,7 +50,7 @@ void MMBlankViewController::ShowPlacement() {
         SetControl32BitMaximum(group, kAfter);
         SetControl32BitValue(group, location);
     }
-    MMSetControlText(FindControl(kPageID), position == kPageNumber && !mNewEntry ? page : "");
+    MMSetControlText(FindControl(kPageID), position == kPageNumber && !IsNewEntry() ? page : "");
     EnablePageField(position == kPageNumber);
 }
 
@@ -95,24 +69,11 @@ void MMBlankViewController::EnablePageField(bool enable) {
 }
 
 OSStatus MMBlankViewController::HandleEvent(EventRef event) {
-    switch (CommandOf(event)) {
-    case kSaveCommand:
-        SaveCurrentBlank(true);
-        return noErr;
-    case kModifyCommand:
-        SaveCurrentBlank(false);
-        return noErr;
-    case kCloseCommand:
-        sendParentCloseEvent();
-        return noErr;
-    default:
-        break;
-    }
     ControlRef control = HitControl(event);
     if (control != nullptr && ProcessControlHit(control) == noErr) {
         return noErr;
     }
-    return MMViewController::HandleEvent(event);
+    return MMEntrySheet::HandleEvent(event);
 }
 
 OSStatus MMBlankViewController::ProcessControlHit(ControlRef control) {
@@ -138,16 +99,5 @@ void MMBlankViewController::SaveCurrentBlank(bool addNew) {
     const bool before = location != nullptr && GetControl32BitValue(location) == kBefore;
     blank->SetWhereBlankPage(int32_t(before ? MMBlankWhere::Before : MMBlankWhere::After));
     StorePopups(mPopups, *mModel);
-    if (addNew) {
-        std::unique_ptr<MMDataModel> entry = mModel->Duplicate();
-        mEntry = entry.get();
-        mController.AddRange(std::move(entry));
-    } else if (mEntry != nullptr && mController.GetItemIndex(mEntry) >= 0) {
-        MMCopyEntryData(*mModel, *mEntry);
-    }
-    EnableControl(FindControl(kModifyID));
-    if (mParent != nullptr && mEntry != nullptr) {
-        mParent->UpdateRow(mEntry);
-    }
-    mNewEntry = false;
+    CommitEntry(addNew);
 }

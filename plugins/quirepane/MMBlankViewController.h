@@ -2,11 +2,11 @@
 // number, last page; before or after it) and one popup per option of the entry.
 #pragma once
 
-#include "plugins/quirepane/MMViewController.h"
+#include "plugins/quirepane/MMEntrySheet.h"
 
 #include <string>
 
-class MMBlankViewController : public MMViewController {
+class MMBlankViewController : public MMEntrySheet {
 public:
     enum : SInt32 {
         kLocationID = 351, // 1 before, 2 after
@@ -19,10 +19,7 @@ public:
     };
 
     explicit MMBlankViewController(MMMainEntryController& controller);
-    ~MMBlankViewController() override;
 
-    void SetEntry(MMDataModel* entry) { mEntry = entry; }
-    MMDataModel* GetEntry() const { return mEntry; }
     OSStatus OpenUI() override;
     // The position 2 enables and focuses the page field; the others empty and disable it.
     OSStatus ProcessControlHit(ControlRef control);
@@ -31,14 +28,11 @@ public:
     std::string GetCurPageNum() const;
 
 protected:
+    void Save(bool addNew) override { SaveCurrentBlank(addNew); }
     OSStatus HandleEvent(EventRef event) override;
 
 private:
     // Shows the position, location and page of the model.
     void ShowPlacement();
     void EnablePageField(bool enable);
-
-    MMDataModel* mEntry = nullptr; // the controller's
-    bool mNewEntry = true;
-    ControlKeyFilterUPP mKeyFilterUPP = nullptr;
 };

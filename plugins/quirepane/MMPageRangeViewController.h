@@ -3,11 +3,11 @@
 // it into the entry last added or opened; Close ends the sheet.
 #pragma once
 
-#include "plugins/quirepane/MMViewController.h"
+#include "plugins/quirepane/MMEntrySheet.h"
 
 #include <string>
 
-class MMPageRangeViewController : public MMViewController {
+class MMPageRangeViewController : public MMEntrySheet {
 public:
     enum : SInt32 {
         kCloseID = 340,
@@ -18,11 +18,7 @@ public:
     };
 
     explicit MMPageRangeViewController(MMMainEntryController& controller);
-    ~MMPageRangeViewController() override;
 
-    // The entry to edit; none (the default) makes a new one.
-    void SetEntry(MMDataModel* entry) { mEntry = entry; }
-    MMDataModel* GetEntry() const { return mEntry; }
     OSStatus OpenUI() override;
     // Stores the sheet into its model; with addNew a copy of it becomes a new entry, otherwise
     // the entry takes it.
@@ -31,11 +27,8 @@ public:
     void SaveRangeInfo();
 
 protected:
-    OSStatus HandleEvent(EventRef event) override;
+    void Save(bool addNew) override { SaveCurrentRange(addNew); }
 
 private:
-    MMDataModel* mEntry = nullptr; // the controller's
-    bool mNewEntry = true;
     std::string mLastText;
-    ControlKeyFilterUPP mKeyFilterUPP = nullptr;
 };
