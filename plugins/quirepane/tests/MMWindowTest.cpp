@@ -157,6 +157,16 @@ TEST_F(MixedMediaWindowTest, PopupsMenusValuesAndLayout) {
     EXPECT_FALSE(IsControlEnabled(Control(cover, 32301)));
 }
 
+// A sheet without popups keeps its own height: it never shrinks over its buttons.
+TEST_F(MixedMediaWindowTest, ASheetWithoutPopupsKeepsItsHeight) {
+    Open("nocover.ppd");
+    OpenWindow();
+    WindowRef cover = NewSheet(MMMainViewController::kNewCoverID);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(Control(cover, 32301), nullptr);
+    EXPECT_EQ(Height(cover), 210);
+}
+
 // Save adds the sheet's setup as an entry and keeps the sheet open; a second Save adds a copy;
 // Modify changes the entry last added; the no-setting item stores unset.
 TEST_F(MixedMediaWindowTest, SaveAddsModifyChangesCloseEnds) {

@@ -109,6 +109,16 @@ TEST(QuirepaneHostTest, CancelInTheWindowLeavesTheSetupAsItWas) {
               std::string::npos);
 }
 
+// Each Define caches afresh: a Cancel after a second Define keeps what the first one's OK kept.
+TEST(QuirepaneHostTest, EachDefineCachesAfresh) {
+    DialogResult result =
+        RunHost("mixed.ppd", {"--click", "Cntl:110", "--in", "Mixed Media", "--click", "MMui:303",
+                              "--in", "Page Range", "--set", "MMui:343=2", "--press", "save",
+                              "--in", "Mixed Media", "--press", "ok  ", "--in-dialog", "--click",
+                              "Cntl:110", "--in", "Mixed Media", "--press", "not!"});
+    EXPECT_NE(Record81(result).find("*RangeNum0 2\n"), std::string::npos);
+}
+
 // A popup of the pane changes the whole job's media at once.
 TEST(QuirepaneHostTest, TheAllPagesPopupsSetThePrintersOptions) {
     DialogResult result = RunHost("mixed.ppd", {"--set", "Cntl:103=2", "--set", "Cntl:101=2"});
