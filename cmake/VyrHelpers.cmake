@@ -118,4 +118,12 @@ function(vyr_plugin_bundle target)
     add_custom_target(${target}_resources DEPENDS ${outputs})
     add_dependencies(${target} ${target}_resources)
     set_target_properties(${target} PROPERTIES VYR_BUNDLE_DIR ${A_OUTPUT_DIR}/${A_NAME}.plugin)
+
+    # The bundle's dynamic symbols are the factory (and EXPORTS) only.
+    if(NOT VYR_FUZZ AND CMAKE_NM)
+        add_test(NAME ${target}_exports_only_its_factory
+                 COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJECT=$<TARGET_FILE:${target}>
+                         "-DEXPECTED=${A_FACTORY};${A_EXPORTS}"
+                         -P ${PROJECT_SOURCE_DIR}/cmake/CheckBundleExports.cmake)
+    endif()
 endfunction()

@@ -1,6 +1,7 @@
 // The plug-in's bundle and localised strings.
 #include "pdeutils/PDEBundle.h"
 
+#include "platform/cf/CFStringUTF8.h"
 #include <map>
 #include <string>
 
@@ -44,12 +45,7 @@ UInt32 convertPart(CFStringRef text, char* buffer, UInt32 size, CFStringEncoding
 }
 
 std::string key(CFStringRef identifier) {
-    char text[1024];
-    if (identifier == nullptr ||
-        !CFStringGetCString(identifier, text, sizeof text, kCFStringEncodingUTF8)) {
-        return {};
-    }
-    return text;
+    return CFStringToUTF8(identifier);
 }
 
 std::map<std::string, CFBundleRef>& bundles() {
@@ -138,15 +134,9 @@ UInt32 GetLocalizedString(CFStringRef key, char* buffer, UInt32 size) {
     if (text == nullptr) {
         return 0;
     }
-    CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(text), kCFStringEncodingUTF8);
-    std::string utf8(max > 0 ? static_cast<size_t>(max) + 1 : 1, '\0');
-    if (!CFStringGetCString(text, utf8.data(), static_cast<CFIndex>(utf8.size()),
-                            kCFStringEncodingUTF8)) {
-        CFRelease(text);
-        return 0;
-    }
+    std::string utf8 = CFStringToUTF8(text);
     CFRelease(text);
-    size_t length = std::char_traits<char>::length(utf8.c_str());
+    size_t length = utf8.size();
     if (buffer != nullptr && length < size) {
         utf8.copy(buffer, length);
         buffer[length] = '\0';

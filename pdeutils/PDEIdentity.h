@@ -12,8 +12,11 @@ CFBundleRef GetBundleRef();
 CFStringRef GetBundleID();
 // A new copy of the interface-builder file name; the caller releases it.
 CFStringRef CreateNIBFileName();
-// A new copy of the job-data key, "VYR.PSData." followed by the bundle identifier; the caller
-// releases it.
+// The beginning of every plug-in's job-data key in the print settings ticket.
+constexpr const char* kJobDataKeyPrefix = "VYR.PSData.";
+
+// A new copy of the job-data key, kJobDataKeyPrefix followed by the bundle identifier; the
+// caller releases it.
 CFStringRef CreatePostscriptDataFileKey();
 // A new mutable copy of the bundle identifier with `suffix` appended (nothing for null); the
 // caller releases it.

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "platform/cf/CoreFoundation.h"
-#include "platform/hitoolbox/Carbon.h"
+#include "platform/hitoolbox/Files.h"
+#include "platform/hitoolbox/TextEncodingConverter.h"
 
 class CString;
 class PPDFile;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "ppd/CString.h"
 #include "ppd/Settings.h"
 #include "ppd/TextConverter.h"
@@ -88,14 +89,7 @@ CString* MakeNoteText(const char* text, const char* languageEncoding) {
     CFStringRef s = CFStringCreateWithCString(nullptr, text, source);
     if (s == nullptr)
         return new CString(text);
-    const CFIndex size =
-        CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
-    std::string converted(static_cast<size_t>(size), '\0');
-    CString* result;
-    if (CFStringGetCString(s, converted.data(), size, kCFStringEncodingUTF8))
-        result = new CString(converted.c_str());
-    else
-        result = new CString(text);
+    CString* result = new CString(CFStringToUTF8(s).c_str());
     CFRelease(s);
     return result;
 }

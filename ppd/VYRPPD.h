@@ -188,25 +188,30 @@ private:
     // The next line of a UI block with a first token other than "*OrderDependency": `token`
     // holds it and `line` reads on after it. False at the block's end, which `end` then tells.
     bool NextBlockLine(char* text, size_t size, char* token, PPDStream& line, BlockEnd& end);
+    // The parser's one error sink: adds the error; a fatal one, or any in all-errors-fatal mode,
+    // stops the parse.
+    void Raise(PPDXErrorObj* error);
     void Report(int16_t code, const char* keyword, bool fatal = false);
     PPDXErrorObj* NewError(int16_t code, const char* keyword, bool fatal = false);
     bool StopRequested() const { return mStop; }
+
+    // The flag words of a control declaration, owned until a control adopts them.
+    using OwnedFlags = std::vector<std::unique_ptr<CString>>;
 
     PPDXErrorObj* ParseLine(const char* token, PPDStream& line);
     PPDXErrorObj* ParsePropertyPage(PPDStream& line);
     PPDXErrorObj* ParseGroupName(PPDStream& line);
     PPDXErrorObj* ParseParent(PPDStream& line);
     PPDXErrorObj* ParseControlDeclaration(PPDStream& line);
-    PPDXErrorObj* ParseGroupPlacement(PPDStream& line, const char* key, PointerList& flags);
-    PPDXErrorObj* ParseUIBlock(PPDStream& line, const char* key, PointerList& flags,
+    PPDXErrorObj* ParseGroupPlacement(PPDStream& line, const char* key, OwnedFlags& flags);
+    PPDXErrorObj* ParseUIBlock(PPDStream& line, const char* key, OwnedFlags& flags,
                                PPDXGroup* group);
-    PPDXErrorObj* ParseBooleanBlock(const char* key, CFStringRef name, PointerList& flags,
+    PPDXErrorObj* ParseBooleanBlock(const char* key, CFStringRef name, OwnedFlags& flags,
                                     PPDXGroup* group);
-    PPDXErrorObj* ParsePopupBlock(const char* key, CFStringRef name, PointerList& flags,
+    PPDXErrorObj* ParsePopupBlock(const char* key, CFStringRef name, OwnedFlags& flags,
                                   PPDXGroup* group, bool pickMany);
-    PPDXErrorObj* ParseRange(PPDStream& line, const char* key, PointerList& flags,
-                             PPDXGroup* group);
-    PPDXErrorObj* ParseJobNote(PPDStream& line, const char* key, PointerList& flags,
+    PPDXErrorObj* ParseRange(PPDStream& line, const char* key, OwnedFlags& flags, PPDXGroup* group);
+    PPDXErrorObj* ParseJobNote(PPDStream& line, const char* key, OwnedFlags& flags,
                                PPDXGroup* group, bool topLevel);
     PPDXErrorObj* ParseSpecialOption(PPDStream& line);
     PPDXErrorObj* ParseShortcut(PPDStream& line);

@@ -267,8 +267,9 @@ std::vector<std::string> ReadWords(PPDStream& line) {
 }
 
 // The display name after a key that ended at `ended`: the translation after '/', or the key
-// (already in `name`) when there is none. False when the line ends before the ':' that closes it.
-bool ReadDisplayName(PPDStream& line, char ended, std::string& name) {
+// (already in `name`) when there is none. False when the line ends before the ':' that closes it;
+// unless `strict`, a translation that runs to the end of the line is taken without its ':'.
+bool ReadDisplayName(PPDStream& line, char ended, std::string& name, bool strict) {
     if (ended != '/')
         return ended == ':';
     char translation[kTokenSize];
@@ -277,7 +278,7 @@ bool ReadDisplayName(PPDStream& line, char ended, std::string& name) {
         PPDX::NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after);
     if (have)
         name = translation;
-    return have || after == ':';
+    return after == ':' || (have && !strict);
 }
 
 // A whole decimal number within 32 bits.
@@ -311,17 +312,27 @@ SInt32 MinLengthOf(const char* digits) {
     return (digits[0] - '0') * 10 + (digits[1] - '0');
 }
 
-void DeleteFlags(PointerList& flags) {
-    for (PointerListItr it = flags.Begin(); it != flags.End(); ++it)
-        delete static_cast<CString*>(*it);
-    flags.MakeEmpty();
-}
+// Owned objects as the PointerList a model constructor adopts them from: made at the call
+// (`new PPDXRangeControl(..., Adoptable(flags), ...)`), it deletes whatever the constructor
+// left in it when the call is over.
+template <typename T> class Adoptable {
+public:
+    explicit Adoptable(std::vector<std::unique_ptr<T>>& owned) {
+        for (std::unique_ptr<T>& object : owned)
+            mList.PushBack(object.release());
+        owned.clear();
+    }
+    ~Adoptable() {
+        for (PointerListItr it = mList.Begin(); it != mList.End(); ++it)
+            delete static_cast<T*>(*it);
+    }
+    Adoptable(const Adoptable&) = delete;
+    Adoptable& operator=(const Adoptable&) = delete;
+    operator PointerList&() { return mList; }
 
-void DeleteItems(PointerList& items) {
-    for (PointerListItr it = items.Begin(); it != items.End(); ++it)
-        delete static_cast<_PopupItem*>(*it);
-    items.MakeEmpty();
-}
+private:
+    PointerList mList;
+};
 
 unsigned char* NewBlock(const std::string& bytes) {
     if (bytes.empty())
@@ -367,11 +378,15 @@ PPDXErrorObj* VYRPPD::NewError(int16_t code, const char* keyword, bool fatal) {
     return error;
 }
 
-// Adds an error; a fatal one, or any in all-errors-fatal mode, stops the parse.
-void VYRPPD::Report(int16_t code, const char* keyword, bool fatal) {
-    AddError(NewError(code, keyword, fatal));
+void VYRPPD::Raise(PPDXErrorObj* error) {
+    const bool fatal = error->IsFatal();
+    AddError(error);
     if (fatal || mAllErrorsFatal)
         mStop = true;
+}
+
+void VYRPPD::Report(int16_t code, const char* keyword, bool fatal) {
+    Raise(NewError(code, keyword, fatal));
 }
 
 // The next line; false at the end of the file.
@@ -419,9 +434,7 @@ int32_t VYRPPD::ReadPostScript(PPDStream& line, std::string& out, int16_t code, 
         error->Description(whole ? "A quoted value is not closed: it ends at the next entry or "
                                    "at the end of the file."
                                  : "A quoted value is too long and was cut.");
-        AddError(error);
-        if (mAllErrorsFatal)
-            mStop = true;
+        Raise(error);
     }
     return static_cast<int32_t>(out.size());
 }
@@ -442,8 +455,7 @@ void VYRPPD::Parse() {
             error->Description("The printer description file is empty.");
             error->SetLine(1);
         }
-        AddError(error);
-        mStop = true;
+        Raise(error);
         return;
     }
     LineSource lines(file);
@@ -492,12 +504,8 @@ void VYRPPD::Parse() {
             const bool constraint = tokenLength == sizeof kConstraints - 1 &&
                                     std::memcmp(token, kConstraints, sizeof kConstraints - 1) == 0;
             if (PPDXErrorObj* error =
-                    constraint ? ParseConstraint(stream, false) : ParseLine(token, stream)) {
-                const bool fatal = error->IsFatal();
-                AddError(error);
-                if (fatal || mAllErrorsFatal)
-                    mStop = true;
-            }
+                    constraint ? ParseConstraint(stream, false) : ParseLine(token, stream))
+                Raise(error);
         }
     }
 
@@ -537,7 +545,7 @@ PPDXErrorObj* VYRPPD::ParseLine(const char* token, PPDStream& line) {
         if (Equal(rest, "SpecialOption"))
             return ParseSpecialOption(line);
         if (Equal(rest, "JobNote")) {
-            PointerList noFlags;
+            OwnedFlags noFlags;
             return ParseJobNote(line, nullptr, noFlags, nullptr, true);
         }
         if (Equal(rest, "UIRequires"))
@@ -599,7 +607,7 @@ PPDXErrorObj* VYRPPD::ParsePropertyPage(PPDStream& line) {
 
     // Without translation the key stands in for the name; a line that ends here makes no page.
     std::string name = key;
-    if (!ReadDisplayName(line, ended, name))
+    if (!ReadDisplayName(line, ended, name, false))
         return nullptr;
 
     bool visible = false, inPrintProperties = true, inApplication = true;
@@ -628,7 +636,7 @@ PPDXErrorObj* VYRPPD::ParseGroupName(PPDStream& line) {
         return NewError(PPDErr_Duplicate, key);
 
     std::string name = key;
-    if (!ReadDisplayName(line, ended, name))
+    if (!ReadDisplayName(line, ended, name, false))
         return nullptr;
 
     bool visible = false;
@@ -697,9 +705,9 @@ PPDXErrorObj* VYRPPD::ParseControlDeclaration(PPDStream& line) {
     if (mControlKeys.count(key) != 0)
         return NewError(PPDErr_Duplicate, key);
 
-    PointerList flags;
+    OwnedFlags flags;
     for (const std::string& word : ReadWords(line))
-        flags.PushBack(new CString(word.c_str()));
+        flags.push_back(std::make_unique<CString>(word.c_str()));
 
     PPDXErrorObj* error = nullptr;
     char next[PPDStream::kMinLineBuffer];
@@ -722,11 +730,10 @@ PPDXErrorObj* VYRPPD::ParseControlDeclaration(PPDStream& line) {
             error = NewError(PPDErr_ControlParsing, key);
         }
     }
-    DeleteFlags(flags); // what no control took over
     return error;
 }
 
-PPDXErrorObj* VYRPPD::ParseGroupPlacement(PPDStream& line, const char* key, PointerList& flags) {
+PPDXErrorObj* VYRPPD::ParseGroupPlacement(PPDStream& line, const char* key, OwnedFlags& flags) {
     const int32_t placement = mLines->CurrentLine();
     char named[kTokenSize];
     if (!NextToken(line, named, sizeof named, kKeywordEnd, true) || !Equal(named, key))
@@ -762,7 +769,7 @@ PPDXErrorObj* VYRPPD::ParseGroupPlacement(PPDStream& line, const char* key, Poin
     return NewError(PPDErr_GroupParsing, key);
 }
 
-PPDXErrorObj* VYRPPD::ParseUIBlock(PPDStream& line, const char* key, PointerList& flags,
+PPDXErrorObj* VYRPPD::ParseUIBlock(PPDStream& line, const char* key, OwnedFlags& flags,
                                    PPDXGroup* group) {
     char option[kTokenSize];
     char ended = 0;
@@ -771,16 +778,8 @@ PPDXErrorObj* VYRPPD::ParseUIBlock(PPDStream& line, const char* key, PointerList
 
     // "*OpenUI *Key/Translation: Type"; without translation the keyword stands in.
     std::string name = Bare(option);
-    if (ended == '/') {
-        char translation[kTokenSize];
-        char after = 0;
-        if (NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after))
-            name = translation;
-        if (after != ':')
-            return NewError(PPDErr_InvalidOpenUIType, key);
-    } else if (ended != ':') {
+    if (!ReadDisplayName(line, ended, name, true))
         return NewError(PPDErr_InvalidOpenUIType, key);
-    }
     char type[kTokenSize];
     NextToken(line, type, sizeof type, kNumberEnd, true);
     const bool boolean = Equal(type, "Boolean");
@@ -860,7 +859,7 @@ bool VYRPPD::NextBlockLine(char* text, size_t size, char* token, PPDStream& line
     return false;
 }
 
-PPDXErrorObj* VYRPPD::ParseBooleanBlock(const char* key, CFStringRef name, PointerList& flags,
+PPDXErrorObj* VYRPPD::ParseBooleanBlock(const char* key, CFStringRef name, OwnedFlags& flags,
                                         PPDXGroup* group) {
     const int32_t opened = mLines->CurrentLine(); // the *OpenUI line
     bool sawDefault = false, defaultTrue = false;
@@ -920,23 +919,22 @@ PPDXErrorObj* VYRPPD::ParseBooleanBlock(const char* key, CFStringRef name, Point
         CFRelease(converted);
         return result;
     };
-    auto* control = new PPDXBooleanControl(key, name, flags, true, stateText(haveTrue, trueText),
-                                           NewBlock(truePS), static_cast<SInt32>(truePS.size()),
-                                           stateText(haveFalse, falseText), NewBlock(falsePS),
-                                           static_cast<SInt32>(falsePS.size()), defaultTrue);
-    flags.MakeEmpty();
+    auto* control = new PPDXBooleanControl(
+        key, name, Adoptable(flags), true, stateText(haveTrue, trueText), NewBlock(truePS),
+        static_cast<SInt32>(truePS.size()), stateText(haveFalse, falseText), NewBlock(falsePS),
+        static_cast<SInt32>(falsePS.size()), defaultTrue);
     PlaceControl(group, control, true);
     mKeywordMap->insert(key, control);
     return nullptr;
 }
 
-PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, PointerList& flags,
+PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, OwnedFlags& flags,
                                       PPDXGroup* group, bool pickMany) {
     const int32_t opened = mLines->CurrentLine(); // the *OpenUI line
     bool sawDefault = false;
     int32_t secondDefault = 0; // the line of a second default line, if any
     std::string defaultOption;
-    PointerList items;
+    std::vector<std::unique_ptr<_PopupItem>> items;
     BlockEnd end = BlockEnd::kEndOfFile;
 
     char text[PPDStream::kMinLineBuffer];
@@ -969,52 +967,43 @@ PPDXErrorObj* VYRPPD::ParsePopupBlock(const char* key, CFStringRef name, Pointer
             Report(PPDErr_PopupParsing, key);
             continue;
         }
-        auto* item = new _PopupItem;
+        auto item = std::make_unique<_PopupItem>();
         item->keyword = new CString(option.c_str());
         item->localName = MakeDisplayName(translation.c_str());
         item->postScript = NewBlock(code);
         item->psLength = static_cast<SInt32>(code.size());
-        items.PushBack(item);
+        items.push_back(std::move(item));
     }
 
     if (secondDefault != 0 && end != BlockEnd::kEndOfFile) {
         LineSource::ErrorLineScope at(mLines, secondDefault);
-        if (end == BlockEnd::kClosed) {
-            DeleteItems(items);
+        if (end == BlockEnd::kClosed)
             return NewError(PPDErr_PopupParsing, key, true);
-        }
         PPDXErrorObj* stray = NewError(PPDErr_PopupParsing, key);
         stray->Description("A pop-up control's block was not closed and a second default line "
                            "followed it; the first default is kept.");
-        AddError(stray);
-        if (mAllErrorsFatal)
-            mStop = true;
+        Raise(stray);
     }
     // What concerns the block as a whole names its first line.
     LineSource::ErrorLineScope at(mLines, opened);
-    if (end == BlockEnd::kEndOfFile) {
-        DeleteItems(items);
+    if (end == BlockEnd::kEndOfFile)
         return NewError(PPDErr_PopupParsing, key, true);
-    }
     if (end == BlockEnd::kUnclosed)
         Report(PPDErr_PopupParsing, key);
     if (!sawDefault)
         Report(PPDErr_NoDefaultValueFlag, key);
     group = GroupForControls(group);
-    if (group == nullptr && !ParseOrphans()) {
-        DeleteItems(items);
+    if (group == nullptr && !ParseOrphans())
         return NewError(PPDErr_NoParent, key);
-    }
-    auto* control = new PPDXPopupControl(key, name, flags, true, pickMany, items,
-                                         sawDefault ? new CString(defaultOption.c_str()) : nullptr);
-    flags.MakeEmpty();
-    items.MakeEmpty();
+    auto* control =
+        new PPDXPopupControl(key, name, Adoptable(flags), true, pickMany, Adoptable(items),
+                             sawDefault ? new CString(defaultOption.c_str()) : nullptr);
     PlaceControl(group, control, true);
     mKeywordMap->insert(key, control);
     return nullptr;
 }
 
-PPDXErrorObj* VYRPPD::ParseRange(PPDStream& line, const char* key, PointerList& flags,
+PPDXErrorObj* VYRPPD::ParseRange(PPDStream& line, const char* key, OwnedFlags& flags,
                                  PPDXGroup* group) {
     const int32_t rangeLine = mLines->CurrentLine();
     char named[kTokenSize];
@@ -1022,16 +1011,8 @@ PPDXErrorObj* VYRPPD::ParseRange(PPDStream& line, const char* key, PointerList& 
     if (!NextToken(line, named, sizeof named, kKeyEnd, true, &ended) || !Equal(named, key))
         return NewError(PPDErr_RangeParsing, named);
     std::string name = Bare(key);
-    if (ended == '/') {
-        char translation[kTokenSize];
-        char after = 0;
-        if (NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after))
-            name = translation;
-        if (after != ':')
-            return NewError(PPDErr_RangeParsing, key);
-    } else if (ended != ':') {
+    if (!ReadDisplayName(line, ended, name, true))
         return NewError(PPDErr_RangeParsing, key);
-    }
 
     // (minimum;maximum;increment;default)
     line.SkipWhiteSpace();
@@ -1055,17 +1036,16 @@ PPDXErrorObj* VYRPPD::ParseRange(PPDStream& line, const char* key, PointerList& 
         return NewError(PPDErr_NoParent, key);
 
     CFStringRef displayName = MakeDisplayName(name.c_str());
-    auto* control = new PPDXRangeControl(key, displayName, flags, NewBlock(code),
+    auto* control = new PPDXRangeControl(key, displayName, Adoptable(flags), NewBlock(code),
                                          static_cast<SInt32>(code.size()), numbers[0], numbers[1],
                                          numbers[2], numbers[3], true);
     CFRelease(displayName);
-    flags.MakeEmpty();
     PlaceControl(group, control, true);
     mKeywordMap->insert(key, control);
     return nullptr;
 }
 
-PPDXErrorObj* VYRPPD::ParseJobNote(PPDStream& line, const char* key, PointerList& flags,
+PPDXErrorObj* VYRPPD::ParseJobNote(PPDStream& line, const char* key, OwnedFlags& flags,
                                    PPDXGroup* group, bool topLevel) {
     char named[kTokenSize];
     char ended = 0;
@@ -1077,16 +1057,8 @@ PPDXErrorObj* VYRPPD::ParseJobNote(PPDStream& line, const char* key, PointerList
     const std::string noteKey = topLevel ? named : key;
 
     std::string name = Bare(noteKey.c_str());
-    if (ended == '/') {
-        char translation[kTokenSize];
-        char after = 0;
-        if (NextToken(line, translation, sizeof translation, kTranslationEnd, false, &after))
-            name = translation;
-        if (after != ':')
-            return NewError(PPDErr_JobNoteParsing, noteKey.c_str());
-    } else if (ended != ':') {
+    if (!ReadDisplayName(line, ended, name, true))
         return NewError(PPDErr_JobNoteParsing, noteKey.c_str());
-    }
 
     // Maximum length, then the flag words.
     const std::vector<std::string> words = ReadWords(line);
@@ -1140,11 +1112,10 @@ PPDXErrorObj* VYRPPD::ParseJobNote(PPDStream& line, const char* key, PointerList
     }
 
     CFStringRef displayName = MakeDisplayName(name.c_str());
-    auto* note = new PPDXJobNote(noteKey.c_str(), displayName, flags, nullptr, 0,
+    auto* note = new PPDXJobNote(noteKey.c_str(), displayName, Adoptable(flags), nullptr, 0,
                                  haveDefault ? defaultText.c_str() : nullptr, LanguageEncoding(),
                                  true, maxLength, noteFlags, minLength);
     CFRelease(displayName);
-    flags.MakeEmpty();
 
     // In the roll-down of its declaration, else in the notes group.
     PPDXGroup* home = topLevel ? nullptr : group;

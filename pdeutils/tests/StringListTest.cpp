@@ -96,3 +96,30 @@ TEST(StringLists, NewestOpenMapAnswersFirst) {
     GetIndString(item, 231, 1);
     EXPECT_EQ(item[0], 0);
 }
+
+// An open map can be made the current resource file; closing it makes the application's file
+// current again. A bundle without string lists has no map to open.
+TEST(StringLists, OpenMapCanBeCurrentUntilItCloses) {
+    RegisterTestBundles();
+    CFBundleRef test = BundleWithID(kTestBundleID);
+    ASSERT_NE(test, nullptr);
+    const SInt16 before = CurResFile();
+    SInt16 map = CFBundleOpenBundleResourceMap(test);
+    ASSERT_GE(map, 2);
+    UseResFile(map);
+    EXPECT_EQ(ResError(), noErr);
+    EXPECT_EQ(CurResFile(), map);
+    CFBundleCloseBundleResourceMap(test, map);
+    EXPECT_EQ(CurResFile(), kApplicationResFile);
+    UseResFile(map); // closed: refused, the current file stays
+    EXPECT_EQ(ResError(), resFNotFound);
+    EXPECT_EQ(CurResFile(), kApplicationResFile);
+    UseResFile(before);
+
+    CFURLRef url = FileURL(Fixture("FlatBundle"), true);
+    CFBundleRef flat = CFBundleCreate(nullptr, url);
+    CFRelease(url);
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(CFBundleOpenBundleResourceMap(flat), -1);
+    CFRelease(flat);
+}

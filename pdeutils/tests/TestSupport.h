@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/hitoolbox/Carbon.h"
 #include "platform/printcore/PrintCore.h"
 
@@ -32,11 +33,7 @@ inline CFStringRef Str(const char* text) {
 }
 
 inline std::string Text(CFStringRef s) {
-    char buffer[4096] = "";
-    if (s != nullptr) {
-        CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    }
-    return buffer;
+    return CFStringToUTF8(s);
 }
 
 // Registers the fixture bundles (once; the registry keeps them).

@@ -156,14 +156,6 @@ const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx) {
     return a->values[static_cast<size_t>(idx)];
 }
 
-void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void** values) {
-    const __CFArray* a = asArray(theArray);
-    if (!validRange(a, range) || values == nullptr) {
-        return;
-    }
-    std::copy_n(a->values.begin() + range.location, range.length, values);
-}
-
 CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range, const void* value) {
     const __CFArray* a = asArray(theArray);
     if (!validRange(a, range)) {
@@ -175,48 +167,6 @@ CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range, const vo
         }
     }
     return kCFNotFound;
-}
-
-CFIndex CFArrayGetLastIndexOfValue(CFArrayRef theArray, CFRange range, const void* value) {
-    const __CFArray* a = asArray(theArray);
-    if (!validRange(a, range)) {
-        return kCFNotFound;
-    }
-    for (CFIndex k = range.location + range.length - 1; k >= range.location; --k) {
-        if (a->valuesEqual(a->values[static_cast<size_t>(k)], value)) {
-            return k;
-        }
-    }
-    return kCFNotFound;
-}
-
-Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void* value) {
-    return CFArrayGetFirstIndexOfValue(theArray, range, value) != kCFNotFound;
-}
-
-CFIndex CFArrayGetCountOfValue(CFArrayRef theArray, CFRange range, const void* value) {
-    const __CFArray* a = asArray(theArray);
-    if (!validRange(a, range)) {
-        return 0;
-    }
-    CFIndex n = 0;
-    for (CFIndex k = range.location; k < range.location + range.length; ++k) {
-        if (a->valuesEqual(a->values[static_cast<size_t>(k)], value)) {
-            ++n;
-        }
-    }
-    return n;
-}
-
-void CFArrayApplyFunction(CFArrayRef theArray, CFRange range, CFArrayApplierFunction applier,
-                          void* context) {
-    const __CFArray* a = asArray(theArray);
-    if (!validRange(a, range) || applier == nullptr) {
-        return;
-    }
-    for (CFIndex k = range.location; k < range.location + range.length; ++k) {
-        applier(a->values[static_cast<size_t>(k)], context);
-    }
 }
 
 void CFArrayAppendValue(CFMutableArrayRef theArray, const void* value) {

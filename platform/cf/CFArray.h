@@ -23,8 +23,6 @@ typedef struct {
 // by identity.
 CF_EXPORT extern const CFArrayCallBacks kCFTypeArrayCallBacks;
 
-typedef void (*CFArrayApplierFunction)(const void* value, void* context);
-
 CF_EXPORT CFTypeID CFArrayGetTypeID(void);
 CF_EXPORT CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex numValues,
                                    const CFArrayCallBacks* callBacks);
@@ -38,14 +36,8 @@ CF_EXPORT CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef allocator, C
 CF_EXPORT CFIndex CFArrayGetCount(CFArrayRef theArray);
 // NULL for an index out of range.
 CF_EXPORT const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx);
-CF_EXPORT void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void** values);
-CF_EXPORT Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void* value);
-CF_EXPORT CFIndex CFArrayGetCountOfValue(CFArrayRef theArray, CFRange range, const void* value);
 CF_EXPORT CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range,
                                               const void* value);
-CF_EXPORT CFIndex CFArrayGetLastIndexOfValue(CFArrayRef theArray, CFRange range, const void* value);
-CF_EXPORT void CFArrayApplyFunction(CFArrayRef theArray, CFRange range,
-                                    CFArrayApplierFunction applier, void* context);
 
 // Mutation. Indices out of range are ignored (idx == count is allowed for insertion and for
 // SetValueAtIndex, which then appends).

@@ -79,8 +79,6 @@ CF_EXPORT extern const CFAllocatorRef kCFAllocatorUseContext;
 
 CF_EXPORT CFAllocatorRef CFAllocatorGetDefault(void);
 CF_EXPORT void* CFAllocatorAllocate(CFAllocatorRef allocator, CFIndex size, CFOptionFlags hint);
-CF_EXPORT void* CFAllocatorReallocate(CFAllocatorRef allocator, void* ptr, CFIndex newsize,
-                                      CFOptionFlags hint);
 CF_EXPORT void CFAllocatorDeallocate(CFAllocatorRef allocator, void* ptr);
 
 // Reference counting. Counts are atomic; objects may be retained and released from any thread.
@@ -88,22 +86,16 @@ CF_EXPORT void CFAllocatorDeallocate(CFAllocatorRef allocator, void* ptr);
 // strings, booleans, kCFNull, constant UUIDs) are never freed and ignore retain and release.
 CF_EXPORT CFTypeRef CFRetain(CFTypeRef cf);
 CF_EXPORT void CFRelease(CFTypeRef cf);
-CF_EXPORT CFTypeRef CFAutorelease(CFTypeRef cf); // no pool here: the object is leaked on purpose
-CF_EXPORT CFTypeRef CFMakeCollectable(CFTypeRef cf);
 CF_EXPORT CFIndex CFGetRetainCount(CFTypeRef cf);
 
 CF_EXPORT CFTypeID CFGetTypeID(CFTypeRef cf);
-CF_EXPORT CFStringRef CFCopyTypeIDDescription(CFTypeID type_id);
 CF_EXPORT Boolean CFEqual(CFTypeRef cf1, CFTypeRef cf2);
 CF_EXPORT CFHashCode CFHash(CFTypeRef cf);
 CF_EXPORT CFStringRef CFCopyDescription(CFTypeRef cf);
-CF_EXPORT CFAllocatorRef CFGetAllocator(CFTypeRef cf);
 // Writes the object's description and a newline to standard error (a string: its text).
 CF_EXPORT void CFShow(CFTypeRef obj);
-CF_EXPORT void CFShowStr(CFStringRef str);
 
 // kCFNull: the property-list-less "nothing" object used inside collections.
 CF_EXPORT extern const CFNullRef kCFNull;
-CF_EXPORT CFTypeID CFNullGetTypeID(void);
 
 CF_EXTERN_C_END

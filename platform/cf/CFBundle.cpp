@@ -4,6 +4,7 @@
 #include "platform/cf/CFData.h"
 #include "platform/cf/CFPropertyList.h"
 #include "platform/cf/CFRuntime.h"
+#include "platform/cf/CFStringUTF8.h"
 
 #include <cerrno>
 #include <climits>
@@ -66,16 +67,7 @@ std::string utf8(CFStringRef s) {
     if (s == nullptr || CFGetTypeID(s) != CFStringGetTypeID()) {
         return {};
     }
-    CFIndex max = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8);
-    if (max < 0) {
-        return {};
-    }
-    std::string out(static_cast<size_t>(max) + 1, '\0');
-    if (!CFStringGetCString(s, out.data(), max + 1, kCFStringEncodingUTF8)) {
-        return {};
-    }
-    out.resize(std::char_traits<char>::length(out.c_str()));
-    return out;
+    return CFStringToUTF8(s);
 }
 
 bool readFile(const std::string& path, std::vector<UInt8>& out) {
@@ -552,11 +544,6 @@ CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {
     CFTypeRef id = CFDictionaryGetValue(b->info, CFSTR("CFBundleIdentifier"));
     return id != nullptr && CFGetTypeID(id) == CFStringGetTypeID() ? static_cast<CFStringRef>(id)
                                                                    : nullptr;
-}
-
-CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) {
-    __CFBundle* b = bundleObject(bundle);
-    return b ? b->info : nullptr;
 }
 
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key) {

@@ -39,7 +39,6 @@ CF_EXPORT CFBundleRef CFBundleGetMainBundle(void);
 CF_EXPORT void _CFBundleSetMainBundle(CFBundleRef bundle);
 
 CF_EXPORT CFStringRef CFBundleGetIdentifier(CFBundleRef bundle); // NULL when it has none
-CF_EXPORT CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle);
 CF_EXPORT CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key);
 
 // New URLs (the caller releases them); NULL when the folder or file does not exist.

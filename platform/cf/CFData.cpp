@@ -63,15 +63,6 @@ CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) {
     return newData(bytes, length, false);
 }
 
-CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef allocator, const UInt8* bytes, CFIndex length,
-                                      CFAllocatorRef bytesDeallocator) {
-    CFDataRef d = CFDataCreate(allocator, bytes, length);
-    if (bytes != nullptr && bytesDeallocator != kCFAllocatorNull) {
-        free(const_cast<UInt8*>(bytes));
-    }
-    return d;
-}
-
 CFDataRef CFDataCreateCopy(CFAllocatorRef, CFDataRef theData) {
     const __CFData* d = asData(theData);
     if (d == nullptr) {

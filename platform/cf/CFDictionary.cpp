@@ -285,10 +285,6 @@ CFIndex CFDictionaryGetCount(CFDictionaryRef theDict) {
     return d != nullptr ? d->count : 0;
 }
 
-CFIndex CFDictionaryGetCountOfKey(CFDictionaryRef theDict, const void* key) {
-    return CFDictionaryContainsKey(theDict, key) ? 1 : 0;
-}
-
 CFIndex CFDictionaryGetCountOfValue(CFDictionaryRef theDict, const void* value) {
     const __CFDictionary* d = asDictionary(theDict);
     CFIndex n = 0;
@@ -305,10 +301,6 @@ CFIndex CFDictionaryGetCountOfValue(CFDictionaryRef theDict, const void* value) 
 Boolean CFDictionaryContainsKey(CFDictionaryRef theDict, const void* key) {
     const __CFDictionary* d = asDictionary(theDict);
     return d != nullptr && d->find(key) >= 0;
-}
-
-Boolean CFDictionaryContainsValue(CFDictionaryRef theDict, const void* value) {
-    return CFDictionaryGetCountOfValue(theDict, value) > 0;
 }
 
 const void* CFDictionaryGetValue(CFDictionaryRef theDict, const void* key) {

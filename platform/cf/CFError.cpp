@@ -19,10 +19,6 @@ std::string __CFError::cfDescription() const {
     return out;
 }
 
-CFTypeID CFErrorGetTypeID(void) {
-    return kCFRuntimeTypeIDError;
-}
-
 CFErrorRef CFErrorCreate(CFAllocatorRef, CFStringRef domain, CFIndex code,
                          CFDictionaryRef userInfo) {
     if (asString(domain) == nullptr) {
@@ -39,19 +35,9 @@ CFErrorRef CFErrorCreate(CFAllocatorRef, CFStringRef domain, CFIndex code,
     return e;
 }
 
-CFStringRef CFErrorGetDomain(CFErrorRef err) {
-    const __CFError* e = asError(err);
-    return e != nullptr ? e->domain : nullptr;
-}
-
 CFIndex CFErrorGetCode(CFErrorRef err) {
     const __CFError* e = asError(err);
     return e != nullptr ? e->code : 0;
-}
-
-CFDictionaryRef CFErrorCopyUserInfo(CFErrorRef err) {
-    const __CFError* e = asError(err);
-    return e != nullptr ? static_cast<CFDictionaryRef>(CFRetain(e->userInfo)) : nullptr;
 }
 
 CFStringRef CFErrorCopyDescription(CFErrorRef err) {

@@ -11,13 +11,10 @@ CF_EXPORT extern const CFStringRef kCFErrorDomainOSStatus;
 CF_EXPORT extern const CFStringRef kCFErrorDomainCocoa;
 CF_EXPORT extern const CFStringRef kCFErrorDescriptionKey;
 
-CF_EXPORT CFTypeID CFErrorGetTypeID(void);
 // userInfo is copied; NULL gives an empty one.
 CF_EXPORT CFErrorRef CFErrorCreate(CFAllocatorRef allocator, CFStringRef domain, CFIndex code,
                                    CFDictionaryRef userInfo);
-CF_EXPORT CFStringRef CFErrorGetDomain(CFErrorRef err);
 CF_EXPORT CFIndex CFErrorGetCode(CFErrorRef err);
-CF_EXPORT CFDictionaryRef CFErrorCopyUserInfo(CFErrorRef err);
 // The description entry, or "The operation couldn't be completed. (<domain> error <code>.)".
 CF_EXPORT CFStringRef CFErrorCopyDescription(CFErrorRef err);
 

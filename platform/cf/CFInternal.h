@@ -6,11 +6,14 @@
 #include "platform/cf/CoreFoundation.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace cf {
+
+class Iconv;
 
 // ---- UTF helpers (UnicodeText.cpp) ----
 
@@ -77,7 +80,7 @@ public:
 
 private:
     const EncodingInfo* info_ = nullptr;
-    void* cd_ = nullptr; // iconv_t
+    std::unique_ptr<Iconv> cd_; // for encodings converted through iconv
     bool valid_ = false;
 };
 

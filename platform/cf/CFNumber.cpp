@@ -194,23 +194,6 @@ CFNumberType CFNumberGetType(CFNumberRef number) {
     return n != nullptr ? n->type : 0;
 }
 
-CFIndex CFNumberGetByteSize(CFNumberRef number) {
-    switch (CFNumberGetType(number)) {
-    case kCFNumberSInt8Type:
-        return 1;
-    case kCFNumberSInt16Type:
-        return 2;
-    case kCFNumberSInt32Type:
-    case kCFNumberFloat32Type:
-        return 4;
-    case kCFNumberSInt64Type:
-    case kCFNumberFloat64Type:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 Boolean CFNumberIsFloatType(CFNumberRef number) {
     const __CFNumber* n = asNumber(number);
     return n != nullptr && n->isFloat;

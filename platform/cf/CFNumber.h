@@ -43,7 +43,6 @@ CF_EXPORT CFNumberRef CFNumberCreate(CFAllocatorRef allocator, CFNumberType theT
 // kCFNumberFloat32Type or kCFNumberFloat64Type (kCFNumberIntType gives kCFNumberSInt32Type,
 // kCFNumberDoubleType kCFNumberFloat64Type, and so on).
 CF_EXPORT CFNumberType CFNumberGetType(CFNumberRef number);
-CF_EXPORT CFIndex CFNumberGetByteSize(CFNumberRef number);
 CF_EXPORT Boolean CFNumberIsFloatType(CFNumberRef number);
 // Stores the value converted to theType. Returns false when the conversion loses information
 // (out of range, a fraction dropped, a double not exact in a float); a value is stored anyway

@@ -1,6 +1,7 @@
 // Plug-in factories, their loading and the count of live instances.
 #include "platform/cf/CFPlugIn.h"
 #include "platform/cf/CFInternal.h"
+#include "platform/cf/CFStringUTF8.h"
 
 #include <dlfcn.h>
 
@@ -52,20 +53,6 @@ Registry& registry() {
 }
 
 thread_local std::string tLastError;
-
-std::string utf8(CFStringRef s) {
-    if (s == nullptr) {
-        return {};
-    }
-    CFIndex length = CFStringGetLength(s);
-    CFIndex size = CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingUTF8) + 1;
-    std::string out(static_cast<size_t>(size), '\0');
-    if (!CFStringGetCString(s, out.data(), size, kCFStringEncodingUTF8)) {
-        return {};
-    }
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
 
 bool uuidKeyFromString(CFTypeRef value, UUIDKey* key) {
     if (value == nullptr || CFGetTypeID(value) != CFStringGetTypeID()) {
@@ -127,7 +114,7 @@ bool parseInfo(CFBundleRef bundle, Parsed* out) {
                              "with a function name";
                 return false;
             }
-            std::string name = utf8(static_cast<CFStringRef>(values[i]));
+            std::string name = CFStringToUTF8(static_cast<CFStringRef>(values[i]));
             if (name.empty()) {
                 tLastError = "CFPlugInFactories names an empty factory function";
                 return false;
@@ -210,10 +197,6 @@ CFIndex _CFPlugInGetInstanceCountForFactory(CFUUIDRef factoryID) {
     return it == r.instances.end() ? 0 : it->second;
 }
 
-CFTypeID CFPlugInGetTypeID(void) {
-    return CFBundleGetTypeID();
-}
-
 CFPlugInRef CFPlugInCreate(CFAllocatorRef, CFURLRef plugInURL) {
     tLastError.clear();
     if (plugInURL == nullptr) {
@@ -222,7 +205,7 @@ CFPlugInRef CFPlugInCreate(CFAllocatorRef, CFURLRef plugInURL) {
     }
     CFBundleRef bundle = CFBundleCreate(nullptr, plugInURL);
     if (bundle == nullptr) {
-        tLastError = "not a bundle: " + utf8(CFURLGetString(plugInURL));
+        tLastError = "not a bundle: " + CFStringToUTF8(CFURLGetString(plugInURL));
         return nullptr;
     }
     Registry& r = registry();
@@ -251,19 +234,6 @@ CFPlugInRef CFPlugInCreate(CFAllocatorRef, CFURLRef plugInURL) {
 
 CFBundleRef CFPlugInGetBundle(CFPlugInRef plugIn) {
     return plugIn;
-}
-
-CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID) {
-    CFMutableArrayRef result = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-    if (typeUUID == nullptr) {
-        return result;
-    }
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    for (auto& entry : r.plugIns) {
-        appendFactories(result, entry.second, keyOf(typeUUID));
-    }
-    return result;
 }
 
 CFArrayRef CFPlugInFindFactoriesForPlugInTypeInPlugIn(CFUUIDRef typeUUID, CFPlugInRef plugIn) {
@@ -307,7 +277,8 @@ void* CFPlugInInstanceCreate(CFAllocatorRef allocator, CFUUIDRef factoryUUID, CF
                                                                       CFSTR("CFBundleExecutable"));
                 tLastError = name != nullptr && CFGetTypeID(name) == CFStringGetTypeID()
                                  ? "the plug-in's executable " +
-                                       utf8(static_cast<CFStringRef>(name)) + " is missing"
+                                       CFStringToUTF8(static_cast<CFStringRef>(name)) +
+                                       " is missing"
                                  : "the plug-in names no executable (CFBundleExecutable)";
                 return nullptr;
             }

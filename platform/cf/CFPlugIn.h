@@ -83,11 +83,9 @@ CF_EXPORT CFIndex _CFPlugInGetInstanceCountForFactory(CFUUIDRef factoryID);
 // malformed (not a dictionary of UUID strings to names / arrays of UUID strings).
 CF_EXPORT CFPlugInRef CFPlugInCreate(CFAllocatorRef allocator, CFURLRef plugInURL);
 CF_EXPORT CFBundleRef CFPlugInGetBundle(CFPlugInRef plugIn);
-CF_EXPORT CFTypeID CFPlugInGetTypeID(void);
 
 // New arrays of factory UUIDs (the caller releases them) that make `typeUUID`, in the order the
 // Info.plists list them: of every registered plug-in, or of one. Empty when none does.
-CF_EXPORT CFArrayRef CFPlugInFindFactoriesForPlugInType(CFUUIDRef typeUUID);
 CF_EXPORT CFArrayRef CFPlugInFindFactoriesForPlugInTypeInPlugIn(CFUUIDRef typeUUID,
                                                                 CFPlugInRef plugIn);
 

@@ -150,14 +150,6 @@ int performSources(__CFRunLoop* loop, const std::string& mode) {
 const CFRunLoopMode kCFRunLoopDefaultMode = CFSTR("kCFRunLoopDefaultMode");
 const CFRunLoopMode kCFRunLoopCommonModes = CFSTR("kCFRunLoopCommonModes");
 
-CFTypeID CFRunLoopGetTypeID(void) {
-    return __CFRunLoop::typeID();
-}
-
-CFTypeID CFRunLoopSourceGetTypeID(void) {
-    return __CFRunLoopSource::typeID();
-}
-
 CFRunLoopRef CFRunLoopGetMain(void) {
     static __CFRunLoop* main = new __CFRunLoop; // lives as long as the process
     return main;
@@ -291,31 +283,6 @@ void CFRunLoopAddSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMod
     }
 }
 
-void CFRunLoopRemoveSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMode modeRef) {
-    __CFRunLoop* loop = asLoop(rl);
-    __CFRunLoopSource* s = asSource(source);
-    if (loop == nullptr || s == nullptr) {
-        return;
-    }
-    const std::string mode = modeName(modeRef);
-    bool removed = false;
-    {
-        std::lock_guard<std::mutex> lock(structureMutex());
-        auto it = std::find_if(loop->entries.begin(), loop->entries.end(),
-                               [&](auto& e) { return e.source == s && e.mode == mode; });
-        if (it != loop->entries.end()) {
-            loop->entries.erase(it);
-            removed = true;
-        }
-    }
-    if (removed) {
-        if (s->context.cancel != nullptr) {
-            s->context.cancel(s->context.info, rl, modeRef);
-        }
-        CFRelease(s);
-    }
-}
-
 Boolean CFRunLoopContainsSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMode modeRef) {
     __CFRunLoop* loop = asLoop(rl);
     __CFRunLoopSource* s = asSource(source);
@@ -371,16 +338,4 @@ void CFRunLoopSourceInvalidate(CFRunLoopSourceRef source) {
 Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef source) {
     __CFRunLoopSource* s = asSource(source);
     return s != nullptr && s->valid.load();
-}
-
-CFIndex CFRunLoopSourceGetOrder(CFRunLoopSourceRef source) {
-    __CFRunLoopSource* s = asSource(source);
-    return s != nullptr ? s->order : 0;
-}
-
-void CFRunLoopSourceGetContext(CFRunLoopSourceRef source, CFRunLoopSourceContext* context) {
-    __CFRunLoopSource* s = asSource(source);
-    if (s != nullptr && context != nullptr) {
-        *context = s->context;
-    }
 }

@@ -48,9 +48,6 @@ typedef struct {
     void (*perform)(void* info);
 } CFRunLoopSourceContext;
 
-CF_EXPORT CFTypeID CFRunLoopGetTypeID(void);
-CF_EXPORT CFTypeID CFRunLoopSourceGetTypeID(void);
-
 // Not retained for the caller.
 CF_EXPORT CFRunLoopRef CFRunLoopGetCurrent(void);
 CF_EXPORT CFRunLoopRef CFRunLoopGetMain(void);
@@ -73,8 +70,6 @@ CF_EXPORT CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef allocator, CFI
                                                    CFRunLoopSourceContext* context);
 // The loop retains the source while it holds it.
 CF_EXPORT void CFRunLoopAddSource(CFRunLoopRef rl, CFRunLoopSourceRef source, CFRunLoopMode mode);
-CF_EXPORT void CFRunLoopRemoveSource(CFRunLoopRef rl, CFRunLoopSourceRef source,
-                                     CFRunLoopMode mode);
 CF_EXPORT Boolean CFRunLoopContainsSource(CFRunLoopRef rl, CFRunLoopSourceRef source,
                                           CFRunLoopMode mode);
 // Marks the source ready; it is performed on the next pass of each loop that holds it (a loop
@@ -83,8 +78,5 @@ CF_EXPORT void CFRunLoopSourceSignal(CFRunLoopSourceRef source);
 // Removes the source from every loop; it is never performed again.
 CF_EXPORT void CFRunLoopSourceInvalidate(CFRunLoopSourceRef source);
 CF_EXPORT Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef source);
-CF_EXPORT CFIndex CFRunLoopSourceGetOrder(CFRunLoopSourceRef source);
-CF_EXPORT void CFRunLoopSourceGetContext(CFRunLoopSourceRef source,
-                                         CFRunLoopSourceContext* context);
 
 CF_EXTERN_C_END

@@ -129,20 +129,8 @@ void* CFAllocatorAllocate(CFAllocatorRef, CFIndex size, CFOptionFlags) {
     return size > 0 ? malloc(static_cast<size_t>(size)) : nullptr;
 }
 
-void* CFAllocatorReallocate(CFAllocatorRef, void* ptr, CFIndex newsize, CFOptionFlags) {
-    if (newsize <= 0) {
-        free(ptr);
-        return nullptr;
-    }
-    return realloc(ptr, static_cast<size_t>(newsize));
-}
-
 void CFAllocatorDeallocate(CFAllocatorRef, void* ptr) {
     free(ptr);
-}
-
-CFTypeID CFNullGetTypeID(void) {
-    return kCFRuntimeTypeIDNull;
 }
 
 CFTypeRef CFRetain(CFTypeRef cf) {
@@ -167,14 +155,6 @@ void CFRelease(CFTypeRef cf) {
     }
 }
 
-CFTypeRef CFAutorelease(CFTypeRef cf) {
-    return cf;
-}
-
-CFTypeRef CFMakeCollectable(CFTypeRef cf) {
-    return cf;
-}
-
 CFIndex CFGetRetainCount(CFTypeRef cf) {
     CFRuntimeBase* obj = _CFRuntimeObject(cf);
     if (obj == nullptr) {
@@ -187,10 +167,6 @@ CFIndex CFGetRetainCount(CFTypeRef cf) {
 CFTypeID CFGetTypeID(CFTypeRef cf) {
     CFRuntimeBase* obj = _CFRuntimeObject(cf);
     return obj != nullptr ? obj->cfTypeID : 0;
-}
-
-CFStringRef CFCopyTypeIDDescription(CFTypeID type_id) {
-    return cf::makeString(_CFRuntimeGetClassName(type_id));
 }
 
 Boolean CFEqual(CFTypeRef cf1, CFTypeRef cf2) {
@@ -217,23 +193,10 @@ CFStringRef CFCopyDescription(CFTypeRef cf) {
     return cf::makeString(cf::describe(cf));
 }
 
-CFAllocatorRef CFGetAllocator(CFTypeRef) {
-    return kCFAllocatorSystemDefault;
-}
-
 void CFShow(CFTypeRef obj) {
     const std::string text = cf::describe(obj) + "\n";
     fwrite(text.data(), 1, text.size(), stderr);
     fflush(stderr);
-}
-
-void CFShowStr(CFStringRef str) {
-    if (str == nullptr) {
-        fputs("(null)\n", stderr);
-        return;
-    }
-    fprintf(stderr, "Length %ld\nContents: %s\n", static_cast<long>(CFStringGetLength(str)),
-            cf::textOf(str).c_str());
 }
 
 namespace cf {

@@ -1,5 +1,6 @@
 // CFString and CFMutableString: creation, access, conversion, mutation and comparison.
 #include "platform/cf/CFInternal.h"
+#include "platform/cf/Iconv.h"
 
 #include <charconv>
 #include <climits>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <iconv.h>
 #include <mutex>
 #include <unordered_map>
 
@@ -82,13 +82,6 @@ bool validRange(const __CFString* s, CFRange r) {
 
 __CFString* mutableString(CFMutableStringRef s, const char* function) {
     return asMutable(asString(s), function);
-}
-
-// Frees bytes handed to a ...NoCopy function, as its deallocator asks.
-void releaseNoCopyBytes(const void* bytes, CFAllocatorRef deallocator) {
-    if (bytes != nullptr && deallocator != kCFAllocatorNull) {
-        free(const_cast<void*>(bytes));
-    }
 }
 
 CFStringRef fromBytes(const UInt8* bytes, size_t length, CFStringEncoding encoding, bool external) {
@@ -304,30 +297,12 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFString
     return fromBytes(reinterpret_cast<const UInt8*>(cStr), strlen(cStr), encoding, false);
 }
 
-CFStringRef CFStringCreateWithCStringNoCopy(CFAllocatorRef alloc, const char* cStr,
-                                            CFStringEncoding encoding,
-                                            CFAllocatorRef contentsDeallocator) {
-    CFStringRef s = CFStringCreateWithCString(alloc, cStr, encoding);
-    releaseNoCopyBytes(cStr, contentsDeallocator);
-    return s;
-}
-
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes,
                                     CFStringEncoding encoding, Boolean isExternalRepresentation) {
     if (numBytes < 0 || (bytes == nullptr && numBytes > 0)) {
         return nullptr;
     }
     return fromBytes(bytes, static_cast<size_t>(numBytes), encoding, isExternalRepresentation);
-}
-
-CFStringRef CFStringCreateWithBytesNoCopy(CFAllocatorRef alloc, const UInt8* bytes,
-                                          CFIndex numBytes, CFStringEncoding encoding,
-                                          Boolean isExternalRepresentation,
-                                          CFAllocatorRef contentsDeallocator) {
-    CFStringRef s =
-        CFStringCreateWithBytes(alloc, bytes, numBytes, encoding, isExternalRepresentation);
-    releaseNoCopyBytes(bytes, contentsDeallocator);
-    return s;
 }
 
 CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex numChars) {
@@ -339,14 +314,6 @@ CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, C
         s->setUtf16(std::u16string(reinterpret_cast<const char16_t*>(chars),
                                    static_cast<size_t>(numChars)));
     }
-    return s;
-}
-
-CFStringRef CFStringCreateWithCharactersNoCopy(CFAllocatorRef alloc, const UniChar* chars,
-                                               CFIndex numChars,
-                                               CFAllocatorRef contentsDeallocator) {
-    CFStringRef s = CFStringCreateWithCharacters(alloc, chars, numChars);
-    releaseNoCopyBytes(chars, contentsDeallocator);
     return s;
 }
 
@@ -664,10 +631,6 @@ void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer
     }
 }
 
-const UniChar* CFStringGetCharactersPtr(CFStringRef) {
-    return nullptr;
-}
-
 Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize,
                            CFStringEncoding encoding) {
     if (buffer == nullptr || bufferSize <= 0) {
@@ -701,26 +664,6 @@ const char* CFStringGetCStringPtr(CFStringRef theString, CFStringEncoding encodi
         return s->utf8.c_str();
     }
     return nullptr;
-}
-
-Boolean CFStringGetPascalString(CFStringRef theString, StringPtr buffer, CFIndex bufferSize,
-                                CFStringEncoding encoding) {
-    if (buffer == nullptr || bufferSize <= 0) {
-        return false;
-    }
-    buffer[0] = 0;
-    const __CFString* s = asString(theString);
-    std::string bytes;
-    if (s == nullptr || !cf::encodeText(s->utf8, encoding, 0, false, bytes)) {
-        return false;
-    }
-    const CFIndex limit = bufferSize > 256 ? 255 : bufferSize - 1;
-    if (static_cast<CFIndex>(bytes.size()) > limit) {
-        return false;
-    }
-    buffer[0] = static_cast<unsigned char>(bytes.size());
-    memcpy(buffer + 1, bytes.data(), bytes.size());
-    return true;
 }
 
 CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding encoding,
@@ -862,20 +805,6 @@ CFRange CFStringFind(CFStringRef theString, CFStringRef stringToFind,
     return CFRangeMake(kCFNotFound, 0);
 }
 
-Boolean CFStringFindWithOptions(CFStringRef theString, CFStringRef stringToFind,
-                                CFRange rangeToSearch, CFStringCompareFlags searchOptions,
-                                CFRange* result) {
-    CFRange found;
-    if (!findIn(asString(theString), asString(stringToFind), rangeToSearch, searchOptions,
-                &found)) {
-        return false;
-    }
-    if (result != nullptr) {
-        *result = found;
-    }
-    return true;
-}
-
 CFArrayRef CFStringCreateArrayBySeparatingStrings(CFAllocatorRef, CFStringRef theString,
                                                   CFStringRef separatorString) {
     const __CFString* s = asString(theString);
@@ -999,23 +928,6 @@ CFStringEncoding CFStringGetSystemEncoding(void) {
     return kCFStringEncodingUTF8;
 }
 
-CFStringEncoding CFStringGetFastestEncoding(CFStringRef theString) {
-    const __CFString* s = asString(theString);
-    return s != nullptr && s->ascii ? kCFStringEncodingASCII : kCFStringEncodingUTF8;
-}
-
-CFStringEncoding CFStringGetSmallestEncoding(CFStringRef theString) {
-    const __CFString* s = asString(theString);
-    if (s == nullptr || s->ascii) {
-        return kCFStringEncodingASCII;
-    }
-    std::string bytes;
-    if (cf::encodeText(s->utf8, kCFStringEncodingMacRoman, 0, false, bytes)) {
-        return kCFStringEncodingMacRoman;
-    }
-    return kCFStringEncodingUTF8;
-}
-
 Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding) {
     const cf::EncodingInfo* info = cf::findEncoding(encoding);
     if (info == nullptr) {
@@ -1031,11 +943,7 @@ Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding) {
     if (it != known.end()) {
         return it->second;
     }
-    iconv_t cd = iconv_open(info->iconvName, "UTF-8");
-    const bool ok = cd != reinterpret_cast<iconv_t>(-1);
-    if (ok) {
-        iconv_close(cd);
-    }
+    const bool ok = cf::iconvAvailable(info->iconvName, "UTF-8");
     known.emplace(encoding, ok);
     return ok;
 }
@@ -1043,16 +951,6 @@ Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding) {
 CFStringEncoding CFStringGetMostCompatibleMacStringEncoding(CFStringEncoding encoding) {
     const cf::EncodingInfo* info = cf::findEncoding(encoding);
     return info != nullptr ? info->macCompatible : kCFStringEncodingInvalidId;
-}
-
-CFStringRef CFStringGetNameOfEncoding(CFStringEncoding encoding) {
-    const cf::EncodingInfo* info = cf::findEncoding(encoding);
-    return info != nullptr ? __CFStringMakeConstantString(info->displayName) : nullptr;
-}
-
-CFStringRef CFStringConvertEncodingToIANACharSetName(CFStringEncoding encoding) {
-    const cf::EncodingInfo* info = cf::findEncoding(encoding);
-    return info != nullptr ? __CFStringMakeConstantString(info->ianaName) : nullptr;
 }
 
 CFStringEncoding CFStringConvertIANACharSetNameToEncoding(CFStringRef theString) {

@@ -73,25 +73,15 @@ CF_EXPORT CFTypeID CFStringGetTypeID(void);
 // is not available.
 CF_EXPORT CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr,
                                                 CFStringEncoding encoding);
-CF_EXPORT CFStringRef CFStringCreateWithCStringNoCopy(CFAllocatorRef alloc, const char* cStr,
-                                                      CFStringEncoding encoding,
-                                                      CFAllocatorRef contentsDeallocator);
 // A UTF-16 / UTF-32 encoding without byte order reads a byte-order mark when present (and drops
 // it); without one it takes the host byte order. With isExternalRepresentation the BOM is read
 // the same way.
 CF_EXPORT CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes,
                                               CFIndex numBytes, CFStringEncoding encoding,
                                               Boolean isExternalRepresentation);
-CF_EXPORT CFStringRef CFStringCreateWithBytesNoCopy(CFAllocatorRef alloc, const UInt8* bytes,
-                                                    CFIndex numBytes, CFStringEncoding encoding,
-                                                    Boolean isExternalRepresentation,
-                                                    CFAllocatorRef contentsDeallocator);
 // Unpaired surrogates become U+FFFD.
 CF_EXPORT CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars,
                                                    CFIndex numChars);
-CF_EXPORT CFStringRef CFStringCreateWithCharactersNoCopy(CFAllocatorRef alloc, const UniChar* chars,
-                                                         CFIndex numChars,
-                                                         CFAllocatorRef contentsDeallocator);
 // Length-prefixed (Str255) text.
 CF_EXPORT CFStringRef CFStringCreateWithPascalString(CFAllocatorRef alloc, ConstStr255Param pStr,
                                                      CFStringEncoding encoding);
@@ -155,7 +145,6 @@ CF_EXPORT void CFStringUppercase(CFMutableStringRef theString, const void* local
 CF_EXPORT CFIndex CFStringGetLength(CFStringRef theString);
 CF_EXPORT UniChar CFStringGetCharacterAtIndex(CFStringRef theString, CFIndex idx);
 CF_EXPORT void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer);
-CF_EXPORT const UniChar* CFStringGetCharactersPtr(CFStringRef theString); // always NULL
 // Writes the text and a terminating NUL into buffer (bufferSize bytes in all). Returns false,
 // leaving an empty string when bufferSize > 0, when the text does not fit or a character cannot
 // be represented in the encoding. Never writes past bufferSize.
@@ -164,9 +153,6 @@ CF_EXPORT Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFInde
 // The internal UTF-8 text for UTF-8 requests, and for ASCII, MacRoman, Latin-1 and CP1252
 // requests when the string is plain ASCII; otherwise NULL. Valid while the string lives unchanged.
 CF_EXPORT const char* CFStringGetCStringPtr(CFStringRef theString, CFStringEncoding encoding);
-// Str255 form; false when it does not fit in bufferSize (at most 256) or cannot be represented.
-CF_EXPORT Boolean CFStringGetPascalString(CFStringRef theString, StringPtr buffer,
-                                          CFIndex bufferSize, CFStringEncoding encoding);
 // Converts the characters in range (UTF-16 units) into buffer (maxBufLen bytes; buffer NULL
 // only measures). Stops before the first character that does not fit or cannot be represented
 // when lossByte is 0; otherwise such characters become lossByte. With isExternalRepresentation a
@@ -197,9 +183,6 @@ CF_EXPORT Boolean CFStringHasSuffix(CFStringRef theString, CFStringRef suffix);
 // kCFCompareAnchored.
 CF_EXPORT CFRange CFStringFind(CFStringRef theString, CFStringRef stringToFind,
                                CFStringCompareFlags compareOptions);
-CF_EXPORT Boolean CFStringFindWithOptions(CFStringRef theString, CFStringRef stringToFind,
-                                          CFRange rangeToSearch, CFStringCompareFlags searchOptions,
-                                          CFRange* result);
 // Splits at every occurrence of separatorString (an empty string yields one part).
 CF_EXPORT CFArrayRef CFStringCreateArrayBySeparatingStrings(CFAllocatorRef alloc,
                                                             CFStringRef theString,
@@ -214,14 +197,10 @@ CF_EXPORT double CFStringGetDoubleValue(CFStringRef str);
 
 // Encodings. The system encoding is UTF-8.
 CF_EXPORT CFStringEncoding CFStringGetSystemEncoding(void);
-CF_EXPORT CFStringEncoding CFStringGetFastestEncoding(CFStringRef theString);
-CF_EXPORT CFStringEncoding CFStringGetSmallestEncoding(CFStringRef theString);
 CF_EXPORT Boolean CFStringIsEncodingAvailable(CFStringEncoding encoding);
 // The closest classic Mac script encoding (kCFStringEncodingUnicode for the Unicode forms,
 // kCFStringEncodingInvalidId for an unknown encoding).
 CF_EXPORT CFStringEncoding CFStringGetMostCompatibleMacStringEncoding(CFStringEncoding encoding);
-CF_EXPORT CFStringRef CFStringGetNameOfEncoding(CFStringEncoding encoding);
-CF_EXPORT CFStringRef CFStringConvertEncodingToIANACharSetName(CFStringEncoding encoding);
 CF_EXPORT CFStringEncoding CFStringConvertIANACharSetNameToEncoding(CFStringRef theString);
 // The kCFStringEncodingInvalidId-terminated list of available encodings.
 CF_EXPORT const CFStringEncoding* CFStringGetListOfAvailableEncodings(void);

@@ -1,10 +1,10 @@
 // The encoding table and the conversions between UTF-8 (the strings' inner form) and other
 // encodings. Unicode forms, ASCII and Latin-1 are converted here; the rest through iconv.
 #include "platform/cf/CFInternal.h"
+#include "platform/cf/Iconv.h"
 
 #include <bit>
 #include <cerrno>
-#include <iconv.h>
 #include <mutex>
 #include <unordered_map>
 
@@ -128,8 +128,8 @@ bool decodeUtf32(const UInt8* p, size_t n, CFStringEncoding e, std::string& out)
 }
 
 bool decodeIconv(const char* name, const UInt8* p, size_t n, std::string& out) {
-    iconv_t cd = iconv_open("UTF-8", name);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    Iconv cd("UTF-8", name);
+    if (!cd.valid()) {
         return false;
     }
     out.clear();
@@ -140,7 +140,7 @@ bool decodeIconv(const char* name, const UInt8* p, size_t n, std::string& out) {
     while (true) {
         char* outPtr = buffer.data();
         size_t outLeft = buffer.size();
-        const size_t r = iconv(cd, inLeft > 0 ? &in : nullptr, &inLeft, &outPtr, &outLeft);
+        const size_t r = cd.convert(inLeft > 0 ? &in : nullptr, &inLeft, &outPtr, &outLeft);
         out.append(buffer.data(), buffer.size() - outLeft);
         if (r != static_cast<size_t>(-1)) {
             if (inLeft == 0) {
@@ -158,10 +158,9 @@ bool decodeIconv(const char* name, const UInt8* p, size_t n, std::string& out) {
         // Flush any shift state.
         char* outPtr = buffer.data();
         size_t outLeft = buffer.size();
-        iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+        cd.convert(nullptr, nullptr, &outPtr, &outLeft);
         out.append(buffer.data(), buffer.size() - outLeft);
     }
-    iconv_close(cd);
     return ok && utf8Valid(out);
 }
 
@@ -239,19 +238,11 @@ Encoder::Encoder(CFStringEncoding encoding) : info_(findEncoding(encoding)) {
         valid_ = true;
         return;
     }
-    iconv_t cd = iconv_open(info_->iconvName, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return;
-    }
-    cd_ = cd;
-    valid_ = true;
+    cd_ = std::make_unique<Iconv>(info_->iconvName, "UTF-8");
+    valid_ = cd_->valid();
 }
 
-Encoder::~Encoder() {
-    if (cd_ != nullptr) {
-        iconv_close(static_cast<iconv_t>(cd_));
-    }
-}
+Encoder::~Encoder() = default;
 
 bool Encoder::encode(char32_t cp, std::string& out) {
     if (!valid_) {
@@ -295,10 +286,9 @@ bool Encoder::encode(char32_t cp, std::string& out) {
     char buf[16];
     char* outPtr = buf;
     size_t outLeft = sizeof buf;
-    iconv_t cd = static_cast<iconv_t>(cd_);
-    const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    const size_t r = cd_->convert(&inPtr, &inLeft, &outPtr, &outLeft);
     if (r == static_cast<size_t>(-1) || inLeft != 0) {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr); // reset after the failure
+        cd_->reset(); // reset after the failure
         return false;
     }
     // glibc counts characters it had to approximate in r; only exact conversions are accepted.

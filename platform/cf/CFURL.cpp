@@ -311,10 +311,6 @@ CFHashCode __CFURL::cfHash() const {
     return std::hash<std::string>()(text);
 }
 
-CFTypeID CFURLGetTypeID(void) {
-    return kCFRuntimeTypeIDURL;
-}
-
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath,
                                        CFURLPathStyle pathStyle, Boolean isDirectory) {
     if (asString(filePath) == nullptr || pathStyle != kCFURLPOSIXPathStyle) {
@@ -372,10 +368,6 @@ CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL) {
 CFStringRef CFURLGetString(CFURLRef anURL) {
     const __CFURL* u = asURL(anURL);
     return u != nullptr ? u->string : nullptr;
-}
-
-CFURLRef CFURLGetBaseURL(CFURLRef) {
-    return nullptr;
 }
 
 CFStringRef CFURLCopyScheme(CFURLRef anURL) {

@@ -15,8 +15,6 @@ enum : CFURLPathStyle {
     kCFURLWindowsPathStyle = 2, // not supported: creation returns NULL
 };
 
-CF_EXPORT CFTypeID CFURLGetTypeID(void);
-
 // NULL for an empty path. isDirectory adds a trailing '/'.
 CF_EXPORT CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef filePath,
                                                  CFURLPathStyle pathStyle, Boolean isDirectory);
@@ -33,7 +31,6 @@ CF_EXPORT CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL);
 
 // The URL text ("file:///tmp/a%20b.ppd"); not retained for the caller.
 CF_EXPORT CFStringRef CFURLGetString(CFURLRef anURL);
-CF_EXPORT CFURLRef CFURLGetBaseURL(CFURLRef anURL); // always NULL: URLs are stored absolute
 CF_EXPORT CFStringRef CFURLCopyScheme(CFURLRef anURL);
 CF_EXPORT CFStringRef CFURLCopyHostName(CFURLRef anURL);
 CF_EXPORT SInt32 CFURLGetPortNumber(CFURLRef anURL); // -1 when none

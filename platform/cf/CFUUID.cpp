@@ -53,10 +53,6 @@ std::string __CFUUID::cfDescription() const {
     return buf;
 }
 
-CFTypeID CFUUIDGetTypeID(void) {
-    return kCFRuntimeTypeIDUUID;
-}
-
 CFUUIDRef CFUUIDCreate(CFAllocatorRef) {
     static std::mutex mutex;
     static std::mt19937_64 engine{std::random_device{}()};
@@ -70,15 +66,6 @@ CFUUIDRef CFUUIDCreate(CFAllocatorRef) {
     }
     raw[6] = static_cast<UInt8>((raw[6] & 0x0F) | 0x40); // version 4
     raw[8] = static_cast<UInt8>((raw[8] & 0x3F) | 0x80); // RFC 4122 variant
-    return newUUID(fromArray(raw));
-}
-
-CFUUIDRef CFUUIDCreateWithBytes(CFAllocatorRef, UInt8 byte0, UInt8 byte1, UInt8 byte2, UInt8 byte3,
-                                UInt8 byte4, UInt8 byte5, UInt8 byte6, UInt8 byte7, UInt8 byte8,
-                                UInt8 byte9, UInt8 byte10, UInt8 byte11, UInt8 byte12, UInt8 byte13,
-                                UInt8 byte14, UInt8 byte15) {
-    const UInt8 raw[16] = {byte0, byte1, byte2,  byte3,  byte4,  byte5,  byte6,  byte7,
-                           byte8, byte9, byte10, byte11, byte12, byte13, byte14, byte15};
     return newUUID(fromArray(raw));
 }
 

@@ -1,5 +1,6 @@
 // Theme pen, theme text boxes and truncation.
 #include "platform/hitoolbox/Appearance.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/quickdraw/QDInternal.h"
 
 #include <algorithm>
@@ -9,16 +10,6 @@ namespace {
 bool emphasized(ThemeFontID font) {
     return font == kThemeSmallEmphasizedSystemFont || font == kThemeEmphasizedSystemFont ||
            font == kThemeMenuTitleFont;
-}
-
-std::string utf8(CFStringRef s) {
-    CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8);
-    std::string out(static_cast<size_t>(size) + 1, '\0');
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), kCFStringEncodingUTF8, 0, false,
-                     reinterpret_cast<UInt8*>(out.data()), size, &used);
-    out.resize(static_cast<size_t>(used));
-    return out;
 }
 
 RGBColor brushColour(ThemeBrush brush) {
@@ -77,7 +68,7 @@ OSStatus DrawThemeTextBox(CFStringRef inString, ThemeFontID inFontID, ThemeDrawS
         return noErr; // nowhere to draw
     }
     qd::DisplayItem item = qd::itemFor(port, qd::Op::text);
-    item.text = utf8(inString);
+    item.text = CFStringToUTF8(inString);
     item.rect = *inBoundingBox;
     item.from = Point{inBoundingBox->top, inBoundingBox->left};
     item.size = size;

@@ -249,10 +249,6 @@ void ReleaseEvent(EventRef inEvent) {
     }
 }
 
-ItemCount GetEventRetainCount(EventRef inEvent) {
-    return inEvent != nullptr ? inEvent->refs.load() : 0;
-}
-
 EventClass GetEventClass(EventRef inEvent) {
     return inEvent != nullptr ? inEvent->eventClass : 0;
 }
@@ -263,10 +259,6 @@ EventKind GetEventKind(EventRef inEvent) {
 
 EventTime GetEventTime(EventRef inEvent) {
     return inEvent != nullptr ? inEvent->when : 0;
-}
-
-EventAttributes GetEventAttributes(EventRef inEvent) {
-    return inEvent != nullptr ? inEvent->attributes : 0;
 }
 
 OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inType,
@@ -323,20 +315,6 @@ OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamTy
     return eventParameterNotFoundErr;
 }
 
-OSStatus RemoveEventParameter(EventRef inEvent, EventParamName inName) {
-    if (inEvent == nullptr) {
-        return paramErr;
-    }
-    auto& params = inEvent->params;
-    auto it = std::find_if(params.begin(), params.end(), [&](auto& p) { return p.name == inName; });
-    if (it == params.end()) {
-        return eventParameterNotFoundErr;
-    }
-    releaseValue(*it);
-    params.erase(it);
-    return noErr;
-}
-
 // ---- Handlers ----
 
 EventHandlerUPP NewEventHandlerUPP(EventHandlerProcPtr userRoutine) {
@@ -344,11 +322,6 @@ EventHandlerUPP NewEventHandlerUPP(EventHandlerProcPtr userRoutine) {
 }
 
 void DisposeEventHandlerUPP(EventHandlerUPP) {}
-
-OSStatus InvokeEventHandlerUPP(EventHandlerCallRef inHandlerCallRef, EventRef inEvent,
-                               void* inUserData, EventHandlerUPP userUPP) {
-    return userUPP != nullptr ? userUPP(inHandlerCallRef, inEvent, inUserData) : paramErr;
-}
 
 OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler,
                              ItemCount inNumTypes, const EventTypeSpec* inList, void* inUserData,
@@ -380,38 +353,6 @@ OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef) {
     auto& list = inHandlerRef->target->handlers;
     list.erase(std::remove(list.begin(), list.end(), inHandlerRef), list.end());
     releaseHandler(inHandlerRef);
-    return noErr;
-}
-
-OSStatus AddEventTypesToHandler(EventHandlerRef inHandlerRef, ItemCount inNumTypes,
-                                const EventTypeSpec* inList) {
-    if (inHandlerRef == nullptr || liveHandlers().count(inHandlerRef) == 0 ||
-        (inNumTypes > 0 && inList == nullptr)) {
-        return paramErr;
-    }
-    for (ItemCount i = 0; i < inNumTypes; ++i) {
-        if (!wants(inHandlerRef, inList[i].eventClass, inList[i].eventKind)) {
-            inHandlerRef->types.push_back(inList[i]);
-        }
-    }
-    return noErr;
-}
-
-OSStatus RemoveEventTypesFromHandler(EventHandlerRef inHandlerRef, ItemCount inNumTypes,
-                                     const EventTypeSpec* inList) {
-    if (inHandlerRef == nullptr || liveHandlers().count(inHandlerRef) == 0 ||
-        (inNumTypes > 0 && inList == nullptr)) {
-        return paramErr;
-    }
-    auto& types = inHandlerRef->types;
-    for (ItemCount i = 0; i < inNumTypes; ++i) {
-        types.erase(std::remove_if(types.begin(), types.end(),
-                                   [&](const EventTypeSpec& t) {
-                                       return t.eventClass == inList[i].eventClass &&
-                                              t.eventKind == inList[i].eventKind;
-                                   }),
-                    types.end());
-    }
     return noErr;
 }
 

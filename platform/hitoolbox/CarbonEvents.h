@@ -171,8 +171,6 @@ enum : OSStatus {
     eventParameterNotFoundErr = -9870,
     eventNotHandledErr = -9874,
     eventLoopTimedOutErr = -9875,
-    eventLoopQuitErr = -9876,
-    eventNotInQueueErr = -9877,
     errAECoercionFail = -1700, // a parameter asked for as another type than it holds
 };
 
@@ -184,11 +182,9 @@ CARBON_EXPORT OSStatus CreateEvent(CFAllocatorRef inAllocator, EventClass inClas
 CARBON_EXPORT EventRef CopyEvent(EventRef inOther);
 CARBON_EXPORT EventRef RetainEvent(EventRef inEvent);
 CARBON_EXPORT void ReleaseEvent(EventRef inEvent);
-CARBON_EXPORT ItemCount GetEventRetainCount(EventRef inEvent);
 CARBON_EXPORT EventClass GetEventClass(EventRef inEvent);
 CARBON_EXPORT EventKind GetEventKind(EventRef inEvent);
 CARBON_EXPORT EventTime GetEventTime(EventRef inEvent);
-CARBON_EXPORT EventAttributes GetEventAttributes(EventRef inEvent);
 
 // Copies inSize bytes of the value, replacing a parameter of the same name. A CFStringRef or
 // CFTypeRef value is retained by the event and released with it or when replaced, and an
@@ -203,7 +199,6 @@ CARBON_EXPORT OSStatus GetEventParameter(EventRef inEvent, EventParamName inName
                                          EventParamType inDesiredType,
                                          EventParamType* outActualType, ByteCount inBufferSize,
                                          ByteCount* outActualSize, void* outData);
-CARBON_EXPORT OSStatus RemoveEventParameter(EventRef inEvent, EventParamName inName);
 
 // ---- Handlers and targets ----
 
@@ -212,8 +207,6 @@ typedef OSStatus (*EventHandlerProcPtr)(EventHandlerCallRef inHandlerCallRef, Ev
 typedef EventHandlerProcPtr EventHandlerUPP;
 CARBON_EXPORT EventHandlerUPP NewEventHandlerUPP(EventHandlerProcPtr userRoutine);
 CARBON_EXPORT void DisposeEventHandlerUPP(EventHandlerUPP userUPP);
-CARBON_EXPORT OSStatus InvokeEventHandlerUPP(EventHandlerCallRef inHandlerCallRef, EventRef inEvent,
-                                             void* inUserData, EventHandlerUPP userUPP);
 
 CARBON_EXPORT EventTargetRef GetApplicationEventTarget(void);
 // The target to which posted events without a post target go: the application's.
@@ -235,11 +228,6 @@ CARBON_EXPORT OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandler
     InstallEventHandler(GetControlEventTarget(t), (h), (n), (l), (u), (r))
 // paramErr for a handler already removed (or one that went with its target).
 CARBON_EXPORT OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef);
-CARBON_EXPORT OSStatus AddEventTypesToHandler(EventHandlerRef inHandlerRef, ItemCount inNumTypes,
-                                              const EventTypeSpec* inList);
-CARBON_EXPORT OSStatus RemoveEventTypesFromHandler(EventHandlerRef inHandlerRef,
-                                                   ItemCount inNumTypes,
-                                                   const EventTypeSpec* inList);
 
 // Runs the handlers after the calling one (then the standard handler) and returns their result.
 CARBON_EXPORT OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent);
@@ -255,8 +243,6 @@ CARBON_EXPORT EventQueueRef GetCurrentEventQueue(void);
 // priorities are dispatched first, events of one priority in the order they were posted.
 CARBON_EXPORT OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent,
                                         EventPriority inPriority);
-CARBON_EXPORT OSStatus RemoveEventFromQueue(EventQueueRef inQueue, EventRef inEvent);
-CARBON_EXPORT Boolean IsEventInQueue(EventQueueRef inQueue, EventRef inEvent);
 CARBON_EXPORT ItemCount GetNumEventsInQueue(EventQueueRef inQueue);
 CARBON_EXPORT OSStatus FlushEventQueue(EventQueueRef inQueue);
 
@@ -288,12 +274,6 @@ CARBON_EXPORT OSStatus RemoveEventLoopTimer(EventLoopTimerRef inTimer);
 // The next firing inNextFire seconds from now; kEventDurationForever: not until set again.
 CARBON_EXPORT OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef inTimer,
                                                      EventTimerInterval inNextFire);
-
-// Runs the main loop (dispatching posted events and performing run-loop sources) until
-// QuitEventLoop or the timeout in wall-clock seconds; eventLoopTimedOutErr on timeout,
-// eventLoopQuitErr when quit.
-CARBON_EXPORT OSStatus RunCurrentEventLoop(EventTimeout inTimeout);
-CARBON_EXPORT OSStatus QuitEventLoop(EventLoopRef inEventLoop);
 
 // ---- Application-modal loops ----
 

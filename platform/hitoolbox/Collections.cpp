@@ -494,12 +494,6 @@ Collection CopyCollection(Collection srcCollection, Collection dstCollection) {
     return dstCollection;
 }
 
-void EmptyCollection(Collection c) {
-    if (c != nullptr) {
-        c->Clear();
-    }
-}
-
 SInt32 CountCollectionItems(Collection c) {
     return c == nullptr ? 0 : static_cast<SInt32>(c->items.size());
 }

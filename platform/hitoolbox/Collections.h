@@ -51,7 +51,6 @@ CARBON_EXPORT void DisposeCollection(Collection c);
 // Makes dstCollection hold copies of srcCollection's items (its own items are dropped first) and
 // returns it; NULL when memory runs out (dstCollection is then unchanged).
 CARBON_EXPORT Collection CopyCollection(Collection srcCollection, Collection dstCollection);
-CARBON_EXPORT void EmptyCollection(Collection c);
 CARBON_EXPORT SInt32 CountCollectionItems(Collection c);
 
 // Adds an item at the end, or replaces the bytes of the item with the same tag and id where it

@@ -20,7 +20,6 @@ struct OpaqueEventQueueRef {
 
 struct OpaqueEventLoopRef {
     CFRunLoopRef runLoop;
-    bool quit = false;
 };
 
 struct OpaqueEventLoopTimerRef {
@@ -175,35 +174,6 @@ OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent, EventPriority
     return noErr;
 }
 
-OSStatus RemoveEventFromQueue(EventQueueRef inQueue, EventRef inEvent) {
-    if (inQueue == nullptr || inEvent == nullptr) {
-        return paramErr;
-    }
-    EventRef removed = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(inQueue->mutex);
-        auto& entries = inQueue->entries;
-        auto it = std::find_if(entries.begin(), entries.end(),
-                               [&](auto& e) { return e.event == inEvent; });
-        if (it == entries.end()) {
-            return eventNotInQueueErr;
-        }
-        removed = it->event;
-        entries.erase(it);
-    }
-    ReleaseEvent(removed);
-    return noErr;
-}
-
-Boolean IsEventInQueue(EventQueueRef inQueue, EventRef inEvent) {
-    if (inQueue == nullptr || inEvent == nullptr) {
-        return false;
-    }
-    std::lock_guard<std::mutex> lock(inQueue->mutex);
-    return std::any_of(inQueue->entries.begin(), inQueue->entries.end(),
-                       [&](auto& e) { return e.event == inEvent; });
-}
-
 ItemCount GetNumEventsInQueue(EventQueueRef inQueue) {
     if (inQueue == nullptr) {
         return 0;
@@ -303,41 +273,6 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef inTimer, EventTimerInte
         inTimer->armed = true;
         inTimer->fireAt = gClock.load() + toNanos(inNextFire);
     }
-    return noErr;
-}
-
-OSStatus RunCurrentEventLoop(EventTimeout inTimeout) {
-    EventLoopRef loop = GetCurrentEventLoop();
-    if (loop == nullptr) {
-        return paramErr;
-    }
-    loop->quit = false;
-    double seconds = inTimeout < 0 ? 1.0e9 : inTimeout;
-    for (;;) {
-        _PumpEvents();
-        if (loop->quit) {
-            loop->quit = false;
-            return eventLoopQuitErr;
-        }
-        CFRunLoopRunResult r = CFRunLoopRunInMode(kCFRunLoopDefaultMode, seconds, false);
-        if (r == kCFRunLoopRunStopped) {
-            continue; // QuitEventLoop: seen above
-        }
-        _PumpEvents();
-        if (loop->quit) {
-            loop->quit = false;
-            return eventLoopQuitErr;
-        }
-        return eventLoopTimedOutErr;
-    }
-}
-
-OSStatus QuitEventLoop(EventLoopRef inEventLoop) {
-    if (inEventLoop == nullptr) {
-        return paramErr;
-    }
-    inEventLoop->quit = true;
-    CFRunLoopStop(inEventLoop->runLoop);
     return noErr;
 }
 

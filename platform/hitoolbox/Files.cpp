@@ -795,29 +795,6 @@ OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, SInt16* refNum) {
     return OpenPath(path, permission, refNum);
 }
 
-OSErr FSGetDataForkName(HFSUniStr255* dataForkName) {
-    if (dataForkName == nullptr) {
-        return paramErr;
-    }
-    dataForkName->length = 0; // the data fork's name is empty
-    return noErr;
-}
-
-OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar*, SInt8 permissions,
-                 SInt16* forkRefNum) {
-    if (forkRefNum != nullptr) {
-        *forkRefNum = 0;
-    }
-    std::string path;
-    if (!RefPath(ref, path)) {
-        return paramErr;
-    }
-    if (forkNameLength != 0) {
-        return errFSForkNotFound;
-    }
-    return OpenPath(path, permissions, forkRefNum);
-}
-
 OSErr FSRead(SInt16 refNum, SInt32* count, void* buffPtr) {
     return TransferCount(refNum, count, buffPtr, ReadBytes);
 }
@@ -860,10 +837,6 @@ OSErr FSClose(SInt16 refNum) {
         return fnOpnErr;
     }
     return close(fd) == 0 ? static_cast<OSErr>(noErr) : ErrnoResult(errno);
-}
-
-OSErr FSCloseFork(SInt16 forkRefNum) {
-    return FSClose(forkRefNum);
 }
 
 OSErr GetEOF(SInt16 refNum, SInt32* logEOF) {

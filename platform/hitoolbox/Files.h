@@ -145,10 +145,6 @@ CARBON_EXPORT OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo);
 
 // Data forks.
 CARBON_EXPORT OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, SInt16* refNum);
-CARBON_EXPORT OSErr FSGetDataForkName(HFSUniStr255* dataForkName);
-// forkName must be empty or the data fork's name; any other fork gives errFSForkNotFound.
-CARBON_EXPORT OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength,
-                               const UniChar* forkName, SInt8 permissions, SInt16* forkRefNum);
 // *count bytes from the mark; on return *count holds the bytes transferred. A read that reaches
 // the end delivers what was there and gives eofErr.
 CARBON_EXPORT OSErr FSRead(SInt16 refNum, SInt32* count, void* buffPtr);
@@ -159,7 +155,6 @@ CARBON_EXPORT OSErr FSWriteFork(SInt16 forkRefNum, UInt16 positionMode, SInt64 p
                                 ByteCount requestCount, const void* buffer, ByteCount* actualCount);
 CARBON_EXPORT OSErr FSGetForkSize(SInt16 forkRefNum, SInt64* forkSize);
 CARBON_EXPORT OSErr FSClose(SInt16 refNum);
-CARBON_EXPORT OSErr FSCloseFork(SInt16 forkRefNum);
 CARBON_EXPORT OSErr GetEOF(SInt16 refNum, SInt32* logEOF);
 CARBON_EXPORT OSErr SetEOF(SInt16 refNum, SInt32 logEOF);
 CARBON_EXPORT OSErr GetFPos(SInt16 refNum, SInt32* filePos);

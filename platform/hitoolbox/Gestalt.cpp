@@ -14,7 +14,11 @@ struct Entry {
 
 struct Registry {
     std::mutex mutex;
-    std::map<OSType, Entry> entries;
+    std::map<OSType, Entry> entries = {
+        {gestaltSystemVersion, Entry{false, 0x1040, nullptr}},
+        {gestaltSystemVersionMajor, Entry{false, 10, nullptr}},
+        {gestaltSystemVersionMinor, Entry{false, 4, nullptr}},
+    };
 };
 
 Registry& registry() {

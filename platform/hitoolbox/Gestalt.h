@@ -1,7 +1,8 @@
 // The Gestalt registry: process-wide values under four-character selectors. Besides 32-bit
 // numbers a selector may hold an address (the ...Pointer calls): a 32-bit value cannot hold one
 // on a 64-bit host, and code that shares an object through Gestalt needs the whole address.
-// Thread safe.
+// The system-version selectors are registered from the start with the answers of version 10.4;
+// tests may set others (SetGestaltValue). Thread safe.
 #pragma once
 
 #include "platform/hitoolbox/CarbonBase.h"
@@ -13,6 +14,12 @@ enum : OSErr {
     gestaltUndefSelectorErr = -5551, // no such selector
     gestaltDupSelectorErr = -5552,   // the selector is registered already
     gestaltLocationErr = -5553,      // the selector holds the other kind of value
+};
+
+enum : OSType {
+    gestaltSystemVersion = 0x73797376,      // 'sysv': 0x1040, two BCD digits of major, then minor
+    gestaltSystemVersionMajor = 0x73797331, // 'sys1': 10
+    gestaltSystemVersionMinor = 0x73797332, // 'sys2': 4
 };
 
 // A number selector's value; gestaltLocationErr for a selector holding an address.

@@ -1,5 +1,6 @@
 // Window-description files: reading and checking them, and building windows and menus.
 #include "platform/hitoolbox/IBCarbonRuntime.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/cf/CoreFoundation.h"
 #include "platform/hitoolbox/DataBrowser.h"
 #include "platform/hitoolbox/ToolboxModel.h"
@@ -89,16 +90,6 @@ const std::set<OSType>& controlKinds() {
     return kinds;
 }
 
-std::string utf8(CFStringRef s) {
-    CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8);
-    std::string out(static_cast<size_t>(size) + 1, '\0');
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), kCFStringEncodingUTF8, 0, false,
-                     reinterpret_cast<UInt8*>(out.data()), size, &used);
-    out.resize(static_cast<size_t>(used));
-    return out;
-}
-
 CFStringRef cfString(const std::string& s) {
     return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(s.data()),
                                    static_cast<CFIndex>(s.size()), kCFStringEncodingUTF8, false);
@@ -145,7 +136,7 @@ public:
         if (v == nullptr || CFGetTypeID(v) != CFStringGetTypeID()) {
             return fail(where, "not a string");
         }
-        *out = utf8(static_cast<CFStringRef>(v));
+        *out = CFStringToUTF8(static_cast<CFStringRef>(v));
         return true;
     }
 
@@ -447,7 +438,7 @@ public:
         for (auto [key, slot] : {std::pair{CFSTR("MinimumWidth"), &out->minimumWidth},
                                  std::pair{CFSTR("MaximumWidth"), &out->maximumWidth}}) {
             if (CFTypeRef n = CFDictionaryGetValue(d, key);
-                n != nullptr && !integer(n, at + utf8(key), 0, 65535, slot)) {
+                n != nullptr && !integer(n, at + CFStringToUTF8(key), 0, 65535, slot)) {
                 return false;
             }
         }
@@ -592,7 +583,7 @@ OSStatus load(const std::string& path, IBNibRef* outNibRef) {
         std::string why = path + ": not a property list";
         if (parseError != nullptr) {
             if (CFStringRef d = CFErrorCopyDescription(parseError)) {
-                why += " (" + utf8(d) + ")";
+                why += " (" + CFStringToUTF8(d) + ")";
                 CFRelease(d);
             }
             CFRelease(parseError);
@@ -775,7 +766,7 @@ OSStatus loadResource(CFBundleRef bundle, CFStringRef name, IBNibRef* outNibRef)
     CFURLRef url = CFBundleCopyResourceURL(bundle, name, CFSTR("nib.plist"), nullptr);
     if (url == nullptr) {
         return failWith(kIBCarbonRuntimeCantFindNibFile,
-                        utf8(name) + ".nib.plist: not among the bundle's resources");
+                        CFStringToUTF8(name) + ".nib.plist: not among the bundle's resources");
     }
     OSStatus err = _CreateNibReferenceWithURL(url, outNibRef);
     CFRelease(url);
@@ -783,10 +774,6 @@ OSStatus loadResource(CFBundleRef bundle, CFStringRef name, IBNibRef* outNibRef)
 }
 
 } // namespace
-
-OSStatus CreateNibReference(CFStringRef inNibName, IBNibRef* outNibRef) {
-    return loadResource(CFBundleGetMainBundle(), inNibName, outNibRef);
-}
 
 OSStatus CreateNibReferenceWithCFBundle(CFBundleRef inBundle, CFStringRef inNibName,
                                         IBNibRef* outNibRef) {
@@ -825,9 +812,10 @@ OSStatus CreateWindowFromNib(IBNibRef inNibRef, CFStringRef inName, WindowRef* o
     if (!liveNib(inNibRef) || inName == nullptr) {
         return failWith(paramErr, "no interface-builder file or no window name");
     }
-    auto it = inNibRef->windows.find(utf8(inName));
+    auto it = inNibRef->windows.find(CFStringToUTF8(inName));
     if (it == inNibRef->windows.end()) {
-        return failWith(kIBCarbonRuntimeCantFindObject, "no window \"" + utf8(inName) + "\"");
+        return failWith(kIBCarbonRuntimeCantFindObject,
+                        "no window \"" + CFStringToUTF8(inName) + "\"");
     }
     const WindowDesc& desc = it->second;
     WindowRef window = nullptr;
@@ -855,9 +843,10 @@ OSStatus CreateMenuFromNib(IBNibRef inNibRef, CFStringRef inName, MenuRef* outMe
     if (!liveNib(inNibRef) || inName == nullptr) {
         return failWith(paramErr, "no interface-builder file or no menu name");
     }
-    auto it = inNibRef->menus.find(utf8(inName));
+    auto it = inNibRef->menus.find(CFStringToUTF8(inName));
     if (it == inNibRef->menus.end()) {
-        return failWith(kIBCarbonRuntimeCantFindObject, "no menu \"" + utf8(inName) + "\"");
+        return failWith(kIBCarbonRuntimeCantFindObject,
+                        "no menu \"" + CFStringToUTF8(inName) + "\"");
     }
     MenuRef menu = buildMenu(it->second);
     if (menu == nullptr) {

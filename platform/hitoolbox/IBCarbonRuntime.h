@@ -59,7 +59,6 @@ enum : OSStatus {
 };
 
 // The file "<inNibName>.nib.plist" of the application's main bundle / of `inBundle`.
-CARBON_EXPORT OSStatus CreateNibReference(CFStringRef inNibName, IBNibRef* outNibRef);
 CARBON_EXPORT OSStatus CreateNibReferenceWithCFBundle(CFBundleRef inBundle, CFStringRef inNibName,
                                                       IBNibRef* outNibRef);
 // A window-description file anywhere (hosts and tests).

@@ -7,14 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <unistd.h>
 
 namespace {
 
 thread_local OSErr tMemError = noErr;
 
 constexpr UInt32 kHandleMagic = 0x484E444CU; // marks a live handle record
-constexpr UInt32 kPtrMagic = 0x50545231U;    // marks a live pointer block
 
 struct HandleRecord {
     Ptr master; // must stay the first field: a Handle is the address of this field
@@ -22,12 +20,6 @@ struct HandleRecord {
     Size capacity;
     UInt32 magic;
     UInt8 state;
-};
-
-// A pointer block: the header sits right before the caller's bytes (16-byte aligned).
-struct alignas(16) PtrHeader {
-    Size size;
-    UInt32 magic;
 };
 
 OSErr SetError(OSErr err) {
@@ -79,53 +71,6 @@ Handle MakeHandle(Size byteCount, bool clear) {
     return &record->master;
 }
 
-PtrHeader* HeaderOf(Ptr p) {
-    if (p == nullptr) {
-        SetError(nilHandleErr);
-        return nullptr;
-    }
-    auto* header = reinterpret_cast<PtrHeader*>(p) - 1;
-    if (header->magic != kPtrMagic) {
-        SetError(memWZErr);
-        return nullptr;
-    }
-    return header;
-}
-
-Ptr MakePtr(Size byteCount, bool clear) {
-    if (byteCount < 0) {
-        SetError(memSCErr);
-        return nullptr;
-    }
-    if (static_cast<size_t>(byteCount) > SIZE_MAX - sizeof(PtrHeader)) {
-        SetError(memFullErr);
-        return nullptr;
-    }
-    size_t bytes = sizeof(PtrHeader) + static_cast<size_t>(byteCount);
-    void* block = clear ? std::calloc(1, bytes) : std::malloc(bytes);
-    if (block == nullptr) {
-        SetError(memFullErr);
-        return nullptr;
-    }
-    auto* header = static_cast<PtrHeader*>(block);
-    header->size = byteCount;
-    header->magic = kPtrMagic;
-    SetError(noErr);
-    return reinterpret_cast<Ptr>(header + 1);
-}
-
-long AvailableMemory() {
-    long pages = sysconf(_SC_AVPHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) {
-        return 0;
-    }
-    if (pages > LONG_MAX / pageSize) {
-        return LONG_MAX;
-    }
-    return pages * pageSize;
-}
-
 } // namespace
 
 OSErr MemError(void) {
@@ -134,10 +79,6 @@ OSErr MemError(void) {
 
 Handle NewHandle(Size byteCount) {
     return MakeHandle(byteCount, false);
-}
-
-Handle NewHandleClear(Size byteCount) {
-    return MakeHandle(byteCount, true);
 }
 
 Handle TempNewHandle(Size byteCount, OSErr* resultCode) {
@@ -210,17 +151,8 @@ static void ChangeState(Handle h, UInt8 set, UInt8 clear) {
 void HLock(Handle h) {
     ChangeState(h, kHandleLockedMask, 0);
 }
-void HLockHi(Handle h) {
-    ChangeState(h, kHandleLockedMask, 0);
-}
 void HUnlock(Handle h) {
     ChangeState(h, 0, kHandleLockedMask);
-}
-void HPurge(Handle h) {
-    ChangeState(h, kHandlePurgeableMask, 0);
-}
-void HNoPurge(Handle h) {
-    ChangeState(h, 0, kHandlePurgeableMask);
 }
 
 SInt8 HGetState(Handle h) {
@@ -239,12 +171,6 @@ void HSetState(Handle h, SInt8 flags) {
     }
     record->state = static_cast<UInt8>(flags);
     SetError(noErr);
-}
-
-void MoveHHi(Handle h) {
-    if (RecordOf(h) != nullptr) {
-        SetError(noErr);
-    }
 }
 
 OSErr PtrToHand(const void* srcPtr, Handle* dstHndl, Size size) {
@@ -304,65 +230,8 @@ OSErr PtrAndHand(const void* ptr1, Handle hand2, Size size) {
     return tMemError;
 }
 
-OSErr HandAndHand(Handle hand1, Handle hand2) {
-    HandleRecord* record = RecordOf(hand1);
-    if (record == nullptr) {
-        return tMemError;
-    }
-    return PtrAndHand(record->master, hand2, record->size);
-}
-
-Ptr NewPtr(Size byteCount) {
-    return MakePtr(byteCount, false);
-}
-
-Ptr NewPtrClear(Size byteCount) {
-    return MakePtr(byteCount, true);
-}
-
-void DisposePtr(Ptr p) {
-    PtrHeader* header = HeaderOf(p);
-    if (header == nullptr) {
-        return;
-    }
-    header->magic = 0;
-    std::free(header);
-    SetError(noErr);
-}
-
-Size GetPtrSize(Ptr p) {
-    PtrHeader* header = HeaderOf(p);
-    if (header == nullptr) {
-        return 0;
-    }
-    SetError(noErr);
-    return header->size;
-}
-
-void BlockMove(const void* srcPtr, void* destPtr, Size byteCount) {
-    BlockMoveData(srcPtr, destPtr, byteCount);
-}
-
 void BlockMoveData(const void* srcPtr, void* destPtr, Size byteCount) {
     if (byteCount > 0 && srcPtr != nullptr && destPtr != nullptr) {
         std::memmove(destPtr, srcPtr, static_cast<size_t>(byteCount));
     }
-}
-
-void BlockZero(void* destPtr, Size byteCount) {
-    if (byteCount > 0 && destPtr != nullptr) {
-        std::memset(destPtr, 0, static_cast<size_t>(byteCount));
-    }
-}
-
-long FreeMem(void) {
-    return AvailableMemory();
-}
-
-long TempFreeMem(void) {
-    return AvailableMemory();
-}
-
-Size MaxBlock(void) {
-    return AvailableMemory();
 }

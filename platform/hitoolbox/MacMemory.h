@@ -1,8 +1,8 @@
-// Memory Manager: relocatable blocks (handles) and non-relocatable blocks (pointers) over the C
-// heap. A Handle points at a master pointer that holds the block's address; the block's size and
-// state are kept beside the master pointer. Locked handles never move: growing one beyond its
-// allocation fails with memFullErr instead of invalidating pointers taken while it was locked.
-// MemError() reports the result of the calling thread's last Memory Manager call.
+// Memory Manager: relocatable blocks (handles) over the C heap. A Handle points at a master pointer
+// that holds the block's address; the block's size and state are kept beside the master pointer.
+// Locked handles never move: growing one beyond its allocation fails with memFullErr instead of
+// invalidating pointers taken while it was locked. MemError() reports the result of the calling
+// thread's last Memory Manager call.
 #pragma once
 
 #include "platform/hitoolbox/CarbonBase.h"
@@ -26,7 +26,6 @@ CARBON_EXPORT OSErr MemError(void);
 // Handles. A size below 0 gives memSCErr; a size the heap cannot supply gives memFullErr. Both
 // return NULL. The master pointer of a zero-sized handle is not NULL.
 CARBON_EXPORT Handle NewHandle(Size byteCount);
-CARBON_EXPORT Handle NewHandleClear(Size byteCount);
 // Temporary memory is the same heap here; resultCode may be NULL.
 CARBON_EXPORT Handle TempNewHandle(Size byteCount, OSErr* resultCode);
 CARBON_EXPORT void DisposeHandle(Handle h);
@@ -36,35 +35,17 @@ CARBON_EXPORT Size GetHandleSize(Handle h);
 // handle would have to move; the handle is then unchanged.
 CARBON_EXPORT void SetHandleSize(Handle h, Size newSize);
 CARBON_EXPORT void HLock(Handle h);
-CARBON_EXPORT void HLockHi(Handle h);
 CARBON_EXPORT void HUnlock(Handle h);
-CARBON_EXPORT void HPurge(Handle h);
-CARBON_EXPORT void HNoPurge(Handle h);
 CARBON_EXPORT SInt8 HGetState(Handle h);
 CARBON_EXPORT void HSetState(Handle h, SInt8 flags);
-CARBON_EXPORT void MoveHHi(Handle h);
 
 // Copies: a new handle with the bytes of a pointer (PtrToHand) or of another handle
 // (HandToHand, which replaces *theHndl with the copy); PtrAndHand appends bytes to a handle.
 CARBON_EXPORT OSErr PtrToHand(const void* srcPtr, Handle* dstHndl, Size size);
 CARBON_EXPORT OSErr HandToHand(Handle* theHndl);
 CARBON_EXPORT OSErr PtrAndHand(const void* ptr1, Handle hand2, Size size);
-CARBON_EXPORT OSErr HandAndHand(Handle hand1, Handle hand2);
-
-// Pointers.
-CARBON_EXPORT Ptr NewPtr(Size byteCount);
-CARBON_EXPORT Ptr NewPtrClear(Size byteCount);
-CARBON_EXPORT void DisposePtr(Ptr p);
-CARBON_EXPORT Size GetPtrSize(Ptr p);
 
 // Overlapping moves are allowed.
-CARBON_EXPORT void BlockMove(const void* srcPtr, void* destPtr, Size byteCount);
 CARBON_EXPORT void BlockMoveData(const void* srcPtr, void* destPtr, Size byteCount);
-CARBON_EXPORT void BlockZero(void* destPtr, Size byteCount);
-
-// Free memory as far as the system reports it (available physical memory).
-CARBON_EXPORT long FreeMem(void);
-CARBON_EXPORT long TempFreeMem(void);
-CARBON_EXPORT Size MaxBlock(void);
 
 CARBON_EXTERN_C_END

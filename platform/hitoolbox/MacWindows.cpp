@@ -164,23 +164,6 @@ OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect* gl
     return noErr;
 }
 
-OSStatus SetWindowBounds(WindowRef window, WindowRegionCode regionCode, const Rect* globalBounds) {
-    if (globalBounds == nullptr) {
-        return paramErr;
-    }
-    if (!toolbox::liveWindow(window)) {
-        return errInvalidWindowRef;
-    }
-    Rect content = *globalBounds;
-    if (regionCode == kWindowStructureRgn) {
-        content.top = static_cast<SInt16>(content.top + kTitleBarHeight);
-    } else if (regionCode != kWindowContentRgn) {
-        return paramErr;
-    }
-    setContent(window, content);
-    return noErr;
-}
-
 OSStatus SetWindowTitleWithCFString(WindowRef inWindow, CFStringRef inString) {
     if (!toolbox::liveWindow(inWindow)) {
         return errInvalidWindowRef;

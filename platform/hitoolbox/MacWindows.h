@@ -56,8 +56,6 @@ CARBON_EXPORT OSStatus GetWindowClass(WindowRef inWindow, WindowClass* outClass)
 // The content region; the structure region is the content with a 22-pixel title bar above it.
 CARBON_EXPORT OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode,
                                        Rect* globalBounds);
-CARBON_EXPORT OSStatus SetWindowBounds(WindowRef window, WindowRegionCode regionCode,
-                                       const Rect* globalBounds);
 CARBON_EXPORT OSStatus SetWindowTitleWithCFString(WindowRef inWindow, CFStringRef inString);
 CARBON_EXPORT OSStatus CopyWindowTitleAsCFString(WindowRef inWindow, CFStringRef* outString);
 // The control every other control of the window is embedded in, made with the window.

@@ -15,3 +15,8 @@ std::vector<CFBundleRef> copyResourceChain();
 CFDictionaryRef copyResourceTable(CFBundleRef bundle, CFStringRef name);
 // The table's entry for a resource id (keyed by the id in decimal), or null.
 CFTypeRef resourceTableEntry(CFDictionaryRef table, SInt16 id);
+
+// Whether refNum is a bundle resource map that is open now.
+bool resourceMapIsOpen(SInt16 refNum);
+// A map was closed: when it was the current file, the application's file becomes current.
+void resourceMapClosed(SInt16 refNum);

@@ -1,6 +1,7 @@
 // Resource Manager without resource forks.
 #include "platform/hitoolbox/Resources.h"
 #include "platform/hitoolbox/Menus.h"
+#include "platform/hitoolbox/ResourceChain.h"
 
 #include <atomic>
 
@@ -44,12 +45,17 @@ SInt16 CurResFile(void) {
 }
 
 void UseResFile(SInt16 refNum) {
-    if (refNum == kSystemResFile || refNum == kApplicationResFile) {
+    if (refNum == kSystemResFile || refNum == kApplicationResFile || resourceMapIsOpen(refNum)) {
         gCurrentResFile.store(refNum);
         tResError = noErr;
     } else {
         tResError = resFNotFound;
     }
+}
+
+void resourceMapClosed(SInt16 refNum) {
+    SInt16 expected = refNum;
+    gCurrentResFile.compare_exchange_strong(expected, kApplicationResFile);
 }
 
 SInt16 UniqueID(ResType theType) {

@@ -19,8 +19,9 @@ CARBON_EXPORT OSErr ResError(void);
 CARBON_EXPORT SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission);
 CARBON_EXPORT void CloseResFile(SInt16 refNum);
 CARBON_EXPORT SInt16 CurResFile(void);
-// Accepts kSystemResFile and kApplicationResFile; anything else leaves the current file and gives
-// resFNotFound.
+// Accepts kSystemResFile, kApplicationResFile and the reference number of an open bundle
+// resource map (CFBundleOpenBundleResourceMap); anything else leaves the current file and gives
+// resFNotFound. Closing the current map makes the application's file current.
 CARBON_EXPORT void UseResFile(SInt16 refNum);
 
 // An id for a new resource of the type: from 128 on, one not given before (wrapping after 32767);

@@ -55,20 +55,6 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorF
     return noErr;
 }
 
-OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavorType,
-                             ScrapFlavorFlags* flavorFlags) {
-    if (scrap == nullptr || flavorFlags == nullptr) {
-        return paramErr;
-    }
-    std::lock_guard<std::mutex> lock(scrap->mutex);
-    auto it = scrap->flavors.find(flavorType);
-    if (it == scrap->flavors.end()) {
-        return noTypeErr;
-    }
-    *flavorFlags = it->second.flags;
-    return noErr;
-}
-
 OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavorType, Size* byteCount) {
     if (scrap == nullptr || byteCount == nullptr) {
         return paramErr;

@@ -35,8 +35,6 @@ CARBON_EXPORT OSStatus ClearCurrentScrap(void);
 CARBON_EXPORT OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType,
                                       ScrapFlavorFlags flavorFlags, Size flavorSize,
                                       const void* flavorData);
-CARBON_EXPORT OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavorType,
-                                           ScrapFlavorFlags* flavorFlags);
 CARBON_EXPORT OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavorType,
                                           Size* byteCount);
 // *byteCount in: the buffer's size; out: the bytes copied. The whole flavour is copied or

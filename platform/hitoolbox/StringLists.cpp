@@ -71,6 +71,16 @@ CFTypeRef resourceTableEntry(CFDictionaryRef table, SInt16 id) {
     return entry;
 }
 
+bool resourceMapIsOpen(SInt16 refNum) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (const OpenMap& map : gChain) {
+        if (map.refNum == refNum) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<CFBundleRef> copyResourceChain() {
     std::vector<CFBundleRef> chain;
     {
@@ -114,10 +124,22 @@ bool findInBundle(CFBundleRef bundle, SInt16 listID, SInt16 index, Str255 out) {
     return found;
 }
 
+// The bundle has resources: one of the tables the chain reads.
+bool hasResourceTable(CFBundleRef bundle) {
+    for (CFStringRef name : {CFSTR("StringLists"), CFSTR("Pictures")}) {
+        CFURLRef url = CFBundleCopyResourceURL(bundle, name, CFSTR("plist"), nullptr);
+        if (url != nullptr) {
+            CFRelease(url);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 SInt16 CFBundleOpenBundleResourceMap(CFBundleRef bundle) {
-    if (bundle == nullptr) {
+    if (bundle == nullptr || !hasResourceTable(bundle)) {
         return -1;
     }
     std::lock_guard<std::mutex> lock(gMutex);
@@ -142,6 +164,7 @@ void CFBundleCloseBundleResourceMap(CFBundleRef, SInt16 refNum) {
         }
     }
     if (closed != nullptr) {
+        resourceMapClosed(refNum);
         CFRelease(closed);
     }
 }

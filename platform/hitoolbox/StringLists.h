@@ -13,9 +13,10 @@
 
 CARBON_EXTERN_C_BEGIN
 
-// Puts the bundle's string lists at the head of the chain (the bundle is retained until closed)
-// and returns the map's reference number (2 or more); kResFileNotOpened (-1) for a null bundle.
-// A bundle without a StringLists file gets a map that holds no lists.
+// A bundle's resource map is its resource tables (StringLists, Pictures). Opening puts the
+// bundle's tables at the head of the chain (the bundle is retained until closed) and returns the
+// map's reference number (2 or more); kResFileNotOpened (-1) for a null bundle or a bundle
+// without either table.
 CARBON_EXPORT SInt16 CFBundleOpenBundleResourceMap(CFBundleRef bundle);
 // Takes the map out of the chain; an unknown reference number is ignored.
 CARBON_EXPORT void CFBundleCloseBundleResourceMap(CFBundleRef bundle, SInt16 refNum);

@@ -4,9 +4,10 @@
 // character by decoding the offending bytes on their own.
 #include "platform/hitoolbox/TextEncodingConverter.h"
 
+#include "platform/cf/Iconv.h"
+
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 #include <new>
 #include <string>
 #include <vector>
@@ -90,8 +91,8 @@ std::string IconvName(TextEncoding encoding) {
 
 // True when the bytes at `p` do not begin a valid character of `sourceName`.
 bool IsMalformed(const std::string& sourceName, const unsigned char* p, size_t length) {
-    iconv_t probe = iconv_open("UTF-32LE", sourceName.c_str());
-    if (probe == reinterpret_cast<iconv_t>(-1)) {
+    cf::Iconv probe("UTF-32LE", sourceName.c_str());
+    if (!probe.valid()) {
         return true;
     }
     char out[8];
@@ -99,10 +100,8 @@ bool IsMalformed(const std::string& sourceName, const unsigned char* p, size_t l
     size_t inLeft = length;
     char* outPtr = out;
     size_t outLeft = 4; // room for exactly one character
-    size_t result = iconv(probe, &in, &inLeft, &outPtr, &outLeft);
-    bool malformed = result == static_cast<size_t>(-1) && errno != E2BIG && outLeft == 4;
-    iconv_close(probe);
-    return malformed;
+    size_t result = probe.convert(&in, &inLeft, &outPtr, &outLeft);
+    return result == static_cast<size_t>(-1) && errno != E2BIG && outLeft == 4;
 }
 
 struct ConvertResult {
@@ -121,25 +120,22 @@ public:
             status = kTECNoConversionPathErr;
             return nullptr;
         }
-        iconv_t cd = iconv_open(toName.c_str(), fromName.c_str());
-        if (cd == reinterpret_cast<iconv_t>(-1)) {
-            status = kTECNoConversionPathErr;
+        auto* converter = new (std::nothrow) Converter(fromName, toName);
+        if (converter == nullptr) {
+            status = memFullErr;
             return nullptr;
         }
-        auto* converter = new (std::nothrow) Converter(cd, fromName, toName);
-        if (converter == nullptr) {
-            iconv_close(cd);
-            status = memFullErr;
+        if (!converter->mCd.valid()) {
+            delete converter;
+            status = kTECNoConversionPathErr;
             return nullptr;
         }
         status = noErr;
         return converter;
     }
 
-    ~Converter() { iconv_close(mCd); }
-
     void Reset() {
-        iconv(mCd, nullptr, nullptr, nullptr, nullptr);
+        mCd.reset();
         mPending.clear();
     }
 
@@ -149,7 +145,7 @@ public:
     size_t DropPending() {
         size_t count = mPending.size();
         mPending.clear();
-        iconv(mCd, nullptr, nullptr, nullptr, nullptr);
+        mCd.reset();
         return count;
     }
 
@@ -175,7 +171,7 @@ public:
         size_t outLeft = outputLength;
         std::vector<unsigned char> newPending;
         while (inLeft > 0) {
-            if (iconv(mCd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) {
+            if (mCd.convert(&in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) {
                 break;
             }
             int err = errno;
@@ -227,7 +223,7 @@ public:
         size_t outLeft = outputLength;
         made = 0;
         if (output != nullptr &&
-            iconv(mCd, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) {
+            mCd.convert(nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) {
             if (errno == E2BIG) {
                 return kTECOutputBufferFullStatus;
             }
@@ -242,10 +238,10 @@ public:
     const std::string& ToName() const { return mTo; }
 
 private:
-    Converter(iconv_t cd, std::string from, std::string to)
-        : mCd(cd), mFrom(std::move(from)), mTo(std::move(to)) {}
+    Converter(std::string from, std::string to)
+        : mCd(to.c_str(), from.c_str()), mFrom(std::move(from)), mTo(std::move(to)) {}
 
-    iconv_t mCd;
+    cf::Iconv mCd;
     std::string mFrom;
     std::string mTo;
     std::vector<unsigned char> mPending;
@@ -297,10 +293,6 @@ TextEncodingBase GetTextEncodingBase(TextEncoding encoding) {
     return encoding & 0xFFFFU;
 }
 
-TextEncodingVariant GetTextEncodingVariant(TextEncoding encoding) {
-    return (encoding >> 16) & 0x3FFU;
-}
-
 TextEncodingFormat GetTextEncodingFormat(TextEncoding encoding) {
     return (encoding >> 26) & 0x3FU;
 }
@@ -345,14 +337,6 @@ OSStatus TECDisposeConverter(TECObjectRef encodingConverter) {
     }
     delete encodingConverter->converter;
     delete encodingConverter;
-    return noErr;
-}
-
-OSStatus TECClearConverterContextInfo(TECObjectRef encodingConverter) {
-    if (encodingConverter == nullptr) {
-        return paramErr;
-    }
-    encodingConverter->converter->Reset();
     return noErr;
 }
 

@@ -110,7 +110,6 @@ CARBON_EXPORT TextEncoding CreateTextEncoding(TextEncodingBase encodingBase,
                                               TextEncodingVariant encodingVariant,
                                               TextEncodingFormat encodingFormat);
 CARBON_EXPORT TextEncodingBase GetTextEncodingBase(TextEncoding encoding);
-CARBON_EXPORT TextEncodingVariant GetTextEncodingVariant(TextEncoding encoding);
 CARBON_EXPORT TextEncodingFormat GetTextEncodingFormat(TextEncoding encoding);
 
 // UTF-8.
@@ -131,7 +130,6 @@ typedef struct OpaqueTECObjectRef* TECObjectRef;
 CARBON_EXPORT OSStatus TECCreateConverter(TECObjectRef* newEncodingConverter,
                                           TextEncoding inputEncoding, TextEncoding outputEncoding);
 CARBON_EXPORT OSStatus TECDisposeConverter(TECObjectRef encodingConverter);
-CARBON_EXPORT OSStatus TECClearConverterContextInfo(TECObjectRef encodingConverter);
 CARBON_EXPORT OSStatus TECConvertText(TECObjectRef encodingConverter, ConstTextPtr inputBuffer,
                                       ByteCount inputBufferLength, ByteCount* actualInputLength,
                                       TextPtr outputBuffer, ByteCount outputBufferLength,

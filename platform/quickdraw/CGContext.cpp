@@ -150,10 +150,6 @@ void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy) {
     }
 }
 
-CGAffineTransform CGContextGetCTM(CGContextRef c) {
-    return c != nullptr ? c->ctm : CGAffineTransform{1, 0, 0, 1, 0, 0};
-}
-
 void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image) {
     if (c == nullptr || image == nullptr || !qd::livePort(c->port)) {
         return;
@@ -223,13 +219,6 @@ CGDataProviderRef CGDataProviderCreateWithURL(CFURLRef url) {
     return CGDataProviderCreateWithFilename(path);
 }
 
-CGDataProviderRef CGDataProviderRetain(CGDataProviderRef provider) {
-    if (provider != nullptr) {
-        ++provider->refs;
-    }
-    return provider;
-}
-
 void CGDataProviderRelease(CGDataProviderRef provider) {
     if (provider != nullptr && --provider->refs == 0) {
         delete provider;
@@ -268,13 +257,6 @@ size_t CGImageGetWidth(CGImageRef image) {
 
 size_t CGImageGetHeight(CGImageRef image) {
     return image != nullptr ? image->height : 0;
-}
-
-CGImageRef CGImageRetain(CGImageRef image) {
-    if (image != nullptr) {
-        ++image->refs;
-    }
-    return image;
 }
 
 void CGImageRelease(CGImageRef image) {

@@ -68,7 +68,6 @@ CARBON_EXPORT void CGContextSaveGState(CGContextRef c);
 CARBON_EXPORT void CGContextRestoreGState(CGContextRef c);
 CARBON_EXPORT void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty);
 CARBON_EXPORT void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy);
-CARBON_EXPORT CGAffineTransform CGContextGetCTM(CGContextRef c);
 // Records the image in the rectangle (in the context's space) as a display-list image item.
 CARBON_EXPORT void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image);
 CARBON_EXPORT void CGContextSetRGBFillColor(CGContextRef c, CGFloat red, CGFloat green,
@@ -82,7 +81,6 @@ CARBON_EXPORT void CGContextFillRect(CGContextRef c, CGRect rect);
 // read. CF-style reference counting: the caller releases.
 CARBON_EXPORT CGDataProviderRef CGDataProviderCreateWithURL(CFURLRef url);
 CARBON_EXPORT CGDataProviderRef CGDataProviderCreateWithFilename(const char* filename);
-CARBON_EXPORT CGDataProviderRef CGDataProviderRetain(CGDataProviderRef provider);
 CARBON_EXPORT void CGDataProviderRelease(CGDataProviderRef provider);
 
 // NULL unless the provider's bytes begin with the PNG signature and a well-formed header chunk
@@ -93,7 +91,6 @@ CARBON_EXPORT CGImageRef CGImageCreateWithPNGDataProvider(CGDataProviderRef sour
                                                           CGColorRenderingIntent intent);
 CARBON_EXPORT size_t CGImageGetWidth(CGImageRef image);
 CARBON_EXPORT size_t CGImageGetHeight(CGImageRef image);
-CARBON_EXPORT CGImageRef CGImageRetain(CGImageRef image);
 CARBON_EXPORT void CGImageRelease(CGImageRef image);
 // The file name the image was read from (last path component), for display lists; "" if none.
 CARBON_EXPORT const char* _CGImageGetName(CGImageRef image);

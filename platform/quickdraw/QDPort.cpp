@@ -265,18 +265,6 @@ void EraseRect(const Rect* r) {
     shape(qd::Op::eraseRect, r);
 }
 
-void InvertRect(const Rect* r) {
-    shape(qd::Op::invertRect, r);
-}
-
-void FrameOval(const Rect* r) {
-    shape(qd::Op::frameOval, r);
-}
-
-void PaintOval(const Rect* r) {
-    shape(qd::Op::paintOval, r);
-}
-
 void SetRect(Rect* r, SInt16 left, SInt16 top, SInt16 right, SInt16 bottom) {
     if (r != nullptr) {
         *r = Rect{top, left, bottom, right};
@@ -298,20 +286,6 @@ void InsetRect(Rect* r, SInt16 dh, SInt16 dv) {
             *r = Rect{0, 0, 0, 0};
         }
     }
-}
-
-Boolean SectRect(const Rect* a, const Rect* b, Rect* dst) {
-    if (a == nullptr || b == nullptr || dst == nullptr) {
-        return false;
-    }
-    Rect r{std::max(a->top, b->top), std::max(a->left, b->left), std::min(a->bottom, b->bottom),
-           std::min(a->right, b->right)};
-    if (EmptyRect(&r)) {
-        *dst = Rect{0, 0, 0, 0};
-        return false;
-    }
-    *dst = r;
-    return true;
 }
 
 void UnionRect(const Rect* a, const Rect* b, Rect* dst) {

@@ -52,24 +52,18 @@ CARBON_EXPORT void FrameRect(const Rect* r);
 CARBON_EXPORT void PaintRect(const Rect* r);
 // Fills with the background colour.
 CARBON_EXPORT void EraseRect(const Rect* r);
-CARBON_EXPORT void InvertRect(const Rect* r);
-CARBON_EXPORT void FrameOval(const Rect* r);
-CARBON_EXPORT void PaintOval(const Rect* r);
 
 // ---- Text ----
 
 CARBON_EXPORT void TextFont(SInt16 font);
 CARBON_EXPORT void TextSize(SInt16 size);
 CARBON_EXPORT void TextFace(Style face);
-CARBON_EXPORT void TextMode(SInt16 mode);
 // Draws at the pen (left end of the baseline) and moves the pen past the text.
 CARBON_EXPORT void DrawString(ConstStr255Param s);
 CARBON_EXPORT void DrawText(const void* textBuf, SInt16 firstByte, SInt16 byteCount);
-CARBON_EXPORT void DrawChar(SInt16 ch);
 // Widths in the current port's font, size and face.
 CARBON_EXPORT SInt16 StringWidth(ConstStr255Param s);
 CARBON_EXPORT SInt16 TextWidth(const void* textBuf, SInt16 firstByte, SInt16 byteCount);
-CARBON_EXPORT SInt16 CharWidth(SInt16 ch);
 CARBON_EXPORT void GetFontInfo(FontInfo* info);
 // The metrics of a size and face, without a port (for the toolkit's own measuring).
 CARBON_EXPORT SInt16 _QDCharAdvance(SInt16 size, Style face);
@@ -81,7 +75,6 @@ CARBON_EXPORT void SetRect(Rect* r, SInt16 left, SInt16 top, SInt16 right, SInt1
 CARBON_EXPORT void OffsetRect(Rect* r, SInt16 dh, SInt16 dv);
 CARBON_EXPORT void InsetRect(Rect* r, SInt16 dh, SInt16 dv);
 // False (and an empty *dst) when they do not meet.
-CARBON_EXPORT Boolean SectRect(const Rect* src1, const Rect* src2, Rect* dstRect);
 CARBON_EXPORT void UnionRect(const Rect* src1, const Rect* src2, Rect* dstRect);
 CARBON_EXPORT Boolean EqualRect(const Rect* rect1, const Rect* rect2);
 CARBON_EXPORT Boolean EmptyRect(const Rect* r);

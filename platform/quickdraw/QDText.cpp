@@ -1,5 +1,6 @@
 // Text drawing and the fixed text metrics.
 #include "platform/cf/CFString.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/quickdraw/QDInternal.h"
 
 #include <algorithm>
@@ -19,12 +20,7 @@ std::string textOf(const UInt8* bytes, size_t length) {
     if (s == nullptr) {
         return {};
     }
-    CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8);
-    std::string out(static_cast<size_t>(size) + 1, '\0');
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, CFStringGetLength(s)), kCFStringEncodingUTF8, 0, false,
-                     reinterpret_cast<UInt8*>(out.data()), size, &used);
-    out.resize(static_cast<size_t>(used));
+    std::string out = CFStringToUTF8(s);
     CFRelease(s);
     return out;
 }
@@ -113,12 +109,6 @@ void TextFace(Style face) {
     }
 }
 
-void TextMode(SInt16 mode) {
-    if (CGrafPtr port = qd::currentPort()) {
-        port->mode = mode;
-    }
-}
-
 void DrawString(ConstStr255Param s) {
     if (s != nullptr) {
         draw(qd::textOf(s + 1, s[0]));
@@ -129,22 +119,12 @@ void DrawText(const void* textBuf, SInt16 firstByte, SInt16 byteCount) {
     draw(bytesOf(textBuf, firstByte, byteCount));
 }
 
-void DrawChar(SInt16 ch) {
-    auto byte = static_cast<UInt8>(ch & 0xFF);
-    draw(qd::textOf(&byte, 1));
-}
-
 SInt16 StringWidth(ConstStr255Param s) {
     return s != nullptr ? widthOf(qd::currentPort(), qd::textOf(s + 1, s[0])) : 0;
 }
 
 SInt16 TextWidth(const void* textBuf, SInt16 firstByte, SInt16 byteCount) {
     return widthOf(qd::currentPort(), bytesOf(textBuf, firstByte, byteCount));
-}
-
-SInt16 CharWidth(SInt16 ch) {
-    auto byte = static_cast<UInt8>(ch & 0xFF);
-    return widthOf(qd::currentPort(), qd::textOf(&byte, 1));
 }
 
 void GetFontInfo(FontInfo* info) {

@@ -1,6 +1,8 @@
 // Helpers shared by the headless toolkit's tests.
 #pragma once
 
+#include "platform/cf/CFRef.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/hitoolbox/Carbon.h"
 #include "platform/hitoolbox/HeadlessHost.h"
 
@@ -10,31 +12,15 @@
 
 namespace toolkit_test {
 
-// Owns one CF reference.
-template <typename T> struct CFHolder {
-    T ref = nullptr;
-    CFHolder() = default;
-    explicit CFHolder(T r) : ref(r) {}
-    CFHolder(const CFHolder&) = delete;
-    CFHolder& operator=(const CFHolder&) = delete;
-    ~CFHolder() {
-        if (ref != nullptr) {
-            CFRelease(ref);
-        }
-    }
-    operator T() const { return ref; }
-};
-
 inline std::string text(CFStringRef s) {
     if (s == nullptr) {
         return "(null)";
     }
-    char buffer[1024];
-    return CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "";
+    return CFStringToUTF8(s);
 }
 
-inline CFHolder<CFStringRef> cf(const char* s) {
-    return CFHolder<CFStringRef>(CFStringCreateWithCString(nullptr, s, kCFStringEncodingUTF8));
+inline CFRef<CFStringRef> cf(const char* s) {
+    return CFRef<CFStringRef>(CFStringCreateWithCString(nullptr, s, kCFStringEncodingUTF8));
 }
 
 inline constexpr OSType fourCC(const char (&s)[5]) {
@@ -64,8 +50,8 @@ inline std::string fixturePath(const char* name) {
     return std::string(VYR_TESTDATA) + "/toolkit/" + name;
 }
 
-inline CFHolder<CFURLRef> fileURL(const std::string& path) {
-    return CFHolder<CFURLRef>(CFURLCreateFromFileSystemRepresentation(
+inline CFRef<CFURLRef> fileURL(const std::string& path) {
+    return CFRef<CFURLRef>(CFURLCreateFromFileSystemRepresentation(
         nullptr, reinterpret_cast<const UInt8*>(path.c_str()), static_cast<CFIndex>(path.size()),
         false));
 }

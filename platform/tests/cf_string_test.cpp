@@ -1,4 +1,6 @@
 // CFString: encodings, C-string access, comparison, search, external representation, mutation.
+#include "platform/cf/CFRef.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/cf/CoreFoundation.h"
 
 #include <gtest/gtest.h>
@@ -9,27 +11,8 @@
 
 namespace {
 
-// Owns one CF reference for the length of a test.
-template <class T> struct CF {
-    explicit CF(T r = nullptr) : ref(r) {}
-    ~CF() {
-        if (ref != nullptr) {
-            CFRelease(ref);
-        }
-    }
-    CF(const CF&) = delete;
-    CF& operator=(const CF&) = delete;
-    operator T() const { return ref; }
-    T ref;
-};
-
 std::string utf8(CFStringRef s) {
-    std::vector<char> buf(static_cast<size_t>(CFStringGetMaximumSizeForEncoding(
-                              CFStringGetLength(s), kCFStringEncodingUTF8)) +
-                          1);
-    EXPECT_TRUE(
-        CFStringGetCString(s, buf.data(), static_cast<CFIndex>(buf.size()), kCFStringEncodingUTF8));
-    return buf.data();
+    return CFStringToUTF8(s);
 }
 
 struct EncodingCase {
@@ -64,16 +47,16 @@ class EncodingRoundTrip : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(EncodingRoundTrip, DecodesAndEncodesTheSameBytes) {
     const EncodingCase& c = GetParam();
-    CF<CFStringRef> s(CFStringCreateWithCString(nullptr, c.bytes, c.encoding));
-    ASSERT_NE(s.ref, nullptr);
-    EXPECT_EQ(utf8(s), c.text);
+    CFRef<CFStringRef> s(CFStringCreateWithCString(nullptr, c.bytes, c.encoding));
+    ASSERT_NE(s.get(), nullptr);
+    EXPECT_EQ(utf8(s.get()), c.text);
 
     char buf[64];
-    ASSERT_TRUE(CFStringGetCString(s, buf, sizeof buf, c.encoding));
+    ASSERT_TRUE(CFStringGetCString(s.get(), buf, sizeof buf, c.encoding));
     EXPECT_STREQ(buf, c.bytes);
 
-    CF<CFStringRef> fromUtf8(CFStringCreateWithCString(nullptr, c.text, kCFStringEncodingUTF8));
-    ASSERT_TRUE(CFStringGetCString(fromUtf8, buf, sizeof buf, c.encoding));
+    CFRef<CFStringRef> fromUtf8(CFStringCreateWithCString(nullptr, c.text, kCFStringEncodingUTF8));
+    ASSERT_TRUE(CFStringGetCString(fromUtf8.get(), buf, sizeof buf, c.encoding));
     EXPECT_STREQ(buf, c.bytes);
 }
 
@@ -97,24 +80,24 @@ class UnrepresentableText : public ::testing::TestWithParam<Unrepresentable> {};
 
 TEST_P(UnrepresentableText, GetCStringRefusesAndGetBytesSubstitutesTheLossByte) {
     const Unrepresentable& c = GetParam();
-    CF<CFStringRef> s(CFStringCreateWithCString(nullptr, c.text, kCFStringEncodingUTF8));
+    CFRef<CFStringRef> s(CFStringCreateWithCString(nullptr, c.text, kCFStringEncodingUTF8));
     char buf[64];
     memset(buf, 'x', sizeof buf);
-    EXPECT_FALSE(CFStringGetCString(s, buf, sizeof buf, c.encoding));
+    EXPECT_FALSE(CFStringGetCString(s.get(), buf, sizeof buf, c.encoding));
     EXPECT_EQ(buf[0], '\0');
 
     UInt8 bytes[64];
     CFIndex used = 0;
-    const CFIndex len = CFStringGetLength(s);
-    EXPECT_EQ(CFStringGetBytes(s, CFRangeMake(0, len), c.encoding, '?', false, bytes, sizeof bytes,
-                               &used),
+    const CFIndex len = CFStringGetLength(s.get());
+    EXPECT_EQ(CFStringGetBytes(s.get(), CFRangeMake(0, len), c.encoding, '?', false, bytes,
+                               sizeof bytes, &used),
               len);
     ASSERT_GT(used, 0);
     EXPECT_EQ(bytes[used - 1], '?');
     // Without a loss byte the conversion stops before the character.
     CFIndex usedStrict = 0;
-    EXPECT_LT(CFStringGetBytes(s, CFRangeMake(0, len), c.encoding, 0, false, bytes, sizeof bytes,
-                               &usedStrict),
+    EXPECT_LT(CFStringGetBytes(s.get(), CFRangeMake(0, len), c.encoding, 0, false, bytes,
+                               sizeof bytes, &usedStrict),
               len);
     EXPECT_EQ(usedStrict, used - 1);
 }
@@ -146,49 +129,50 @@ TEST(CFStringGetCString, NeverWritesPastTheBufferAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(buf[7], '#');
 
     // Multi-byte characters count by bytes: "é" is 2 bytes in UTF-8, 1 in Latin-1.
-    CF<CFStringRef> e(
+    CFRef<CFStringRef> e(
         CFStringCreateWithCString(nullptr, "\xC3\xA9\xC3\xA9", kCFStringEncodingUTF8));
-    EXPECT_FALSE(CFStringGetCString(e, buf, 4, kCFStringEncodingUTF8));
-    EXPECT_TRUE(CFStringGetCString(e, buf, 5, kCFStringEncodingUTF8));
-    EXPECT_TRUE(CFStringGetCString(e, buf, 3, kCFStringEncodingISOLatin1));
-    EXPECT_FALSE(CFStringGetCString(e, buf, 0, kCFStringEncodingUTF8));
+    EXPECT_FALSE(CFStringGetCString(e.get(), buf, 4, kCFStringEncodingUTF8));
+    EXPECT_TRUE(CFStringGetCString(e.get(), buf, 5, kCFStringEncodingUTF8));
+    EXPECT_TRUE(CFStringGetCString(e.get(), buf, 3, kCFStringEncodingISOLatin1));
+    EXPECT_FALSE(CFStringGetCString(e.get(), buf, 0, kCFStringEncodingUTF8));
 }
 
 TEST(CFStringLength, CountsUTF16UnitsAsThePlatformDoes) {
     // U+1F600 is outside the BMP: two UTF-16 units, four UTF-8 bytes.
-    CF<CFStringRef> s(CFStringCreateWithCString(nullptr,
-                                                "a\xF0\x9F\x98\x80"
-                                                "b",
-                                                kCFStringEncodingUTF8));
-    ASSERT_EQ(CFStringGetLength(s), 4);
-    EXPECT_EQ(CFStringGetCharacterAtIndex(s, 0), u'a');
-    EXPECT_EQ(CFStringGetCharacterAtIndex(s, 1), 0xD83D);
-    EXPECT_EQ(CFStringGetCharacterAtIndex(s, 2), 0xDE00);
-    EXPECT_EQ(CFStringGetCharacterAtIndex(s, 3), u'b');
+    CFRef<CFStringRef> s(CFStringCreateWithCString(nullptr,
+                                                   "a\xF0\x9F\x98\x80"
+                                                   "b",
+                                                   kCFStringEncodingUTF8));
+    ASSERT_EQ(CFStringGetLength(s.get()), 4);
+    EXPECT_EQ(CFStringGetCharacterAtIndex(s.get(), 0), u'a');
+    EXPECT_EQ(CFStringGetCharacterAtIndex(s.get(), 1), 0xD83D);
+    EXPECT_EQ(CFStringGetCharacterAtIndex(s.get(), 2), 0xDE00);
+    EXPECT_EQ(CFStringGetCharacterAtIndex(s.get(), 3), u'b');
     UniChar units[4];
-    CFStringGetCharacters(s, CFRangeMake(0, 4), units);
-    CF<CFStringRef> back(CFStringCreateWithCharacters(nullptr, units, 4));
-    EXPECT_TRUE(CFEqual(s, back));
+    CFStringGetCharacters(s.get(), CFRangeMake(0, 4), units);
+    CFRef<CFStringRef> back(CFStringCreateWithCharacters(nullptr, units, 4));
+    EXPECT_TRUE(CFEqual(s.get(), back.get()));
     EXPECT_EQ(CFStringGetMaximumSizeForEncoding(4, kCFStringEncodingUTF8), 12);
 
-    CF<CFStringRef> sub(CFStringCreateWithSubstring(nullptr, s, CFRangeMake(1, 2)));
-    EXPECT_EQ(utf8(sub), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(CFStringCreateWithSubstring(nullptr, s, CFRangeMake(3, 2)), nullptr);
+    CFRef<CFStringRef> sub(CFStringCreateWithSubstring(nullptr, s.get(), CFRangeMake(1, 2)));
+    EXPECT_EQ(utf8(sub.get()), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(CFStringCreateWithSubstring(nullptr, s.get(), CFRangeMake(3, 2)), nullptr);
 }
 
 TEST(CFStringGetBytes, StopsAtTheBufferEdgeOnACharacterBoundary) {
-    CF<CFStringRef> s(
+    CFRef<CFStringRef> s(
         CFStringCreateWithCString(nullptr, "a\xC3\xA9\xE2\x82\xAC", kCFStringEncodingUTF8));
     UInt8 buf[4];
     CFIndex used = 0;
     // a (1) + é (2) fit in 4 bytes, € (3) does not.
-    EXPECT_EQ(
-        CFStringGetBytes(s, CFRangeMake(0, 3), kCFStringEncodingUTF8, 0, false, buf, 4, &used), 2);
+    EXPECT_EQ(CFStringGetBytes(s.get(), CFRangeMake(0, 3), kCFStringEncodingUTF8, 0, false, buf, 4,
+                               &used),
+              2);
     EXPECT_EQ(used, 3);
     // A NULL buffer measures.
-    EXPECT_EQ(
-        CFStringGetBytes(s, CFRangeMake(0, 3), kCFStringEncodingUTF8, 0, false, nullptr, 0, &used),
-        3);
+    EXPECT_EQ(CFStringGetBytes(s.get(), CFRangeMake(0, 3), kCFStringEncodingUTF8, 0, false, nullptr,
+                               0, &used),
+              3);
     EXPECT_EQ(used, 6);
 }
 
@@ -197,44 +181,46 @@ TEST(CFStringGetCStringPtr, GivesTheInnerTextOnlyWhereItIsValid) {
     EXPECT_STREQ(CFStringGetCStringPtr(ascii, kCFStringEncodingUTF8), "plain");
     EXPECT_STREQ(CFStringGetCStringPtr(ascii, kCFStringEncodingMacRoman), "plain");
     EXPECT_EQ(CFStringGetCStringPtr(ascii, kCFStringEncodingUTF16), nullptr);
-    CF<CFStringRef> accented(CFStringCreateWithCString(nullptr, "\xC3\xA9", kCFStringEncodingUTF8));
-    EXPECT_STREQ(CFStringGetCStringPtr(accented, kCFStringEncodingUTF8), "\xC3\xA9");
-    EXPECT_EQ(CFStringGetCStringPtr(accented, kCFStringEncodingISOLatin1), nullptr);
+    CFRef<CFStringRef> accented(
+        CFStringCreateWithCString(nullptr, "\xC3\xA9", kCFStringEncodingUTF8));
+    EXPECT_STREQ(CFStringGetCStringPtr(accented.get(), kCFStringEncodingUTF8), "\xC3\xA9");
+    EXPECT_EQ(CFStringGetCStringPtr(accented.get(), kCFStringEncodingISOLatin1), nullptr);
 }
 
 TEST(CFStringExternalRepresentation, WritesABomAndReadsEitherByteOrder) {
-    CF<CFStringRef> s(
+    CFRef<CFStringRef> s(
         CFStringCreateWithCString(nullptr, "A\xE2\x82\xAC\xF0\x9F\x98\x80", kCFStringEncodingUTF8));
-    CF<CFDataRef> ext(
-        CFStringCreateExternalRepresentation(nullptr, s, kCFStringEncodingUTF16, '?'));
-    ASSERT_NE(ext.ref, nullptr);
-    ASSERT_EQ(CFDataGetLength(ext), 2 + 2 * 4);
-    const UInt8* p = CFDataGetBytePtr(ext);
+    CFRef<CFDataRef> ext(
+        CFStringCreateExternalRepresentation(nullptr, s.get(), kCFStringEncodingUTF16, '?'));
+    ASSERT_NE(ext.get(), nullptr);
+    ASSERT_EQ(CFDataGetLength(ext.get()), 2 + 2 * 4);
+    const UInt8* p = CFDataGetBytePtr(ext.get());
     EXPECT_TRUE((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF));
-    CF<CFStringRef> back(
-        CFStringCreateFromExternalRepresentation(nullptr, ext, kCFStringEncodingUTF16));
-    EXPECT_TRUE(CFEqual(s, back));
+    CFRef<CFStringRef> back(
+        CFStringCreateFromExternalRepresentation(nullptr, ext.get(), kCFStringEncodingUTF16));
+    EXPECT_TRUE(CFEqual(s.get(), back.get()));
 
     const UInt8 bigEndian[] = {0xFE, 0xFF, 0x00, 'A', 0x20, 0xAC};
     const UInt8 littleEndian[] = {0xFF, 0xFE, 'A', 0x00, 0xAC, 0x20};
     for (const auto* bytes : {bigEndian, littleEndian}) {
-        CF<CFDataRef> d(CFDataCreate(nullptr, bytes, 6));
-        CF<CFStringRef> r(
-            CFStringCreateFromExternalRepresentation(nullptr, d, kCFStringEncodingUTF16));
-        ASSERT_NE(r.ref, nullptr);
-        EXPECT_EQ(utf8(r), "A\xE2\x82\xAC");
+        CFRef<CFDataRef> d(CFDataCreate(nullptr, bytes, 6));
+        CFRef<CFStringRef> r(
+            CFStringCreateFromExternalRepresentation(nullptr, d.get(), kCFStringEncodingUTF16));
+        ASSERT_NE(r.get(), nullptr);
+        EXPECT_EQ(utf8(r.get()), "A\xE2\x82\xAC");
     }
     const UInt8 odd[] = {0xFE, 0xFF, 0x00};
-    CF<CFDataRef> oddData(CFDataCreate(nullptr, odd, 3));
-    EXPECT_EQ(CFStringCreateFromExternalRepresentation(nullptr, oddData, kCFStringEncodingUTF16),
-              nullptr);
+    CFRef<CFDataRef> oddData(CFDataCreate(nullptr, odd, 3));
+    EXPECT_EQ(
+        CFStringCreateFromExternalRepresentation(nullptr, oddData.get(), kCFStringEncodingUTF16),
+        nullptr);
 
     // A byte encoding: characters it lacks become the loss byte, or fail without one.
-    CF<CFDataRef> roman(
-        CFStringCreateExternalRepresentation(nullptr, s, kCFStringEncodingMacRoman, '?'));
-    ASSERT_EQ(CFDataGetLength(roman), 3);
-    EXPECT_EQ(memcmp(CFDataGetBytePtr(roman), "A\xDB?", 3), 0);
-    EXPECT_EQ(CFStringCreateExternalRepresentation(nullptr, s, kCFStringEncodingMacRoman, 0),
+    CFRef<CFDataRef> roman(
+        CFStringCreateExternalRepresentation(nullptr, s.get(), kCFStringEncodingMacRoman, '?'));
+    ASSERT_EQ(CFDataGetLength(roman.get()), 3);
+    EXPECT_EQ(memcmp(CFDataGetBytePtr(roman.get()), "A\xDB?", 3), 0);
+    EXPECT_EQ(CFStringCreateExternalRepresentation(nullptr, s.get(), kCFStringEncodingMacRoman, 0),
               nullptr);
 }
 
@@ -261,26 +247,27 @@ TEST(CFStringCompare, HonoursCaseAndNumericFlags) {
          kCFCompareGreaterThan},
     };
     for (const CompareCase& c : cases) {
-        CF<CFStringRef> a(CFStringCreateWithCString(nullptr, c.a, kCFStringEncodingUTF8));
-        CF<CFStringRef> b(CFStringCreateWithCString(nullptr, c.b, kCFStringEncodingUTF8));
-        EXPECT_EQ(CFStringCompare(a, b, c.flags), c.expected) << c.a << " vs " << c.b;
+        CFRef<CFStringRef> a(CFStringCreateWithCString(nullptr, c.a, kCFStringEncodingUTF8));
+        CFRef<CFStringRef> b(CFStringCreateWithCString(nullptr, c.b, kCFStringEncodingUTF8));
+        EXPECT_EQ(CFStringCompare(a.get(), b.get(), c.flags), c.expected) << c.a << " vs " << c.b;
     }
 }
 
 TEST(CFStringFind, ReportsUTF16RangesWithTheSearchFlags) {
-    CF<CFStringRef> s(CFStringCreateWithCString(nullptr,
-                                                "\xF0\x9F\x98\x80"
-                                                "abcABC",
-                                                kCFStringEncodingUTF8));
-    CFRange r = CFStringFind(s, CFSTR("bc"), 0);
+    CFRef<CFStringRef> s(CFStringCreateWithCString(nullptr,
+                                                   "\xF0\x9F\x98\x80"
+                                                   "abcABC",
+                                                   kCFStringEncodingUTF8));
+    CFRange r = CFStringFind(s.get(), CFSTR("bc"), 0);
     EXPECT_EQ(r.location, 3);
     EXPECT_EQ(r.length, 2);
-    r = CFStringFind(s, CFSTR("BC"), kCFCompareCaseInsensitive | kCFCompareBackwards);
+    r = CFStringFind(s.get(), CFSTR("BC"), kCFCompareCaseInsensitive | kCFCompareBackwards);
     EXPECT_EQ(r.location, 6);
-    EXPECT_EQ(CFStringFind(s, CFSTR("abc"), kCFCompareAnchored).location, kCFNotFound);
-    EXPECT_EQ(CFStringFind(s, CFSTR("ABC"), kCFCompareAnchored | kCFCompareBackwards).location, 5);
-    EXPECT_EQ(CFStringFind(s, CFSTR("xyz"), 0).location, kCFNotFound);
-    EXPECT_EQ(CFStringFind(s, CFSTR(""), 0).location, kCFNotFound);
+    EXPECT_EQ(CFStringFind(s.get(), CFSTR("abc"), kCFCompareAnchored).location, kCFNotFound);
+    EXPECT_EQ(
+        CFStringFind(s.get(), CFSTR("ABC"), kCFCompareAnchored | kCFCompareBackwards).location, 5);
+    EXPECT_EQ(CFStringFind(s.get(), CFSTR("xyz"), 0).location, kCFNotFound);
+    EXPECT_EQ(CFStringFind(s.get(), CFSTR(""), 0).location, kCFNotFound);
 
     EXPECT_TRUE(CFStringHasPrefix(CFSTR("VYR.PSData"), CFSTR("VYR.")));
     EXPECT_FALSE(CFStringHasPrefix(CFSTR("VYR"), CFSTR("VYR.")));
@@ -319,37 +306,37 @@ TEST(CFSTR, IsOneNeverFreedObjectPerText) {
     CFRetain(a);
     EXPECT_EQ(CFStringGetLength(a), 20);
     EXPECT_EQ(CFStringGetTypeID(), CFGetTypeID(a));
-    CF<CFStringRef> copy(CFStringCreateCopy(nullptr, a));
-    EXPECT_TRUE(CFEqual(a, copy));
-    EXPECT_EQ(CFHash(a), CFHash(copy));
+    CFRef<CFStringRef> copy(CFStringCreateCopy(nullptr, a));
+    EXPECT_TRUE(CFEqual(a, copy.get()));
+    EXPECT_EQ(CFHash(a), CFHash(copy.get()));
 }
 
 TEST(CFMutableString, EditsKeepTextAndUnitsInStep) {
-    CF<CFMutableStringRef> s(CFStringCreateMutable(nullptr, 0));
-    CFStringAppendCString(s, "caf\xE9", kCFStringEncodingISOLatin1);
-    CFStringAppend(s, CFSTR(" au lait"));
-    EXPECT_EQ(utf8(s), "caf\xC3\xA9 au lait");
-    EXPECT_EQ(CFStringGetLength(s), 12);
-    CFStringAppend(s, s); // appending a string to itself
-    EXPECT_EQ(CFStringGetLength(s), 24);
-    CFStringReplaceAll(s, CFSTR("a-b-c"));
-    EXPECT_EQ(CFStringFindAndReplace(s, CFSTR("-"), CFSTR("\xE2\x82\xAC"),
-                                     CFRangeMake(0, CFStringGetLength(s)), 0),
+    CFRef<CFMutableStringRef> s(CFStringCreateMutable(nullptr, 0));
+    CFStringAppendCString(s.get(), "caf\xE9", kCFStringEncodingISOLatin1);
+    CFStringAppend(s.get(), CFSTR(" au lait"));
+    EXPECT_EQ(utf8(s.get()), "caf\xC3\xA9 au lait");
+    EXPECT_EQ(CFStringGetLength(s.get()), 12);
+    CFStringAppend(s.get(), s.get()); // appending a string to itself
+    EXPECT_EQ(CFStringGetLength(s.get()), 24);
+    CFStringReplaceAll(s.get(), CFSTR("a-b-c"));
+    EXPECT_EQ(CFStringFindAndReplace(s.get(), CFSTR("-"), CFSTR("\xE2\x82\xAC"),
+                                     CFRangeMake(0, CFStringGetLength(s.get())), 0),
               2);
-    EXPECT_EQ(utf8(s), "a\xE2\x82\xAC"
-                       "b\xE2\x82\xAC"
-                       "c");
-    CFStringDelete(s, CFRangeMake(1, 1));
-    CFStringInsert(s, 0, CFSTR(">"));
-    CFStringReplace(s, CFRangeMake(CFStringGetLength(s) - 1, 1), CFSTR("C"));
-    EXPECT_EQ(utf8(s), ">ab\xE2\x82\xAC"
-                       "C");
-    CFStringUppercase(s, nullptr);
-    EXPECT_EQ(utf8(s), ">AB\xE2\x82\xAC"
-                       "C");
-    CFStringReplaceAll(s, CFSTR(" \t trimmed \n"));
-    CFStringTrimWhitespace(s);
-    EXPECT_EQ(utf8(s), "trimmed");
+    EXPECT_EQ(utf8(s.get()), "a\xE2\x82\xAC"
+                             "b\xE2\x82\xAC"
+                             "c");
+    CFStringDelete(s.get(), CFRangeMake(1, 1));
+    CFStringInsert(s.get(), 0, CFSTR(">"));
+    CFStringReplace(s.get(), CFRangeMake(CFStringGetLength(s.get()) - 1, 1), CFSTR("C"));
+    EXPECT_EQ(utf8(s.get()), ">ab\xE2\x82\xAC"
+                             "C");
+    CFStringUppercase(s.get(), nullptr);
+    EXPECT_EQ(utf8(s.get()), ">AB\xE2\x82\xAC"
+                             "C");
+    CFStringReplaceAll(s.get(), CFSTR(" \t trimmed \n"));
+    CFStringTrimWhitespace(s.get());
+    EXPECT_EQ(utf8(s.get()), "trimmed");
 
     // Editing an immutable string changes nothing.
     CFStringRef constant = CFSTR("fixed");
@@ -358,14 +345,14 @@ TEST(CFMutableString, EditsKeepTextAndUnitsInStep) {
 }
 
 TEST(CFStringArrays, SplitAndJoinAtSeparators) {
-    CF<CFArrayRef> parts(
+    CFRef<CFArrayRef> parts(
         CFStringCreateArrayBySeparatingStrings(nullptr, CFSTR("1,,3,"), CFSTR(",")));
-    ASSERT_EQ(CFArrayGetCount(parts), 4);
-    EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(parts, 0), CFSTR("1")));
-    EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(parts, 1), CFSTR("")));
-    EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(parts, 3), CFSTR("")));
-    CF<CFStringRef> joined(CFStringCreateByCombiningStrings(nullptr, parts, CFSTR(";")));
-    EXPECT_EQ(utf8(joined), "1;;3;");
+    ASSERT_EQ(CFArrayGetCount(parts.get()), 4);
+    EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(parts.get(), 0), CFSTR("1")));
+    EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(parts.get(), 1), CFSTR("")));
+    EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(parts.get(), 3), CFSTR("")));
+    CFRef<CFStringRef> joined(CFStringCreateByCombiningStrings(nullptr, parts.get(), CFSTR(";")));
+    EXPECT_EQ(utf8(joined.get()), "1;;3;");
 }
 
 TEST(CFStringEncodings, TableAnswers) {
@@ -381,10 +368,11 @@ TEST(CFStringEncodings, TableAnswers) {
           kCFStringEncodingASCII, kCFStringEncodingUTF8, kCFStringEncodingUTF16,
           kCFStringEncodingUTF16BE, kCFStringEncodingUTF16LE}) {
         EXPECT_TRUE(CFStringIsEncodingAvailable(e)) << e;
-        CFStringRef iana = CFStringConvertEncodingToIANACharSetName(e);
-        ASSERT_NE(iana, nullptr);
-        EXPECT_EQ(CFStringConvertIANACharSetNameToEncoding(iana), e);
     }
+    EXPECT_EQ(CFStringConvertIANACharSetNameToEncoding(CFSTR("macintosh")),
+              kCFStringEncodingMacRoman);
+    EXPECT_EQ(CFStringConvertIANACharSetNameToEncoding(CFSTR("ISO-8859-1")),
+              kCFStringEncodingISOLatin1);
     EXPECT_FALSE(CFStringIsEncodingAvailable(kCFStringEncodingInvalidId));
 }
 

@@ -36,7 +36,6 @@ TEST(CFNumber, ConvertsAndReportsLoss) {
     const SInt8 small = -7;
     n = CFNumberCreate(nullptr, kCFNumberCharType, &small);
     EXPECT_EQ(CFNumberGetType(n), kCFNumberSInt8Type);
-    EXPECT_EQ(CFNumberGetByteSize(n), 1);
     SInt16 s16 = 0;
     EXPECT_TRUE(CFNumberGetValue(n, kCFNumberSInt16Type, &s16));
     EXPECT_EQ(s16, -7);
@@ -168,9 +167,6 @@ TEST(CFRuntime, ExtensionTypesShareRetainReleaseAndDescriptions) {
     EXPECT_EQ(
         std::string(CFStringGetCStringPtr(desc, kCFStringEncodingUTF8)).rfind("<Widget 0x", 0), 0u);
     CFRelease(desc);
-    CFStringRef typeName = CFCopyTypeIDDescription(CFGetTypeID(w));
-    EXPECT_TRUE(CFEqual(typeName, CFSTR("Widget")));
-    CFRelease(typeName);
     CFRelease(w);
     EXPECT_EQ(destroyed, 0);
     CFRelease(w);

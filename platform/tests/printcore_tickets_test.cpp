@@ -2,19 +2,12 @@
 // handles that never reach a freed ticket, the PPD dictionary and the property-list dump.
 #include <gtest/gtest.h>
 
+#include "platform/cf/CFRef.h"
 #include "platform/printcore/PrintCore.h"
 
 namespace {
 
-struct Ref {
-    explicit Ref(CFTypeRef r) : ref(r) {}
-    ~Ref() {
-        if (ref != nullptr) {
-            CFRelease(ref);
-        }
-    }
-    CFTypeRef ref;
-};
+using Ref = CFRef<CFTypeRef>;
 
 class TicketTest : public ::testing::Test {
 protected:
@@ -43,16 +36,17 @@ TEST_F(TicketTest, TypedItemsRoundTripAndRefuseOtherTypes) {
                                 &kCFTypeDictionaryValueCallBacks));
 
     ASSERT_EQ(PMTicketSetCFString(mTicket, CFSTR("client"), CFSTR("s"), CFSTR("text"), false), 0);
-    ASSERT_EQ(PMTicketSetCFData(mTicket, CFSTR("client"), CFSTR("d"), (CFDataRef)data.ref, false),
+    ASSERT_EQ(PMTicketSetCFData(mTicket, CFSTR("client"), CFSTR("d"), (CFDataRef)data.get(), false),
               0);
     ASSERT_EQ(
-        PMTicketSetCFArray(mTicket, CFSTR("client"), CFSTR("a"), (CFArrayRef)array.ref, false), 0);
+        PMTicketSetCFArray(mTicket, CFSTR("client"), CFSTR("a"), (CFArrayRef)array.get(), false),
+        0);
     ASSERT_EQ(PMTicketSetCFDictionary(mTicket, CFSTR("client"), CFSTR("y"),
-                                      (CFDictionaryRef)dict.ref, false),
+                                      (CFDictionaryRef)dict.get(), false),
               0);
     ASSERT_EQ(PMTicketSetSInt32(mTicket, CFSTR("client"), CFSTR("i"), -9, false), 0);
     ASSERT_EQ(
-        PMTicketSetCFNumber(mTicket, CFSTR("client"), CFSTR("n"), (CFNumberRef)number.ref, false),
+        PMTicketSetCFNumber(mTicket, CFSTR("client"), CFSTR("n"), (CFNumberRef)number.get(), false),
         0);
     ASSERT_EQ(PMTicketSetBoolean(mTicket, CFSTR("client"), CFSTR("b"), true, false), 0);
 
@@ -61,13 +55,13 @@ TEST_F(TicketTest, TypedItemsRoundTripAndRefuseOtherTypes) {
     EXPECT_TRUE(CFEqual(s, CFSTR("text")));
     CFDataRef d = nullptr;
     EXPECT_EQ(PMTicketGetCFData(mTicket, CFSTR("d"), &d), 0);
-    EXPECT_TRUE(CFEqual(d, data.ref));
+    EXPECT_TRUE(CFEqual(d, data.get()));
     CFArrayRef a = nullptr;
     EXPECT_EQ(PMTicketGetCFArray(mTicket, CFSTR("a"), &a), 0);
-    EXPECT_TRUE(CFEqual(a, array.ref));
+    EXPECT_TRUE(CFEqual(a, array.get()));
     CFDictionaryRef y = nullptr;
     EXPECT_EQ(PMTicketGetCFDictionary(mTicket, CFSTR("y"), &y), 0);
-    EXPECT_TRUE(CFEqual(y, dict.ref));
+    EXPECT_TRUE(CFEqual(y, dict.get()));
     SInt32 i = 0;
     EXPECT_EQ(PMTicketGetSInt32(mTicket, CFSTR("i"), &i), 0);
     EXPECT_EQ(i, -9);
@@ -151,10 +145,10 @@ TEST_F(TicketTest, DumpHoldsItemsAndThePPDDictionary) {
     EXPECT_EQ(again, ppd);
 
     Ref xml(PCTicketCreateXMLData(mTicket));
-    ASSERT_NE(xml.ref, nullptr);
-    Ref parsed(CFPropertyListCreateWithData(nullptr, (CFDataRef)xml.ref, 0, nullptr, nullptr));
-    ASSERT_NE(parsed.ref, nullptr);
-    auto dict = (CFDictionaryRef)parsed.ref;
+    ASSERT_NE(xml.get(), nullptr);
+    Ref parsed(CFPropertyListCreateWithData(nullptr, (CFDataRef)xml.get(), 0, nullptr, nullptr));
+    ASSERT_NE(parsed.get(), nullptr);
+    auto dict = (CFDictionaryRef)parsed.get();
     EXPECT_TRUE(
         CFEqual(CFDictionaryGetValue(dict, CFSTR("VYR.PSData.x")), CFSTR("/tmp/Vanta.temp1")));
     SInt32 copies = 0;
@@ -171,7 +165,7 @@ TEST_F(TicketTest, RefusesBadArguments) {
     EXPECT_EQ(PMTicketSetCFString(mTicket, nullptr, CFSTR("k"), nullptr, false), paramErr);
     // Values must be property-list objects, so that the ticket can always be written out.
     Ref url(CFURLCreateWithString(nullptr, CFSTR("file:///tmp/x"), nullptr));
-    EXPECT_EQ(PMTicketSetItem(mTicket, nullptr, CFSTR("k"), url.ref, false), paramErr);
+    EXPECT_EQ(PMTicketSetItem(mTicket, nullptr, CFSTR("k"), url.get(), false), paramErr);
     PMTicketRef none = kPMNoTicket;
     EXPECT_EQ(PMTicketCreate(nullptr, nullptr, &none), kPMInvalidKey);
     EXPECT_EQ(none, kPMNoTicket);

@@ -314,7 +314,7 @@ TEST(QuickDrawTest, TruncateThemeText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
-        CFMutableStringRef s = CFStringCreateMutableCopy(nullptr, 0, cf(c.text));
+        CFMutableStringRef s = CFStringCreateMutableCopy(nullptr, 0, cf(c.text).get());
         Boolean truncated = !c.truncated;
         ASSERT_EQ(TruncateThemeText(s, kThemeSmallSystemFont, kThemeStateActive, c.width, c.where,
                                     &truncated),

@@ -11,9 +11,9 @@ using namespace toolkit_test;
 namespace {
 
 std::vector<UniChar> units(const char* utf8) {
-    CFHolder<CFStringRef> s = cf(utf8);
-    std::vector<UniChar> out(static_cast<size_t>(CFStringGetLength(s)));
-    CFStringGetCharacters(s, CFRangeMake(0, CFStringGetLength(s)), out.data());
+    CFRef<CFStringRef> s = cf(utf8);
+    std::vector<UniChar> out(static_cast<size_t>(CFStringGetLength(s.get())));
+    CFStringGetCharacters(s.get(), CFRangeMake(0, CFStringGetLength(s.get())), out.data());
     return out;
 }
 

@@ -45,7 +45,7 @@ OSStatus itemData(ControlRef browser, DataBrowserItemID item, DataBrowserPropert
     if (it == cells.end()) {
         return errDataBrowserPropertyNotSupported;
     }
-    return SetDataBrowserItemDataText(data, cf(it->second.c_str()));
+    return SetDataBrowserItemDataText(data, cf(it->second.c_str()).get());
 }
 
 void notification(ControlRef browser, DataBrowserItemID item, DataBrowserItemNotification message) {
@@ -74,8 +74,8 @@ void drawItem(ControlRef browser, DataBrowserItemID item, DataBrowserPropertyID 
     }
     auto it = r.cells.find({item, property});
     if (it != r.cells.end()) {
-        DrawThemeTextBox(cf(it->second.c_str()), kThemeViewsFont, kThemeStateActive, false, rect,
-                         teFlushLeft, nullptr);
+        DrawThemeTextBox(cf(it->second.c_str()).get(), kThemeViewsFont, kThemeStateActive, false,
+                         rect, teFlushLeft, nullptr);
     }
 }
 
@@ -496,7 +496,7 @@ TEST_F(DataBrowserTest, ItemDataComesFromTheCallback) {
 TEST_F(DataBrowserTest, OtherControlsAndDisposedOnesAreRefused) {
     ControlRef button = nullptr;
     Rect r{0, 0, 20, 80};
-    CreatePushButtonControl(window_, &r, cf("OK"), &button);
+    CreatePushButtonControl(window_, &r, cf("OK").get(), &button);
     ItemCount n = 0;
     EXPECT_EQ(AddDataBrowserItems(button, kDataBrowserNoItem, 1, nullptr, 0),
               errDataBrowserNotConfigured);

@@ -44,11 +44,11 @@ void watch(WindowRef w, Seen* seen) {
 class InputTest : public ToolkitTest {
 protected:
     void SetUp() override {
-        CFHolder<CFURLRef> url =
+        CFRef<CFURLRef> url =
             fileURL(fixturePath("Fixture.plugin/Contents/Resources/Sample.nib.plist"));
         IBNibRef nib = nullptr;
-        ASSERT_EQ(_CreateNibReferenceWithURL(url, &nib), noErr);
-        ASSERT_EQ(CreateWindowFromNib(nib, cf("Dialog"), &w_), noErr);
+        ASSERT_EQ(_CreateNibReferenceWithURL(url.get(), &nib), noErr);
+        ASSERT_EQ(CreateWindowFromNib(nib, cf("Dialog").get(), &w_), noErr);
         DisposeNibReference(nib);
         watch(w_, &seen_);
     }
@@ -239,9 +239,10 @@ TEST_F(InputTest, TypingGoesThroughTheKeyFilter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CFHolder<CFStringRef> start = cf("1.50");
-        SetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof start.ref,
-                       &start.ref);
+        CFRef<CFStringRef> start = cf("1.50");
+        CFStringRef text = start.get();
+        SetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof text,
+                       &text);
         SetControlData(field, kControlEntireControl, kControlEditTextSelectionTag,
                        sizeof c.selection, &c.selection);
         ASSERT_EQ(_TypeText(w_, c.keys), noErr);

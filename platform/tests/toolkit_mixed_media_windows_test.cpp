@@ -113,9 +113,9 @@ struct LoadedWindow {
     IBNibRef nib = nullptr;
     WindowRef window = nullptr;
     LoadedWindow(const char* file, const char* name) {
-        EXPECT_EQ(_CreateNibReferenceWithURL(fileURL(resource(file)), &nib), noErr)
-            << text(CFHolder<CFStringRef>(_CopyNibLoadError()));
-        EXPECT_EQ(CreateWindowFromNib(nib, cf(name), &window), noErr);
+        EXPECT_EQ(_CreateNibReferenceWithURL(fileURL(resource(file)).get(), &nib), noErr)
+            << text(CFRef<CFStringRef>(_CopyNibLoadError()).get());
+        EXPECT_EQ(CreateWindowFromNib(nib, cf(name).get(), &window), noErr);
     }
     ~LoadedWindow() {
         if (window != nullptr) {

@@ -35,9 +35,9 @@ void installDialogHandler(Dialog& d) {
 class ThreadedModal : public ToolkitTest {
 protected:
     void SetUp() override {
-        CFHolder<CFURLRef> url =
+        CFRef<CFURLRef> url =
             fileURL(fixturePath("Fixture.plugin/Contents/Resources/Sample.nib.plist"));
-        ASSERT_EQ(_CreateNibReferenceWithURL(url, &nib_), noErr);
+        ASSERT_EQ(_CreateNibReferenceWithURL(url.get(), &nib_), noErr);
     }
     void TearDown() override {
         DisposeNibReference(nib_);
@@ -60,7 +60,7 @@ TEST_F(ThreadedModal, ResponderAnswersTheLoop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Dialog d;
-        ASSERT_EQ(CreateWindowFromNib(nib_, cf("Dialog"), &d.window), noErr);
+        ASSERT_EQ(CreateWindowFromNib(nib_, cf("Dialog").get(), &d.window), noErr);
         installDialogHandler(d);
         struct Script {
             OSType button;
@@ -85,7 +85,7 @@ TEST_F(ThreadedModal, ResponderAnswersTheLoop) {
 // Without a responder the loop waits for other threads: a worker's posted command ends it.
 TEST_F(ThreadedModal, WorkerEndsTheLoopThroughTheQueue) {
     Dialog d;
-    ASSERT_EQ(CreateWindowFromNib(nib_, cf("Sheet"), &d.window), noErr);
+    ASSERT_EQ(CreateWindowFromNib(nib_, cf("Sheet").get(), &d.window), noErr);
     installDialogHandler(d);
     TestWindow parent;
     ASSERT_EQ(ShowSheetWindow(d.window, parent), noErr);
@@ -138,11 +138,12 @@ TEST_F(ThreadedModal, AlertsAreRecordedAndAnswered) {
         AlertStdCFStringAlertParamRec param;
         ASSERT_EQ(GetStandardAlertDefaultParams(&param, kStdCFStringAlertVersionOne), noErr);
         param.cancelText = c.cancelButton ? kAlertDefaultCancelText : nullptr;
-        CFHolder<CFStringRef> later = cf("Later");
-        param.otherText = c.otherButton ? later.ref : nullptr;
+        CFRef<CFStringRef> later = cf("Later");
+        param.otherText = c.otherButton ? later.get() : nullptr;
         DialogRef alert = nullptr;
-        ASSERT_EQ(CreateStandardAlert(kAlertCautionAlert, cf("Shiftpane: Value is out of range."),
-                                      nullptr, &param, &alert),
+        ASSERT_EQ(CreateStandardAlert(kAlertCautionAlert,
+                                      cf("Shiftpane: Value is out of range.").get(), nullptr,
+                                      &param, &alert),
                   noErr);
         DialogItemIndex hit = 0;
         ASSERT_EQ(RunStandardAlert(alert, nullptr, &hit), noErr);

@@ -14,10 +14,10 @@ namespace {
 class NibTest : public ToolkitTest {
 protected:
     void SetUp() override {
-        CFHolder<CFURLRef> url = fileURL(fixturePath("Fixture.plugin"));
-        bundle_ = CFBundleCreate(nullptr, url);
+        CFRef<CFURLRef> url = fileURL(fixturePath("Fixture.plugin"));
+        bundle_ = CFBundleCreate(nullptr, url.get());
         ASSERT_NE(bundle_, nullptr);
-        ASSERT_EQ(CreateNibReferenceWithCFBundle(bundle_, cf("Sample"), &nib_), noErr);
+        ASSERT_EQ(CreateNibReferenceWithCFBundle(bundle_, cf("Sample").get(), &nib_), noErr);
     }
     void TearDown() override {
         DisposeNibReference(nib_);
@@ -43,7 +43,7 @@ struct Expected {
 
 TEST_F(NibTest, BuildsTheWindowWithItsControls) {
     WindowRef w = nullptr;
-    ASSERT_EQ(CreateWindowFromNib(nib_, cf("Dialog"), &w), noErr);
+    ASSERT_EQ(CreateWindowFromNib(nib_, cf("Dialog").get(), &w), noErr);
     EXPECT_EQ(_CopyNibLoadError(), nullptr);
 
     WindowClass cls = 0;
@@ -145,8 +145,8 @@ TEST_F(NibTest, BuildsTheWindowWithItsControls) {
 
     // Each window made is a window of its own.
     WindowRef a = nullptr, b = nullptr;
-    ASSERT_EQ(CreateWindowFromNib(nib_, cf("Sheet"), &a), noErr);
-    ASSERT_EQ(CreateWindowFromNib(nib_, cf("Sheet"), &b), noErr);
+    ASSERT_EQ(CreateWindowFromNib(nib_, cf("Sheet").get(), &a), noErr);
+    ASSERT_EQ(CreateWindowFromNib(nib_, cf("Sheet").get(), &b), noErr);
     EXPECT_NE(controlByID(a, fourCC("ok  "), 0), controlByID(b, fourCC("ok  "), 0));
     DisposeWindow(a);
     DisposeWindow(b);
@@ -154,7 +154,7 @@ TEST_F(NibTest, BuildsTheWindowWithItsControls) {
 
 TEST_F(NibTest, MenusAndMissingObjects) {
     MenuRef menu = nullptr;
-    ASSERT_EQ(CreateMenuFromNib(nib_, cf("Units"), &menu), noErr);
+    ASSERT_EQ(CreateMenuFromNib(nib_, cf("Units").get(), &menu), noErr);
     CFStringRef item = nullptr;
     CopyMenuItemTextAsCFString(menu, 3, &item);
     EXPECT_EQ(text(item), "Millimetres");
@@ -162,11 +162,11 @@ TEST_F(NibTest, MenusAndMissingObjects) {
     DisposeMenu(menu);
 
     WindowRef w = nullptr;
-    EXPECT_EQ(CreateWindowFromNib(nib_, cf("Missing"), &w), kIBCarbonRuntimeCantFindObject);
+    EXPECT_EQ(CreateWindowFromNib(nib_, cf("Missing").get(), &w), kIBCarbonRuntimeCantFindObject);
     EXPECT_EQ(w, nullptr);
-    EXPECT_EQ(CreateMenuFromNib(nib_, cf("Dialog"), &menu), kIBCarbonRuntimeCantFindObject);
+    EXPECT_EQ(CreateMenuFromNib(nib_, cf("Dialog").get(), &menu), kIBCarbonRuntimeCantFindObject);
     IBNibRef none = nullptr;
-    EXPECT_EQ(CreateNibReferenceWithCFBundle(bundle_, cf("NoSuchFile"), &none),
+    EXPECT_EQ(CreateNibReferenceWithCFBundle(bundle_, cf("NoSuchFile").get(), &none),
               kIBCarbonRuntimeCantFindNibFile);
     EXPECT_EQ(none, nullptr);
 }
@@ -255,15 +255,15 @@ TEST(NibFileTest, MalformedDescriptionsAreRefused) {
         std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
                             << c.body << "</plist>\n";
         IBNibRef nib = nullptr;
-        EXPECT_EQ(_CreateNibReferenceWithURL(fileURL(path), &nib), c.expected);
-        CFHolder<CFStringRef> error(_CopyNibLoadError());
+        EXPECT_EQ(_CreateNibReferenceWithURL(fileURL(path).get(), &nib), c.expected);
+        CFRef<CFStringRef> error(_CopyNibLoadError());
         if (c.expected == noErr) {
             EXPECT_NE(nib, nullptr);
-            EXPECT_EQ(error.ref, nullptr);
+            EXPECT_EQ(error.get(), nullptr);
             DisposeNibReference(nib);
         } else {
             EXPECT_EQ(nib, nullptr);
-            EXPECT_NE(text(error).find(c.message), std::string::npos) << text(error);
+            EXPECT_NE(text(error.get()).find(c.message), std::string::npos) << text(error.get());
         }
     }
     std::remove(path.c_str());

@@ -11,20 +11,20 @@ using namespace toolkit_test;
 
 namespace {
 
-const char* const kPDEType = "72CEE0CB-0686-40E8-81A5-278B8FB64882";
+const char* const kPDEType = "BDB091F4-E57F-11D3-B5CC-0050E4603277";
 const char* const kFirstFactory = "5B1C4E10-0F4D-4C55-9B7E-0A1B2C3D4E5F";
 const char* const kSecondFactory = "6C2D5F21-1A5E-4D66-8C8F-1B2C3D4E5F60";
 
-CFHolder<CFUUIDRef> uuid(const char* s) {
-    return CFHolder<CFUUIDRef>(CFUUIDCreateFromString(nullptr, cf(s)));
+CFRef<CFUUIDRef> uuid(const char* s) {
+    return CFRef<CFUUIDRef>(CFUUIDCreateFromString(nullptr, cf(s).get()));
 }
 
 std::vector<std::string> uuids(CFArrayRef array) {
     std::vector<std::string> out;
     for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
-        CFHolder<CFStringRef> s(
+        CFRef<CFStringRef> s(
             CFUUIDCreateString(nullptr, static_cast<CFUUIDRef>(CFArrayGetValueAtIndex(array, i))));
-        out.push_back(text(s));
+        out.push_back(text(s.get()));
     }
     return out;
 }
@@ -32,29 +32,29 @@ std::vector<std::string> uuids(CFArrayRef array) {
 } // namespace
 
 TEST(PlugInTest, InstanceCountPerFactory) {
-    CFHolder<CFUUIDRef> a = uuid(kFirstFactory);
-    CFHolder<CFUUIDRef> b = uuid(kSecondFactory);
-    CFPlugInAddInstanceForFactory(a);
-    CFPlugInAddInstanceForFactory(a);
-    CFPlugInAddInstanceForFactory(b);
+    CFRef<CFUUIDRef> a = uuid(kFirstFactory);
+    CFRef<CFUUIDRef> b = uuid(kSecondFactory);
+    CFPlugInAddInstanceForFactory(a.get());
+    CFPlugInAddInstanceForFactory(a.get());
+    CFPlugInAddInstanceForFactory(b.get());
     CFPlugInAddInstanceForFactory(nullptr);
-    EXPECT_EQ(_CFPlugInGetInstanceCountForFactory(a), 2);
-    EXPECT_EQ(_CFPlugInGetInstanceCountForFactory(b), 1);
-    CFPlugInRemoveInstanceForFactory(a);
-    EXPECT_EQ(_CFPlugInGetInstanceCountForFactory(a), 1);
+    EXPECT_EQ(_CFPlugInGetInstanceCountForFactory(a.get()), 2);
+    EXPECT_EQ(_CFPlugInGetInstanceCountForFactory(b.get()), 1);
+    CFPlugInRemoveInstanceForFactory(a.get());
+    EXPECT_EQ(_CFPlugInGetInstanceCountForFactory(a.get()), 1);
     // An equal UUID made separately counts for the same factory.
-    CFPlugInRemoveInstanceForFactory(uuid(kFirstFactory));
-    CFPlugInRemoveInstanceForFactory(a); // none left: stays at 0
-    EXPECT_EQ(_CFPlugInGetInstanceCountForFactory(a), 0);
-    CFPlugInRemoveInstanceForFactory(b);
-    EXPECT_EQ(_CFPlugInGetInstanceCountForFactory(b), 0);
+    CFPlugInRemoveInstanceForFactory(uuid(kFirstFactory).get());
+    CFPlugInRemoveInstanceForFactory(a.get()); // none left: stays at 0
+    EXPECT_EQ(_CFPlugInGetInstanceCountForFactory(a.get()), 0);
+    CFPlugInRemoveInstanceForFactory(b.get());
+    EXPECT_EQ(_CFPlugInGetInstanceCountForFactory(b.get()), 0);
 }
 
 TEST(PlugInTest, FactoriesByType) {
-    CFHolder<CFURLRef> url = fileURL(fixturePath("Fixture.plugin"));
-    CFHolder<CFBundleRef> plugIn(CFPlugInCreate(nullptr, url));
-    ASSERT_NE(plugIn.ref, nullptr);
-    EXPECT_EQ(CFPlugInGetBundle(plugIn), plugIn.ref);
+    CFRef<CFURLRef> url = fileURL(fixturePath("Fixture.plugin"));
+    CFRef<CFBundleRef> plugIn(CFPlugInCreate(nullptr, url.get()));
+    ASSERT_NE(plugIn.get(), nullptr);
+    EXPECT_EQ(CFPlugInGetBundle(plugIn.get()), plugIn.get());
 
     struct Case {
         const char* type;
@@ -67,22 +67,21 @@ TEST(PlugInTest, FactoriesByType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        CFHolder<CFArrayRef> inPlugIn(
-            CFPlugInFindFactoriesForPlugInTypeInPlugIn(uuid(c.type), plugIn));
-        EXPECT_EQ(uuids(inPlugIn), c.expected);
-        CFHolder<CFArrayRef> anywhere(CFPlugInFindFactoriesForPlugInType(uuid(c.type)));
-        EXPECT_EQ(uuids(anywhere), c.expected);
+        CFRef<CFArrayRef> inPlugIn(
+            CFPlugInFindFactoriesForPlugInTypeInPlugIn(uuid(c.type).get(), plugIn.get()));
+        EXPECT_EQ(uuids(inPlugIn.get()), c.expected);
     }
 
     // The fixture has no executable: making an instance fails and tells why.
-    EXPECT_EQ(CFPlugInInstanceCreate(nullptr, uuid(kFirstFactory), uuid(kPDEType)), nullptr);
-    CFHolder<CFStringRef> why(_CFPlugInCopyLastLoadError());
-    EXPECT_NE(text(why).find("Fixture.so"), std::string::npos) << text(why);
-    EXPECT_EQ(CFPlugInInstanceCreate(nullptr, uuid("00000000-0000-0000-0000-000000000002"),
-                                     uuid(kPDEType)),
+    EXPECT_EQ(CFPlugInInstanceCreate(nullptr, uuid(kFirstFactory).get(), uuid(kPDEType).get()),
               nullptr);
-    CFHolder<CFStringRef> unknown(_CFPlugInCopyLastLoadError());
-    EXPECT_NE(text(unknown).find("not registered"), std::string::npos) << text(unknown);
+    CFRef<CFStringRef> why(_CFPlugInCopyLastLoadError());
+    EXPECT_NE(text(why.get()).find("Fixture.so"), std::string::npos) << text(why.get());
+    EXPECT_EQ(CFPlugInInstanceCreate(nullptr, uuid("00000000-0000-0000-0000-000000000002").get(),
+                                     uuid(kPDEType).get()),
+              nullptr);
+    CFRef<CFStringRef> unknown(_CFPlugInCopyLastLoadError());
+    EXPECT_NE(text(unknown.get()).find("not registered"), std::string::npos) << text(unknown.get());
 }
 
 TEST(PlugInTest, MalformedPlugInsAreRefused) {
@@ -98,7 +97,7 @@ TEST(PlugInTest, MalformedPlugInsAreRefused) {
          "<key>CFPlugInFactories</key><dict><key>not-a-uuid</key><string>F</string></dict>",
          "not a factory UUID"},
         {"type lists a non-UUID",
-         "<key>CFPlugInTypes</key><dict><key>72CEE0CB-0686-40E8-81A5-278B8FB64882</key>"
+         "<key>CFPlugInTypes</key><dict><key>BDB091F4-E57F-11D3-B5CC-0050E4603277</key>"
          "<array><string>x</string></array></dict>",
          "lists a factory that is not a UUID"},
     };
@@ -113,10 +112,10 @@ TEST(PlugInTest, MalformedPlugInsAreRefused) {
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                "<key>CFBundleIdentifier</key><string>org.example.bad"
             << n << "</string>" << c.entries << "</dict></plist>\n";
-        CFHolder<CFURLRef> url = fileURL(contents.parent_path().string());
-        EXPECT_EQ(CFPlugInCreate(nullptr, url), nullptr);
-        CFHolder<CFStringRef> why(_CFPlugInCopyLastLoadError());
-        EXPECT_NE(text(why).find(c.message), std::string::npos) << text(why);
+        CFRef<CFURLRef> url = fileURL(contents.parent_path().string());
+        EXPECT_EQ(CFPlugInCreate(nullptr, url.get()), nullptr);
+        CFRef<CFStringRef> why(_CFPlugInCopyLastLoadError());
+        EXPECT_NE(text(why.get()).find(c.message), std::string::npos) << text(why.get());
     }
     std::filesystem::remove_all(root);
 }

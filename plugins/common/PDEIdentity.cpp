@@ -34,7 +34,7 @@ CFStringRef CreatePostscriptDataFileKey() {
     if (key == nullptr) {
         return nullptr;
     }
-    CFStringAppendCString(key, "VYR.PSData.", kCFStringEncodingUTF8);
+    CFStringAppendCString(key, kJobDataKeyPrefix, kCFStringEncodingUTF8);
     CFStringAppend(key, GetBundleID());
     return key;
 }

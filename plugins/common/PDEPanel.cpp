@@ -11,16 +11,6 @@
 
 namespace {
 
-// Releases a CF object when it goes out of scope.
-struct CFReleaser {
-    CFTypeRef object;
-    ~CFReleaser() {
-        if (object != nullptr) {
-            CFRelease(object);
-        }
-    }
-};
-
 // The status to report for a job ticket whose save failed.
 OSStatus SaveFailure(const VYRJobTicket& jobTicket) {
     return jobTicket.Status() != noErr ? jobTicket.Status() : OSStatus(ioErr);
@@ -33,31 +23,53 @@ PDEPanel::PDEPanel() {
     if (mBundle == nullptr) {
         return;
     }
+    if (gPDEPluginIdentity.opensResourceMap) {
+        mResFile = CFBundleOpenBundleResourceMap(mBundle);
+        if (mResFile == -1) {
+            return;
+        }
+    }
     PDEBundle::InitBundle(mBundle);
-    CFStringRef nibName = CreateNIBFileName();
-    if (nibName == nullptr) {
+    CFRef<CFStringRef> nibName(CreateNIBFileName());
+    if (!nibName) {
         mLastStatus = memFullErr;
         return;
     }
-    mLastStatus = CreateNibReferenceWithCFBundle(mBundle, nibName, &mNibRef);
-    CFRelease(nibName);
+    mLastStatus = CreateNibReferenceWithCFBundle(mBundle, nibName.get(), &mNibRef);
     if (mLastStatus != noErr) {
         mNibRef = nullptr;
         return;
     }
-    mTitle = PDEBundle::GetLocalizedCFString(CFSTR("PDE Panel Title"), mBundle);
+    mTitle.reset(PDEBundle::GetLocalizedCFString(CFSTR("PDE Panel Title"), mBundle));
     mValid = true;
 }
 
 PDEPanel::~PDEPanel() {
     // The derived panel has deleted its pane and data object by now.
-    delete mPPD;
-    mPPD = nullptr;
+    mPPD.reset();
     if (mNibRef != nullptr) {
         DisposeNibReference(mNibRef);
     }
-    if (mTitle != nullptr) {
-        CFRelease(mTitle);
+    if (mResFile != -1) {
+        CFBundleCloseBundleResourceMap(mBundle, mResFile);
+        mResFile = -1;
+    }
+}
+
+void PDEPanel::UseOwnResFile() const {
+    if (mResFile != -1) {
+        UseResFile(mResFile);
+    }
+}
+
+void PDEPanel::RecordPaneBounds() {
+    mPaneBoundsRecorded =
+        mParentUserPane != nullptr && GetControlBounds(mParentUserPane, &mPaneBounds) != nullptr;
+}
+
+void PDEPanel::ReapplyPaneBounds() {
+    if (gPDEPluginIdentity.reappliesPaneBounds && mPaneBoundsRecorded) {
+        SetControlBounds(mParentUserPane, &mPaneBounds);
     }
 }
 
@@ -68,14 +80,12 @@ void PDEPanel::PaneSize(UInt32& width, UInt32& height) const {
 
 void PDEPanel::DiscardModel() {
     DeleteModel();
-    delete mPPD;
-    mPPD = nullptr;
+    mPPD.reset();
 }
 
 bool PDEPanel::SetupPPD(VYRJobTicket& jobTicket, bool& restored) {
     restored = false;
-    delete mPPD;
-    mPPD = nullptr;
+    mPPD.reset();
 
     CFURLRef url = nullptr;
     FSRef file;
@@ -89,21 +99,17 @@ bool PDEPanel::SetupPPD(VYRJobTicket& jobTicket, bool& restored) {
         mLastStatus = memFullErr;
         return false;
     }
-    mPPD = jobTicket.RestorePPD(bundleID, url);
+    mPPD.reset(jobTicket.RestorePPD(bundleID, url));
     if (mPPD != nullptr) {
         restored = true;
         return true;
     }
-    VYRPPD* parsed = ::SetupPPD(mSession, bundleID);
-    if (parsed == nullptr) {
-        return false;
-    }
+    std::unique_ptr<VYRPPD> parsed(::SetupPPD(mSession, bundleID));
     // A model of a PPD the plug-in does not serve, or one that failed to parse, is no model.
-    if (!parsed->IsValidPrinterName() || !parsed->IsValidPPD()) {
-        delete parsed;
+    if (parsed == nullptr || !parsed->IsValidPrinterName() || !parsed->IsValidPPD()) {
         return false;
     }
-    mPPD = parsed;
+    mPPD = std::move(parsed);
     return true;
 }
 
@@ -112,6 +118,8 @@ OSStatus PDEPanel::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef parent
     if (session == nullptr) {
         return 1;
     }
+    SaveRestoreResFile saved;
+    UseOwnResFile();
     PrinterInfoTicket info(session);
     if (!info.Valid()) {
         return 1;
@@ -122,6 +130,7 @@ OSStatus PDEPanel::Initialize(PMPDEFlags* flags, PMPDERef ref, ControlRef parent
     mSession = session;
     mPDERef = ref;
     mParentUserPane = parentUserPane;
+    RecordPaneBounds();
     mInitialized = false;
     // A second Initialize of the same panel starts from nothing.
     DiscardModel();
@@ -138,13 +147,12 @@ OSStatus PDEPanel::InitializeModel(PrinterInfoTicket& info) {
     if (!info.PPDKeyExists()) {
         return 1;
     }
-    CFStringRef key = CreatePostscriptDataFileKey();
-    if (key == nullptr) {
+    CFRef<CFStringRef> key(CreatePostscriptDataFileKey());
+    if (!key) {
         return 1;
     }
-    CFReleaser keyReleaser{key};
     PrintSettingsTicket settings(mSession);
-    VYRJobTicket jobTicket(&settings, key);
+    VYRJobTicket jobTicket(&settings, key.get());
     if (!jobTicket.Valid()) {
         return 1;
     }
@@ -156,12 +164,11 @@ OSStatus PDEPanel::InitializeModel(PrinterInfoTicket& info) {
         return 1;
     }
 
-    CFURLRef contents = CreatePDEContentsURL(GetBundleID());
-    if (contents == nullptr) {
+    CFRef<CFURLRef> contents(CreatePDEContentsURL(GetBundleID()));
+    if (!contents) {
         return 1;
     }
-    CFReleaser contentsReleaser{contents};
-    PrinterListFile printers(contents, kCFPropertyListImmutable);
+    PrinterListFile printers(contents.get(), kCFPropertyListImmutable);
     if (!printers.Valid()) {
         return 1;
     }
@@ -194,12 +201,11 @@ OSStatus PDEPanel::Sync(PMPrintSession session, bool reinitialise) {
         return 1;
     }
     mSession = session;
-    CFStringRef key = CreatePostscriptDataFileKey();
-    if (key == nullptr) {
+    CFRef<CFStringRef> key(CreatePostscriptDataFileKey());
+    if (!key) {
         return memFullErr;
     }
-    CFReleaser keyReleaser{key};
-    VYRJobTicket jobTicket(&settings, key);
+    VYRJobTicket jobTicket(&settings, key.get());
     if (!jobTicket.Valid()) {
         return 1;
     }
@@ -210,13 +216,13 @@ OSStatus PDEPanel::SyncWithJobTicket(VYRJobTicket& jobTicket, PrintSettingsTicke
                                      bool reinitialise) {
     if (reinitialise) {
         ReleaseModelForRebuild();
-        delete mPPD;
-        mPPD = nullptr;
+        mPPD.reset();
         bool restored = false;
         if (!SetupPPD(jobTicket, restored)) {
             DiscardModel();
             return memFullErr;
         }
+        ReapplyPaneBounds();
         OSStatus status = RebuildModel(jobTicket, settings);
         if (status != noErr) {
             DiscardModel();
@@ -240,7 +246,7 @@ OSStatus PDEPanel::SyncWithJobTicket(VYRJobTicket& jobTicket, PrintSettingsTicke
     CFURLRef ppdURL = nullptr;
     FSRef ppdFile;
     if (GetPPDFile(mSession, ppdURL, ppdFile) == noErr) {
-        jobTicket.SavePPD(mPPD, GetBundleID(), ppdURL);
+        jobTicket.SavePPD(mPPD.get(), GetBundleID(), ppdURL);
     }
     // A job-data file that cannot be handed over would print the job without this panel's
     // records: the dialog is told.
@@ -256,51 +262,39 @@ OSStatus PDEPanel::GetSummaryText(CFArrayRef* titles, CFArrayRef* values) {
     }
     *titles = nullptr;
     *values = nullptr;
-    CFMutableArrayRef titleArray =
-        CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
-    CFMutableArrayRef valueArray =
-        CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
-    OSStatus status = noErr;
-    if (titleArray == nullptr || valueArray == nullptr) {
-        status = memFullErr;
-    } else if (HasModel()) {
-        for (;;) {
-            CFMutableStringRef title = CFStringCreateMutable(kCFAllocatorDefault, 0);
-            CFMutableStringRef value = CFStringCreateMutable(kCFAllocatorDefault, 0);
-            int result = memFullErr;
-            if (title != nullptr && value != nullptr) {
-                result = GetSummaryLine(title, value);
-                if (result == 1) {
-                    CFArrayAppendValue(titleArray, title);
-                    CFArrayAppendValue(valueArray, value);
-                }
-            }
-            if (title != nullptr) {
-                CFRelease(title);
-            }
-            if (value != nullptr) {
-                CFRelease(value);
-            }
-            if (result != 1) {
-                if (result != 0) {
-                    status = result;
-                }
-                break;
-            }
-        }
+    SaveRestoreResFile saved;
+    UseOwnResFile();
+    CFRef<CFMutableArrayRef> titleArray(
+        CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+    CFRef<CFMutableArrayRef> valueArray(
+        CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+    if (!titleArray || !valueArray) {
+        return memFullErr;
     }
-    if (status != noErr || titleArray == nullptr || CFArrayGetCount(titleArray) == 0) {
-        if (titleArray != nullptr) {
-            CFRelease(titleArray);
-        }
-        if (valueArray != nullptr) {
-            CFRelease(valueArray);
-        }
+    OSStatus status = HasModel() ? CollectSummary(titleArray.get(), valueArray.get()) : noErr;
+    // No lines, or an error: both outputs stay null.
+    if (status != noErr || CFArrayGetCount(titleArray.get()) == 0) {
         return status;
     }
-    *titles = titleArray;
-    *values = valueArray;
+    *titles = titleArray.release();
+    *values = valueArray.release();
     return noErr;
+}
+
+OSStatus PDEPanel::CollectSummary(CFMutableArrayRef titles, CFMutableArrayRef values) {
+    for (;;) {
+        CFRef<CFMutableStringRef> title(CFStringCreateMutable(kCFAllocatorDefault, 0));
+        CFRef<CFMutableStringRef> value(CFStringCreateMutable(kCFAllocatorDefault, 0));
+        if (!title || !value) {
+            return memFullErr;
+        }
+        int result = GetSummaryLine(title.get(), value.get());
+        if (result != 1) {
+            return result == 0 ? OSStatus(noErr) : OSStatus(result);
+        }
+        CFArrayAppendValue(titles, title.get());
+        CFArrayAppendValue(values, value.get());
+    }
 }
 
 OSStatus PDEPanel::Open() {

@@ -9,7 +9,10 @@
 // pointing at a deleted model; the destructors delete pane, then data, then PPD.
 #pragma once
 
+#include "platform/cf/CFRef.h"
 #include "plugins/common/PDEPluginInterface.h"
+
+#include <memory>
 
 class PrinterInfoTicket;
 class PrintSettingsTicket;
@@ -23,11 +26,12 @@ public:
     PDEPanel(const PDEPanel&) = delete;
     PDEPanel& operator=(const PDEPanel&) = delete;
 
-    // Construction succeeded: the bundle was found and the interface-builder file opened.
+    // Construction succeeded: the bundle was found, its resource map opened (for a plug-in that
+    // keeps one) and the interface-builder file opened.
     bool Valid() const { return mValid; }
     bool Initialized() const { return mInitialized; }
     OSStatus LastStatus() const { return mLastStatus; }
-    CFStringRef GetTitle() const { return mTitle; }
+    CFStringRef GetTitle() const { return mTitle.get(); }
     ControlRef GetParentUserPane() const { return mParentUserPane; }
     void PaneSize(UInt32& width, UInt32& height) const;
 
@@ -76,17 +80,28 @@ protected:
 
     PMPrintSession mSession = nullptr;
     PMPDERef mPDERef = nullptr;
+    SInt16 mResFile = -1; // the bundle's resource map; -1 when none is open
     ControlRef mParentUserPane = nullptr;
     CFBundleRef mBundle = nullptr;
     IBNibRef mNibRef = nullptr;
-    CFStringRef mTitle = nullptr; // owned
-    VYRPPD* mPPD = nullptr;       // owned
+    CFRef<CFStringRef> mTitle;
+    std::unique_ptr<VYRPPD> mPPD;
     bool mValid = false;
     bool mInitialized = false;
     OSStatus mLastStatus = noErr;
 
 private:
+    Rect mPaneBounds = {0, 0, 0, 0}; // the user pane's bounds as Initialize found them
+    bool mPaneBoundsRecorded = false;
+
     OSStatus InitializeModel(PrinterInfoTicket& info);
+    // Makes the bundle's resource map current, when one is open (callers restore the file that
+    // was current with a SaveRestoreResFile).
+    void UseOwnResFile() const;
+    void RecordPaneBounds();
+    void ReapplyPaneBounds();
+    // Appends the plug-in's summary lines; 0, or the first error.
+    OSStatus CollectSummary(CFMutableArrayRef titles, CFMutableArrayRef values);
     OSStatus SyncWithJobTicket(VYRJobTicket& jobTicket, PrintSettingsTicket& settings,
                                bool reinitialise);
 };

@@ -14,6 +14,12 @@ struct PDEPluginIdentity {
     UInt32 paneWidth;     // maximum pane size reported by Prologue
     UInt32 paneHeight;
     bool movesDialogWindow; // Open moves a free dialog window up before showing the pane
+    // The panel opens the bundle's resource map (a bundle without one gets no panel) and makes it
+    // current during Initialize and GetSummaryText.
+    bool opensResourceMap;
+    // A reinitialising Sync puts the user pane's bounds recorded at Initialize back before the
+    // pane is rebuilt, so that a pane that sizes its container does not grow it each time.
+    bool reappliesPaneBounds;
 };
 
 extern const PDEPluginIdentity gPDEPluginIdentity;

@@ -12,7 +12,7 @@
 #include "platform/printcore/PrintCore.h"
 
 // The plug-in type every panel bundle lists under CFPlugInTypes, and the PDE interface.
-#define kPDEPlugInTypeIDString "72CEE0CB-0686-40E8-81A5-278B8FB64882"
+#define kPDEPlugInTypeIDString "BDB091F4-E57F-11D3-B5CC-0050E4603277"
 #define kPDEInterfaceIDString "A996FD7E-B738-11D3-8519-0050E4603277"
 
 // Status of every context operation called without a context (or with a panel that could not

@@ -21,7 +21,7 @@ bool ProjectPDE::NewModel() {
     if (mPPD == nullptr) {
         return false;
     }
-    mData = new (std::nothrow) MixedMediaData(mPPD, mSession, mBundle);
+    mData = new (std::nothrow) MixedMediaData(mPPD.get(), mSession, mBundle);
     if (mData == nullptr || !mData->Valid()) {
         DeleteModel();
         return false;

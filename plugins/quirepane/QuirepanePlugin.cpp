@@ -6,7 +6,14 @@
 #include <new>
 
 const PDEPluginIdentity gPDEPluginIdentity = {
-    0x4D4D6564 /* 'MMed' */, kVYRVendorPrefix ".print.pde.Quirepane", "PDEProject", 525, 100, true,
+    0x4D4D6564 /* 'MMed' */,
+    kVYRVendorPrefix ".print.pde.Quirepane",
+    "PDEProject",
+    525,
+    100,
+    true,
+    false, // no resource tables: the pane, window and sheets take their texts from string tables
+    false, // the pane sizes the user pane to its controls itself: the bounds are not put back
 };
 
 PDEPanel* CreatePDEPanel() {

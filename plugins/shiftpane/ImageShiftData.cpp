@@ -3,6 +3,7 @@
 #include "pdeutils/JobTicket.h"
 #include "pdeutils/PDEBundle.h"
 #include "pdeutils/VYRJobTicket.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "plugins/common/PDEPluginIdentity.h"
 #include "ppd/PPDXBooleanControl.h"
 #include "ppd/PPDXControls.h"
@@ -46,20 +47,6 @@ const char* UnitKeyword(SInt32 units) {
     }
 }
 
-std::string UTF8Of(CFStringRef text) {
-    if (text == nullptr) {
-        return {};
-    }
-    CFIndex length = CFStringGetLength(text);
-    CFIndex size = CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingUTF8) + 1;
-    std::string out(size_t(size), '\0');
-    if (!CFStringGetCString(text, out.data(), size, kCFStringEncodingUTF8)) {
-        return {};
-    }
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 // The localised text of a key of the default table; the key itself when it has none.
 CFStringRef Localized(CFStringRef key) {
     CFStringRef text = PDEBundle::GetLocalizedCFString(key);
@@ -98,7 +85,7 @@ CFStringRef CreateImageShiftNumberString(double value) {
 }
 
 double ReadImageShiftNumber(CFStringRef text) {
-    std::string s = UTF8Of(text);
+    std::string s = CFStringToUTF8(text);
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) {
         ++i;

@@ -6,7 +6,14 @@
 #include <new>
 
 const PDEPluginIdentity gPDEPluginIdentity = {
-    0x56595231 /* 'VYR1' */, kVYRVendorPrefix ".print.pde.Shiftpane", "ImageShift", 525, 200, false,
+    0x56595231 /* 'VYR1' */,
+    kVYRVendorPrefix ".print.pde.Shiftpane",
+    "ImageShift",
+    525,
+    200,
+    false,
+    false,
+    false, // no resource map, no recorded pane bounds
 };
 
 PDEPanel* CreatePDEPanel() {

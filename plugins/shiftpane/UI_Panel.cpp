@@ -1,6 +1,7 @@
 #include "plugins/shiftpane/UI_Panel.h"
 
 #include "pdeutils/PDEBundle.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "plugins/shiftpane/ImageShiftData.h"
 
 #include <algorithm>
@@ -24,20 +25,6 @@ constexpr SInt16 kDownArrowCharCode = 31;
 // The longest text a paste may bring into a field.
 constexpr Size kMaxPasteBytes = 29;
 
-std::string TextOf(CFStringRef text) {
-    if (text == nullptr) {
-        return {};
-    }
-    CFIndex size =
-        CFStringGetMaximumSizeForEncoding(CFStringGetLength(text), kCFStringEncodingUTF8) + 1;
-    std::string out(size_t(size), '\0');
-    if (!CFStringGetCString(text, out.data(), size, kCFStringEncodingUTF8)) {
-        return {};
-    }
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
 CFStringRef NewString(const std::string& text) {
     return CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8);
 }
@@ -50,7 +37,7 @@ bool CopyControlText(ControlRef control, std::string& out) {
         text == nullptr) {
         return false;
     }
-    out = TextOf(text);
+    out = CFStringToUTF8(text);
     CFRelease(text);
     return true;
 }
@@ -410,7 +397,7 @@ void UI_Panel::ResetUIFromCurrentData() {
         // The values behind the texts are the texts' own from here on, entered in the current
         // unit: the first step or check after a refresh starts from what the field shows.
         double value = 0;
-        if (!ParseOffsetText(TextOf(text), value) || !std::isfinite(value)) {
+        if (!ParseOffsetText(CFStringToUTF8(text), value) || !std::isfinite(value)) {
             value = 0;
         }
         mData->SetShownValue(i, value);
@@ -1027,7 +1014,7 @@ void UI_Panel::DoPaste(ControlRef control) {
         }
     }
     double value = 0;
-    ok = ok && ParseOffsetText(TextOf(text), value) &&
+    ok = ok && ParseOffsetText(CFStringToUTF8(text), value) &&
          RoundedHundredths(value) <= RoundedHundredths(mData->GetMaxAtIndex(limits)) &&
          RoundedHundredths(value) >= RoundedHundredths(mData->GetMinAtIndex(limits));
     if (ok) {
@@ -1095,7 +1082,7 @@ void UI_Panel::ShowOnePageIcon(CFStringRef name, ControlRef picture) {
         return;
     }
     // The importer finds the file through a data reference holding the URL's text.
-    std::string location = TextOf(CFURLGetString(absolute));
+    std::string location = CFStringToUTF8(CFURLGetString(absolute));
     CFRelease(absolute);
     Handle dataRef = nullptr;
     if (location.empty() || PtrToHand(location.c_str(), &dataRef, Size(location.size())) != noErr) {

@@ -38,7 +38,7 @@ TEST_F(FileMacTest, Validity) {
     EXPECT_TRUE(fromSpec.valid());
 
     // A PPD file never reports valid, whichever way it was made.
-    CFHolder<CFURLRef> url(ScratchDir::URL(path));
+    CFRef<CFURLRef> url(ScratchDir::URL(path));
     PPDFile files[] = {PPDFile(spec.vRefNum, spec.parID, "sample.ppd"), PPDFile(true),
                        PPDFile(spec), PPDFile(url.get())};
     for (PPDFile& f : files)
@@ -67,7 +67,7 @@ TEST_F(FileMacTest, LocationFromTheParts) {
 }
 
 TEST_F(FileMacTest, PPDFileFromURL) {
-    CFHolder<CFURLRef> url(ScratchDir::URL(path));
+    CFRef<CFURLRef> url(ScratchDir::URL(path));
     PPDFile file(url.get());
     EXPECT_EQ(int32_t{file.getFileInfo().parID}, int32_t{spec.parID});
     char name[64];
@@ -75,7 +75,7 @@ TEST_F(FileMacTest, PPDFileFromURL) {
     EXPECT_STREQ(name, "sample.ppd");
     EXPECT_TRUE(file.exists());
 
-    CFHolder<CFURLRef> missingURL(ScratchDir::URL(dir.PathOf("missing.ppd")));
+    CFRef<CFURLRef> missingURL(ScratchDir::URL(dir.PathOf("missing.ppd")));
     PPDFile missing(missingURL.get());
     EXPECT_EQ(int16_t{missing.getFileInfo().vRefNum}, 0);
     EXPECT_EQ(int32_t{missing.getFileInfo().parID}, 0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "ppd/CString.h"
 #include "ppd/PPDXJobNote.h"
 #include "ppd/PointerList.h"
@@ -29,10 +30,7 @@ std::unique_ptr<PPDXJobNote> MakeNote(const char* keyword, const std::string& co
 }
 
 std::string StringOf(CFStringRef s) {
-    char buffer[1024];
-    if (s == nullptr || !CFStringGetCString(s, buffer, sizeof(buffer), kCFStringEncodingUTF8))
-        return "<none>";
-    return buffer;
+    return s == nullptr ? "<none>" : CFStringToUTF8(s);
 }
 
 TEST(JobNote, PostScriptBytes) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cf/CFRef.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/cf/CoreFoundation.h"
 #include "ppd/CString.h"
 #include "ppd/PPDXControl.h"
@@ -17,28 +19,13 @@
 namespace modeltest {
 
 // A platform string released at the end of the scope.
-class CFText {
+class CFText : public CFRef<CFStringRef> {
 public:
     explicit CFText(const char* text)
-        : mString(CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8)) {}
-    explicit CFText(CFStringRef adopted) : mString(adopted) {}
-    ~CFText() {
-        if (mString != nullptr)
-            CFRelease(mString);
-    }
-    CFText(const CFText&) = delete;
-    CFText& operator=(const CFText&) = delete;
-    operator CFStringRef() const { return mString; }
-    std::string Text() const {
-        if (mString == nullptr)
-            return "<null>";
-        char buffer[1024] = {};
-        CFStringGetCString(mString, buffer, sizeof buffer, kCFStringEncodingUTF8);
-        return buffer;
-    }
-
-private:
-    CFStringRef mString;
+        : CFRef(CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8)) {}
+    explicit CFText(CFStringRef adopted) : CFRef(adopted) {}
+    operator CFStringRef() const { return get(); }
+    std::string Text() const { return get() == nullptr ? "<null>" : CFStringToUTF8(get()); }
 };
 
 // A new[] copy of the bytes (what the controls take over); null for an empty text.

@@ -50,7 +50,7 @@ class PPDFileStreamTest : public ::testing::Test {
 protected:
     std::unique_ptr<PPDFile> FileWith(const std::string& bytes) {
         std::string path = dir.Write("test.ppd", bytes);
-        CFHolder<CFURLRef> url(ScratchDir::URL(path));
+        CFRef<CFURLRef> url(ScratchDir::URL(path));
         return std::make_unique<PPDFile>(url.get());
     }
     std::vector<Line> ReadFile(const std::string& bytes, bool fixed,
@@ -154,7 +154,7 @@ TEST_F(PPDFileStreamTest, UnreadableFilesMakeTheStreamBad) {
         EXPECT_FALSE(emptyStream.GetLine(line, sizeof line));
         EXPECT_TRUE(emptyStream.Bad());
 
-        CFHolder<CFURLRef> url(ScratchDir::URL(dir.PathOf("missing.ppd")));
+        CFRef<CFURLRef> url(ScratchDir::URL(dir.PathOf("missing.ppd")));
         PPDFile missing(url.get());
         PPDFileStream missingStream(&missing, fixed);
         EXPECT_TRUE(missingStream.Bad()) << fixed;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/cf/CFRef.h"
 #include "platform/cf/CoreFoundation.h"
 
 class ScratchDir {
@@ -43,21 +44,4 @@ public:
 
 private:
     std::string mPath;
-};
-
-// Releases a CF object at the end of a scope.
-template <typename T> class CFHolder {
-public:
-    explicit CFHolder(T ref = nullptr) : mRef(ref) {}
-    ~CFHolder() {
-        if (mRef != nullptr)
-            CFRelease(mRef);
-    }
-    CFHolder(const CFHolder&) = delete;
-    CFHolder& operator=(const CFHolder&) = delete;
-    T get() const { return mRef; }
-    operator T() const { return mRef; }
-
-private:
-    T mRef;
 };

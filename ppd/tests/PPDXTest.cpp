@@ -149,19 +149,19 @@ TEST(PCFileNameCheck, WhereTheKeywordStandsAndWhatItNames) {
     ASSERT_FALSE(dir.Path().empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CFHolder<CFArrayRef> names(NewNames(c.accepted));
+        CFRef<CFArrayRef> names(NewNames(c.accepted));
 
         // The bytes in a heap block of exactly their size: any read beyond them is caught by
         // the sanitizer build.
         const size_t n = std::min(c.bytes.size(), PPDX::kPCFileNameSearchSize);
         std::unique_ptr<unsigned char[]> exact(new unsigned char[n == 0 ? 1 : n]);
         std::memcpy(exact.get(), c.bytes.data(), n);
-        EXPECT_EQ(PPDX::ValidatePCFileNameInBuffer(names, exact.get(), n), c.expected);
+        EXPECT_EQ(PPDX::ValidatePCFileNameInBuffer(names.get(), exact.get(), n), c.expected);
 
         // And through the file, as the model checks it.
         const std::string path = dir.Write("check.ppd", c.bytes);
-        CFHolder<CFURLRef> url(ScratchDir::URL(path));
-        EXPECT_EQ(PPDX::ValidateFileName(url, names, nullptr), c.expected);
+        CFRef<CFURLRef> url(ScratchDir::URL(path));
+        EXPECT_EQ(PPDX::ValidateFileName(url.get(), names.get(), nullptr), c.expected);
         RootPPDX model(url.get(), names.get());
         EXPECT_EQ(model.IsValidPrinterName(), c.expected);
     }
@@ -169,25 +169,25 @@ TEST(PCFileNameCheck, WhereTheKeywordStandsAndWhatItNames) {
 
 TEST(PCFileNameCheck, MissingFileAndNoNames) {
     ScratchDir dir;
-    CFHolder<CFURLRef> missing(ScratchDir::URL(dir.PathOf("missing.ppd")));
-    CFHolder<CFArrayRef> names(NewNames({"TZ5000.PPD"}));
-    EXPECT_FALSE(PPDX::ValidateFileName(missing, names, nullptr));
+    CFRef<CFURLRef> missing(ScratchDir::URL(dir.PathOf("missing.ppd")));
+    CFRef<CFArrayRef> names(NewNames({"TZ5000.PPD"}));
+    EXPECT_FALSE(PPDX::ValidateFileName(missing.get(), names.get(), nullptr));
     RootPPDX model(missing.get(), names.get());
     EXPECT_FALSE(model.IsValidPrinterName());
 
     // Without accepted names there is nothing to check: the file is not even opened.
-    EXPECT_TRUE(PPDX::ValidateFileName(missing, nullptr, nullptr));
+    EXPECT_TRUE(PPDX::ValidateFileName(missing.get(), nullptr, nullptr));
     RootPPDX unchecked(missing.get(), nullptr);
     EXPECT_TRUE(unchecked.IsValidPrinterName());
 
     // A name that is no string is passed over.
     const void* values[] = {kCFBooleanTrue, CFSTR("TZ5000.PPD")};
-    CFHolder<CFArrayRef> mixed(CFArrayCreate(nullptr, values, 2, &kCFTypeArrayCallBacks));
+    CFRef<CFArrayRef> mixed(CFArrayCreate(nullptr, values, 2, &kCFTypeArrayCallBacks));
     const std::string path = dir.Write("ok.ppd", "*PCFileName: \"TZ5000.PPD\"\n");
-    CFHolder<CFURLRef> url(ScratchDir::URL(path));
-    EXPECT_TRUE(PPDX::ValidateFileName(url, mixed, nullptr));
+    CFRef<CFURLRef> url(ScratchDir::URL(path));
+    EXPECT_TRUE(PPDX::ValidateFileName(url.get(), mixed.get(), nullptr));
     PPDFile file(url.get());
-    EXPECT_TRUE(PPDX::ValidateFileName(nullptr, mixed, &file));
+    EXPECT_TRUE(PPDX::ValidateFileName(nullptr, mixed.get(), &file));
     EXPECT_FALSE(file.dataForkOpen());
 }
 
@@ -237,7 +237,7 @@ TEST(PPDXRoot, ValidityFollowsParsedStateAndErrors) {
 }
 
 TEST(PPDXRoot, DocumentKeywordsFromAFile) {
-    CFHolder<CFURLRef> url(ScratchDir::URL(Fixture("tokenizer/keywords.ppd")));
+    CFRef<CFURLRef> url(ScratchDir::URL(Fixture("tokenizer/keywords.ppd")));
     RootPPDX model(url.get(), nullptr);
     EXPECT_EQ(model.PCFileName(), nullptr);
     EXPECT_EQ(model.GetTextConverter(), nullptr);
@@ -257,9 +257,9 @@ TEST(PPDXRoot, DocumentKeywordsFromAFile) {
 
 TEST(PPDXRoot, SaveAndRestoreRoundTrip) {
     const std::string fixture = Fixture("tokenizer/keywords.ppd");
-    CFHolder<CFURLRef> url(ScratchDir::URL(fixture));
-    CFHolder<CFArrayRef> accepted(NewNames({"TZ5000.PPD"}));
-    CFHolder<CFArrayRef> refused(NewNames({"TZ9000.PPD"}));
+    CFRef<CFURLRef> url(ScratchDir::URL(fixture));
+    CFRef<CFArrayRef> accepted(NewNames({"TZ5000.PPD"}));
+    CFRef<CFArrayRef> refused(NewNames({"TZ9000.PPD"}));
 
     RootPPDX original(url.get(), accepted.get());
     ASSERT_TRUE(original.IsValidPrinterName());

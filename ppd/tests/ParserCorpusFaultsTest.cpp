@@ -320,8 +320,8 @@ TEST(DisplayText, UndefinedBytesAreReplacedNotCut) {
     TextConverter converter("JIS83-RKSJ", "Japanese", TextConverter::GetCurrentEncoding());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CFHolder<CFStringRef> s(converter.ConvertToCFString(c.input.c_str()));
-        EXPECT_EQ(Text(s), c.expected);
+        CFRef<CFStringRef> s(converter.ConvertToCFString(c.input.c_str()));
+        EXPECT_EQ(Text(s.get()), c.expected);
     }
 }
 

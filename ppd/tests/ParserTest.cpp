@@ -396,6 +396,19 @@ TEST(ParserTest, OpenUIAndOptionsWithoutTranslationAreAccepted) {
     EXPECT_EQ(Text(Named<PPDXRangeControl>(*ppd, "*KWShiftY")->CFStringUserName()), "KWShiftY");
 }
 
+// A translation that runs to the end of its line, without its colon, names a page or a group;
+// a control's block, range or job note with one is refused.
+TEST(ParserTest, TranslationWithoutItsColonNamesOnlyPagesAndGroups) {
+    auto ppd = ParseFixture("errors/translation-nocolon.ppd");
+    EXPECT_EQ(Errors(*ppd), (std::vector<Error>{{PPDErr_InvalidOpenUIType, "*KWFoo", false},
+                                                {PPDErr_RangeParsing, "*KWShift", false},
+                                                {PPDErr_JobNoteParsing, "*KWNote", false}}));
+    EXPECT_EQ(Text(ppd->GetProperties()->Find("P1", true)->CFStringUserName()), "Page One");
+    ASSERT_NE(GroupNamed(*ppd, "RD1"), nullptr);
+    EXPECT_EQ(Text(GroupNamed(*ppd, "RD1")->CFStringUserName()), "Roll Down");
+    EXPECT_EQ(AllControls(*ppd).size(), 1u);
+}
+
 TEST(ParserTest, ParseOptionsDecideHiddenAndOrphanElements) {
     const struct {
         _PARSE_OPTIONS_ options;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "ppd/PPDXSpecialOption.h"
 #include "ppd/PointerList.h"
 #include "ppd/Settings.h"
@@ -11,10 +12,7 @@
 namespace {
 
 std::string StringOf(CFStringRef s) {
-    char buffer[256];
-    if (s == nullptr || !CFStringGetCString(s, buffer, sizeof(buffer), kCFStringEncodingUTF8))
-        return "<none>";
-    return buffer;
+    return s == nullptr ? "<none>" : CFStringToUTF8(s);
 }
 
 TEST(SpecialOption, ValueAndInterface) {

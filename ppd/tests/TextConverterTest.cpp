@@ -1,4 +1,5 @@
 #include "ppd/TextConverter.h"
+#include "platform/cf/CFStringUTF8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@
 namespace {
 
 std::string Utf8Of(CFStringRef s) {
-    if (s == nullptr)
-        return "(null)";
-    CFIndex size =
-        CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
-    std::string out(static_cast<size_t>(size), '\0');
-    if (!CFStringGetCString(s, out.data(), size, kCFStringEncodingUTF8))
-        return "(unconvertible)";
-    out.resize(std::strlen(out.c_str()));
-    return out;
+    return s == nullptr ? "(null)" : CFStringToUTF8(s);
 }
 
 // Converts in a heap buffer of exactly `capacity` bytes, so that an overrun is caught by the
@@ -235,26 +228,26 @@ TEST(TextConverterTest, ConvertToPlatformString) {
         testing::internal::CaptureStdout();
         TextConverter converter(c.encoding, "English", TextConverter::GetCurrentEncoding());
         testing::internal::GetCapturedStdout();
-        CFHolder<CFStringRef> s(converter.ConvertToCFString(c.input.c_str()));
-        EXPECT_EQ(Utf8Of(s), c.expected) << c.encoding << " " << c.input;
+        CFRef<CFStringRef> s(converter.ConvertToCFString(c.input.c_str()));
+        EXPECT_EQ(Utf8Of(s.get()), c.expected) << c.encoding << " " << c.input;
     }
     TextConverter converter("ISOLatin1", "English", TextConverter::GetCurrentEncoding());
-    CFHolder<CFStringRef> none(converter.ConvertToCFString(nullptr));
-    EXPECT_EQ(Utf8Of(none), "");
+    CFRef<CFStringRef> none(converter.ConvertToCFString(nullptr));
+    EXPECT_EQ(Utf8Of(none.get()), "");
 }
 
 TEST(TextConverterTest, PlatformStringToText) {
-    CFHolder<CFStringRef> s(CFStringCreateWithCString(nullptr,
-                                                      "Gr\xC3\xBC\xC3\x9F"
-                                                      "e",
-                                                      kCFStringEncodingUTF8));
+    CFRef<CFStringRef> s(CFStringCreateWithCString(nullptr,
+                                                   "Gr\xC3\xBC\xC3\x9F"
+                                                   "e",
+                                                   kCFStringEncodingUTF8));
     char buffer[32];
-    EXPECT_TRUE(TextConverter::CFStringToCstring(s, buffer, sizeof buffer));
+    EXPECT_TRUE(TextConverter::CFStringToCstring(s.get(), buffer, sizeof buffer));
     EXPECT_STREQ(buffer, "Gr\xC3\xBC\xC3\x9F"
                          "e");
 
     char small[8];
-    EXPECT_FALSE(TextConverter::CFStringToCstring(s, small, 5));
+    EXPECT_FALSE(TextConverter::CFStringToCstring(s.get(), small, 5));
     EXPECT_STREQ(small, "Tran");
     EXPECT_FALSE(TextConverter::CFStringToCstring(nullptr, buffer, sizeof buffer));
     EXPECT_STREQ(buffer, "Translation Error");
@@ -265,18 +258,18 @@ TEST(TextConverterTest, ExternalRepresentationRoundTrip) {
                              "Gr\xC3\xBC\xC3\x9F"
                              "e \xE2\x82\xAC",
                              "\xF0\x9F\x96\xA8"}) {
-        CFHolder<CFStringRef> s(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
+        CFRef<CFStringRef> s(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
         int32_t length = -1;
-        std::unique_ptr<unsigned char[]> block(CFStringToExternal(s, &length));
+        std::unique_ptr<unsigned char[]> block(CFStringToExternal(s.get(), &length));
         ASSERT_NE(block, nullptr) << text;
         ASSERT_GE(length, 2) << text;
         // A byte-order mark first, then two bytes per UTF-16 unit.
         uint16_t mark;
         std::memcpy(&mark, block.get(), 2);
         EXPECT_EQ(mark, 0xFEFF);
-        EXPECT_EQ(length, 2 + 2 * CFStringGetLength(s)) << text;
-        CFHolder<CFStringRef> back(ExtenalToCFString(block.get(), length));
-        EXPECT_EQ(Utf8Of(back), text);
+        EXPECT_EQ(length, 2 + 2 * CFStringGetLength(s.get())) << text;
+        CFRef<CFStringRef> back(ExtenalToCFString(block.get(), length));
+        EXPECT_EQ(Utf8Of(back.get()), text);
     }
     int32_t length = 7;
     EXPECT_EQ(CFStringToExternal(nullptr, &length), nullptr);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/cf/CoreFoundation.h"
 #include "ppd/CString.h"
 #include "ppd/PPDXBooleanControl.h"
@@ -91,15 +92,7 @@ inline std::vector<Error> Errors(VYRPPD& ppd) {
 }
 
 inline std::string Text(CFStringRef string) {
-    if (string == nullptr)
-        return "<null>";
-    std::vector<char> buffer(static_cast<size_t>(CFStringGetMaximumSizeForEncoding(
-                                 CFStringGetLength(string), kCFStringEncodingUTF8)) +
-                             1);
-    if (!CFStringGetCString(string, buffer.data(), static_cast<CFIndex>(buffer.size()),
-                            kCFStringEncodingUTF8))
-        return "<unconvertible>";
-    return buffer.data();
+    return string == nullptr ? "<null>" : CFStringToUTF8(string);
 }
 
 inline std::string Str(const char* text) {

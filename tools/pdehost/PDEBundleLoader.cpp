@@ -1,5 +1,6 @@
 #include "tools/pdehost/PDEBundleLoader.h"
 
+#include "platform/cf/CFStringUTF8.h"
 #include <sys/stat.h>
 
 #include <vector>
@@ -8,26 +9,13 @@ namespace pdehost {
 
 namespace {
 
-std::string TextOf(CFStringRef string) {
-    if (string == nullptr) {
-        return {};
-    }
-    CFIndex size =
-        CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-    std::vector<char> buffer(size_t(size), '\0');
-    if (!CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8)) {
-        return {};
-    }
-    return buffer.data();
-}
-
 // The loader's reason for the calling thread's last failure, or `fallback`.
 std::string LastLoadError(const std::string& fallback) {
     CFStringRef reason = _CFPlugInCopyLastLoadError();
     if (reason == nullptr) {
         return fallback;
     }
-    std::string text = TextOf(reason);
+    std::string text = CFStringToUTF8(reason);
     CFRelease(reason);
     return text.empty() ? fallback : text;
 }
@@ -64,7 +52,7 @@ bool LoadPDEBundle(const std::string& path, PDEBundleFactory& out, std::string& 
     out.plugIn = plugIn;
     CFRelease(plugIn);
     CFBundleRef bundle = CFPlugInGetBundle(plugIn);
-    out.identifier = TextOf(CFBundleGetIdentifier(bundle));
+    out.identifier = CFStringToUTF8(CFBundleGetIdentifier(bundle));
 
     out.typeID = CFUUIDCreateFromString(kCFAllocatorDefault, CFSTR(kPDEPlugInTypeIDString));
     CFArrayRef factories = CFPlugInFindFactoriesForPlugInTypeInPlugIn(out.typeID, plugIn);
@@ -86,7 +74,7 @@ bool LoadPDEBundle(const std::string& path, PDEBundleFactory& out, std::string& 
     if (names != nullptr && CFGetTypeID(names) == CFDictionaryGetTypeID()) {
         CFTypeRef name = CFDictionaryGetValue(static_cast<CFDictionaryRef>(names), factoryString);
         if (name != nullptr && CFGetTypeID(name) == CFStringGetTypeID()) {
-            out.factoryName = TextOf(static_cast<CFStringRef>(name));
+            out.factoryName = CFStringToUTF8(static_cast<CFStringRef>(name));
         }
     }
     CFRelease(factoryString);

@@ -1,5 +1,8 @@
 #include "tools/pdehost/PrintDialog.h"
 
+#include "pdeutils/JobDataFile.h"
+#include "pdeutils/PDEIdentity.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/tolv/TolvSim.h"
 
 #include <sys/stat.h>
@@ -26,20 +29,6 @@ constexpr OSType kPrintButtonSignature = 0x70646568; // 'pdeh'
 CFStringRef MakeString(const std::string& text) {
     return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
                                    CFIndex(text.size()), kCFStringEncodingUTF8, false);
-}
-
-std::string TextOf(CFStringRef string) {
-    if (string == nullptr) {
-        return {};
-    }
-    CFIndex size =
-        CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-    std::string buffer(size_t(size), '\0');
-    if (!CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8)) {
-        return {};
-    }
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
 }
 
 bool ReadFile(const std::string& path, std::string& bytes) {
@@ -273,7 +262,7 @@ bool PrintDialog::AddSettings(std::string& error) {
                                 false) != noErr) {
                 CFRelease(list);
                 error = mOptions.settingsFile + ": cannot put item " +
-                        TextOf(static_cast<CFStringRef>(keys[i])) + " into the ticket";
+                        CFStringToUTF8(static_cast<CFStringRef>(keys[i])) + " into the ticket";
                 return false;
             }
         }
@@ -341,9 +330,9 @@ void PrintDialog::NoteJobDataFiles() {
     for (CFIndex i = 0; i < CFArrayGetCount(keys); ++i) {
         auto key = static_cast<CFStringRef>(CFArrayGetValueAtIndex(keys, i));
         CFStringRef path = nullptr;
-        if (TextOf(key).rfind("VYR.PSData.", 0) == 0 &&
+        if (CFStringToUTF8(key).rfind(kJobDataKeyPrefix, 0) == 0 &&
             PMTicketGetCFString(settings, key, &path) == noErr && path != nullptr) {
-            std::string file = TextOf(path);
+            std::string file = CFStringToUTF8(path);
             auto& seen = mResult.jobDataWritten;
             if (std::find(seen.begin(), seen.end(), file) == seen.end() &&
                 std::find(mPreloaded.begin(), mPreloaded.end(), file) == mPreloaded.end()) {
@@ -356,7 +345,7 @@ void PrintDialog::NoteJobDataFiles() {
 
 void RemoveJobDataFiles(const DialogResult& result) {
     for (const std::string& file : result.jobDataWritten) {
-        if (file.rfind("/tmp/Vanta.temp", 0) == 0) {
+        if (file.rfind(kJobDataFilePrefix, 0) == 0) {
             std::remove(file.c_str());
         }
     }
@@ -373,8 +362,8 @@ void PrintDialog::Start() {
         OSStatus status = table->Prologue(&panel.context, &panel.creator, &kind, &title,
                                           &panel.maxWidth, &panel.maxHeight);
         if (status == noErr) {
-            panel.kind = TextOf(kind);
-            panel.title = TextOf(title); // the panel's own; not released here
+            panel.kind = CFStringToUTF8(kind);
+            panel.title = CFStringToUTF8(title); // the panel's own; not released here
         }
         if (kind != nullptr) {
             CFRelease(kind);
@@ -444,8 +433,9 @@ void PrintDialog::Finish() {
                 CFIndex count = std::min(CFArrayGetCount(titles), CFArrayGetCount(values));
                 for (CFIndex i = 0; i < count; ++i) {
                     panel.summary.emplace_back(
-                        TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i))),
-                        TextOf(static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i))));
+                        CFStringToUTF8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(titles, i))),
+                        CFStringToUTF8(
+                            static_cast<CFStringRef>(CFArrayGetValueAtIndex(values, i))));
                 }
             }
             if (titles != nullptr) {
@@ -485,7 +475,7 @@ bool PrintDialog::Collect(std::string& error) {
     for (ItemCount i = mAlertsBefore; i < _CountAlerts(); ++i) {
         CFStringRef message = nullptr;
         if (_CopyAlertRecord(i, nullptr, &message, nullptr, nullptr) == noErr) {
-            mResult.alerts.push_back(TextOf(message));
+            mResult.alerts.push_back(CFStringToUTF8(message));
             CFRelease(message);
         }
     }
@@ -534,13 +524,13 @@ bool PrintDialog::Collect(std::string& error) {
     if (PMTicketCopyKeys(settings, &keys) == noErr && keys != nullptr) {
         for (CFIndex i = 0; i < CFArrayGetCount(keys); ++i) {
             auto key = static_cast<CFStringRef>(CFArrayGetValueAtIndex(keys, i));
-            std::string name = TextOf(key);
-            if (name.rfind("VYR.PSData.", 0) != 0) {
+            std::string name = CFStringToUTF8(key);
+            if (name.rfind(kJobDataKeyPrefix, 0) != 0) {
                 continue;
             }
             CFStringRef path = nullptr;
             if (PMTicketGetCFString(settings, key, &path) == noErr && path != nullptr) {
-                mResult.jobData.push_back(ReadJobDataFile(name, TextOf(path)));
+                mResult.jobData.push_back(ReadJobDataFile(name, CFStringToUTF8(path)));
             } else {
                 JobDataFile file;
                 file.key = name;
@@ -732,7 +722,7 @@ namespace {
 std::string DescribeWindow(WindowRef window) {
     CFStringRef title = nullptr;
     CopyWindowTitleAsCFString(window, &title);
-    std::string text = TextOf(title);
+    std::string text = CFStringToUTF8(title);
     if (title != nullptr) {
         CFRelease(title);
     }
@@ -742,7 +732,7 @@ std::string DescribeWindow(WindowRef window) {
     if (text.empty() && GetControlByID(window, &firstLine, &line) == noErr &&
         GetControlData(line, kControlEntireControl, kControlStaticTextCFStringTag, sizeof message,
                        &message, nullptr) == noErr) {
-        text = TextOf(message);
+        text = CFStringToUTF8(message);
         CFRelease(message);
     }
     return "\"" + text + "\"";

@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/cf/CoreFoundation.h"
 #include "ppd/CString.h"
 #include "ppd/PPDErrorCodes.h"
@@ -321,13 +322,7 @@ const char* ErrorName(int16_t code) {
 Value CFText(CFStringRef string) {
     if (string == nullptr)
         return Value::Null();
-    const CFIndex size =
-        CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 1), '\0');
-    if (!CFStringGetCString(string, buffer.data(), static_cast<CFIndex>(buffer.size()),
-                            kCFStringEncodingUTF8))
-        return Value::Null();
-    return Value::Str(buffer.data());
+    return Value::Str(CFStringToUTF8(string));
 }
 
 // A platform string the caller owns, as UTF-8, released.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "tools/pdehost/PDEBundleLoader.h"
 #include "tools/pdehost/PrintDialog.h"
 
@@ -22,11 +23,7 @@ const char* const kTestpaneID = "com.vanta.print.pde.Testpane";
 const char* const kTestpaneFactory = "F254630A-E914-43E4-BFB7-B7BB00FF5995";
 
 std::string Text(CFStringRef s) {
-    char buffer[256] = "";
-    if (s == nullptr || !CFStringGetCString(s, buffer, sizeof(buffer), kCFStringEncodingUTF8)) {
-        return "<null>";
-    }
-    return buffer;
+    return s == nullptr ? "<null>" : CFStringToUTF8(s);
 }
 
 std::string Sample() {
@@ -286,16 +283,21 @@ TEST(EntryDialogTest, UnsupportedPrinterGetsNoPanelAndLosesTheJobDataKey) {
     EXPECT_NE(result.ticketXML.find(other.key), std::string::npos);
 }
 
+// Loads Testpane into the dialog and starts it (Initialize, Open), for calls made directly.
+void StartTestpane(pdehost::PrintDialog& dialog) {
+    std::string error;
+    ASSERT_TRUE(dialog.Setup(error)) << error;
+    ASSERT_TRUE(dialog.Load(VYR_TESTPANE_BUNDLE, error)) << error;
+    dialog.Start();
+}
+
 // A reinitialising Sync parses the printer's PPD afresh; a PPD the plug-in does not serve gives
 // no model there either.
 TEST(EntryDialogTest, ReinitialiseOnAnUnsupportedPrinterBuildsNothing) {
     HostOptions options;
     options.ppd = std::string(VYR_SOURCE_DIR) + "/plugins/common/tests/data/unsupported.ppd";
     pdehost::PrintDialog dialog(options);
-    std::string error;
-    ASSERT_TRUE(dialog.Setup(error)) << error;
-    ASSERT_TRUE(dialog.Load(VYR_TESTPANE_BUNDLE, error)) << error;
-    dialog.Start();
+    ASSERT_NO_FATAL_FAILURE(StartTestpane(dialog));
     pdehost::PanelRun& panel = dialog.Result().panels[0];
     ASSERT_EQ(panel.StatusOf("Initialize"), 1);
     PlugInIntfVTable* table = panel.intf->vtable;
@@ -353,6 +355,8 @@ TEST(EntryDialogTest, ScriptedActionsPlayTheUser) {
         {"Choice", "2"},        // the group's second button
         {"Hits", "3"},          // check box, radio group, push button
         {"Command", "rset"},    // the push button's command came after the pressed one
+        {"Map at build", "current"},
+        {"Map now", "current"},
     };
     EXPECT_EQ(result.panels[0].summary, expected);
     ASSERT_EQ(result.actions.size(), 6u);
@@ -361,37 +365,88 @@ TEST(EntryDialogTest, ScriptedActionsPlayTheUser) {
     }
 }
 
-// A bundle whose interface-builder file is missing: Retain reports the failed open, Prologue
-// gets no valid panel (-9530, no context, nothing leaked) and the dialog goes on. Run in a
-// separate pdehost process, where this copy is the only bundle with its identifier.
-TEST(EntryDialogTest, PanelThatCannotOpenItsWindowsGivesNoContext) {
+// The bundle's resource map is current while the panel builds its model and gives its summary,
+// the file current before is current again between the calls, and the map is closed with the
+// panel.
+TEST(EntryDialogTest, ResourceMapIsCurrentWhileInUseAndClosedAfter) {
+    const SInt16 before = CurResFile();
+    DialogResult result = RunTestpane(HostOptions());
+    const auto& summary = result.panels[0].summary;
+    ASSERT_EQ(summary.size(), 8u);
+    EXPECT_EQ(summary[6], std::make_pair(std::string("Map at build"), std::string("current")));
+    EXPECT_EQ(summary[7], std::make_pair(std::string("Map now"), std::string("current")));
+    EXPECT_EQ(CurResFile(), before);
+    Str255 text = {0};
+    GetIndString(text, 128, 1);
+    EXPECT_EQ(text[0], 0) << "the map is still open";
+}
+
+// A reinitialising Sync puts back the user pane's bounds that Initialize found before the pane
+// is rebuilt: the pane, which grows its container at each build, keeps its size.
+TEST(EntryDialogTest, ReinitialisingSyncKeepsThePanesSize) {
+    HostOptions options;
+    options.ppd = Sample();
+    pdehost::PrintDialog dialog(options);
+    ASSERT_NO_FATAL_FAILURE(StartTestpane(dialog));
+    pdehost::PanelRun& panel = dialog.Result().panels[0];
+    ASSERT_EQ(panel.StatusOf("Initialize"), noErr);
+    Rect initialized;
+    GetControlBounds(panel.userPane, &initialized);
+    EXPECT_EQ(initialized.bottom - initialized.top, 120); // 100 given, 20 grown
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(panel.intf->vtable->Sync(panel.context, dialog.Session(), true), noErr);
+        Rect bounds;
+        GetControlBounds(panel.userPane, &bounds);
+        EXPECT_EQ(bounds.top, initialized.top);
+        EXPECT_EQ(bounds.left, initialized.left);
+        EXPECT_EQ(bounds.bottom, initialized.bottom);
+        EXPECT_EQ(bounds.right, initialized.right);
+    }
+    dialog.Finish();
+}
+
+// A bundle whose interface-builder file or resource map is missing: Prologue gets no valid
+// panel (-9530, no context, nothing leaked) and the dialog goes on; Retain reports a failed open
+// of the interface-builder file. Run in a separate pdehost process, where this copy is the only
+// bundle with its identifier.
+TEST(EntryDialogTest, PanelWithoutItsWindowsOrResourceMapGivesNoContext) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("pdehost-entry-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path bundle = dir / "Testpane.plugin";
-    fs::copy(VYR_TESTPANE_BUNDLE, bundle, fs::copy_options::recursive);
-    for (const auto& entry : fs::recursive_directory_iterator(bundle / "Contents/Resources")) {
-        if (entry.path().filename() == "Testpane.nib.plist") {
-            fs::remove(entry.path());
+    struct {
+        const char* removed;
+        const char* retain;
+    } cases[] = {
+        {"Testpane.nib.plist", "Retain -> -"},
+        {"StringLists.plist", "Retain -> 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        fs::path dir = fs::temp_directory_path() / ("pdehost-entry-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::path bundle = dir / "Testpane.plugin";
+        fs::copy(VYR_TESTPANE_BUNDLE, bundle, fs::copy_options::recursive);
+        for (const auto& entry : fs::recursive_directory_iterator(bundle / "Contents/Resources")) {
+            if (entry.path().filename() == c.removed) {
+                fs::remove(entry.path());
+            }
         }
+        std::string command = std::string(VYR_PDEHOST) + " " + bundle.string() + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+            output.append(buffer, n);
+        }
+        int status = pclose(pipe);
+        fs::remove_all(dir);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_NE(output.find(c.retain), std::string::npos) << output;
+        EXPECT_NE(output.find("Prologue -> -9530"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Initialize"), std::string::npos) << output;
+        EXPECT_NE(output.find("Release -> 0"), std::string::npos) << output;
     }
-    std::string command = std::string(VYR_PDEHOST) + " " + bundle.string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        output.append(buffer, n);
-    }
-    int status = pclose(pipe);
-    fs::remove_all(dir);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find("Retain -> -"), std::string::npos) << output;
-    EXPECT_NE(output.find("Prologue -> -9530"), std::string::npos) << output;
-    EXPECT_EQ(output.find("Initialize"), std::string::npos) << output;
-    EXPECT_NE(output.find("Release -> 0"), std::string::npos) << output;
 }
 
 } // namespace

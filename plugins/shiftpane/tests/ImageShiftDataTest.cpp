@@ -12,6 +12,7 @@
 #include "pdeutils/JobTicket.h"
 #include "pdeutils/PDEBundle.h"
 #include "pdeutils/VYRJobTicket.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "plugins/shiftpane/ImageShiftData.h"
 #include "plugins/shiftpane/ImageShiftPDE.h"
 #include "ppd/VYRPPD.h"
@@ -22,8 +23,7 @@ std::string Text(CFStringRef s) {
     if (s == nullptr) {
         return "<null>";
     }
-    char buffer[512];
-    return CFStringGetCString(s, buffer, sizeof(buffer), kCFStringEncodingUTF8) ? buffer : "<?>";
+    return CFStringToUTF8(s);
 }
 
 CFStringRef Str(const char* text) {

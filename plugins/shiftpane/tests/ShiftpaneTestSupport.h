@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "tools/pdehost/PrintDialog.h"
 
 namespace shiftpane_test {
@@ -105,10 +106,7 @@ inline std::string TicketText(CFDictionaryRef ticket, const char* name) {
         CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt32Type, &n);
         return "int " + std::to_string(n);
     }
-    char buffer[256] = "";
-    CFStringGetCString(static_cast<CFStringRef>(value), buffer, sizeof(buffer),
-                       kCFStringEncodingUTF8);
-    return buffer;
+    return CFStringToUTF8(static_cast<CFStringRef>(value));
 }
 
 // One ticket entry of a finished dialog, as TicketText gives it.

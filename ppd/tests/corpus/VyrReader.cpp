@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/cf/CFStringUTF8.h"
 #include "platform/cf/CoreFoundation.h"
 #include "ppd/CStringSoup.h"
 #include "ppd/PPDErrorCodes.h"
@@ -21,15 +22,7 @@ namespace corpus {
 namespace {
 
 std::string Text(CFStringRef string) {
-    if (string == nullptr)
-        return {};
-    const CFIndex size =
-        CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-    std::string buffer(static_cast<size_t>(size), '\0');
-    if (!CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8))
-        return "<unconvertible>";
-    buffer.resize(std::strlen(buffer.c_str()));
-    return buffer;
+    return CFStringToUTF8(string);
 }
 
 std::string Keyword(const char* keyword) {

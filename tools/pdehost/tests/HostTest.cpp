@@ -258,6 +258,27 @@ TEST(HostProgramTest, ErrorsEndWithAClearMessageAndNonZeroStatus) {
     EXPECT_EQ(help.output, pdehost::HelpText());
 }
 
+// Every bundle declares the one PDE plug-in type and the host asks for it: a bundle that lists
+// its factory under another type is not loaded.
+TEST(HostProgramTest, BundlesAreLoadedThroughTheOnePDEType) {
+    const std::string type = "BDB091F4-E57F-11D3-B5CC-0050E4603277";
+    std::ifstream in(std::string(VYR_SHIFTPANE_BUNDLE) + "/Contents/Info.plist");
+    std::string info((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(info.find("<key>" + type + "</key>"), std::string::npos);
+
+    TempDir dir;
+    const std::string bundle = dir / "Shiftpane.plugin";
+    fs::copy(VYR_SHIFTPANE_BUNDLE, bundle, fs::copy_options::recursive);
+    const std::string other = "72CEE0CB-0686-40E8-81A5-278B8FB64882";
+    info.replace(info.find(type), type.size(), other);
+    std::ofstream(bundle + "/Contents/Info.plist", std::ios::trunc) << info;
+    HostRun run = RunHost({bundle});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("lists no factory for the PDE plug-in type " + type),
+              std::string::npos)
+        << run.output;
+}
+
 TEST(HostProgramTest, TicketOutLeadsToTheJobDataFile) {
     TempDir dir;
     const std::string ticket = dir / "ticket.plist";

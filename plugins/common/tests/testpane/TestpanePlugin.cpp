@@ -2,7 +2,10 @@
 // dialog window on Open, builds its pane from its window-description file (a check box, an edit
 // field, a radio group, a push button with a command), counts the hits and takes the commands
 // that reach it, keeps a count of its commits in the print settings ticket, adds one job record
-// per commit and shows its controls' state in its summary lines.
+// per commit and shows its controls' state in its summary lines. Like a pane that lays itself out
+// from the room it is given, each build makes the user pane 20 pixels taller; its last summary
+// lines tell whether its resource map was current when the model was built and when the summary
+// is asked for.
 #include "pdeutils/JobTicket.h"
 #include "pdeutils/PDEIdentity.h"
 #include "pdeutils/VYRJobTicket.h"
@@ -30,10 +33,13 @@ public:
 protected:
     OSStatus BuildModel(VYRJobTicket&, PrintSettingsTicket&) override {
         mHasModel = true;
+        mMapCurrentAtBuild = OwnMapCurrent();
+        GrowUserPane();
         return BuildPane();
     }
     OSStatus RebuildModel(VYRJobTicket&, PrintSettingsTicket&) override {
         mHasModel = true;
+        GrowUserPane();
         return mPaneBuilt ? OSStatus(noErr) : BuildPane();
     }
     OSStatus CommitModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) override {
@@ -45,16 +51,16 @@ protected:
         return settings.Set(GetBundleID(), CFSTR("com.vanta.testpane.Commits"), mCommits, false);
     }
     int GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) override {
-        static const char* const titles[] = {"Testpane", "Check", "Text",
-                                             "Choice",   "Hits",  "Command"};
-        if (mLine >= 6 || (mLine > 0 && !mPaneBuilt)) {
+        static const char* const titles[] = {"Testpane", "Check",   "Text",         "Choice",
+                                             "Hits",     "Command", "Map at build", "Map now"};
+        if (mLine >= 8 || (mLine > 0 && !mPaneBuilt)) {
             mLine = 0;
             return 0;
         }
         CFStringAppendCString(title, titles[mLine], kCFStringEncodingUTF8);
         switch (mLine) {
         case 0:
-            CFStringReplaceAll(value, mTitle != nullptr ? mTitle : CFSTR(""));
+            CFStringReplaceAll(value, mTitle ? mTitle.get() : CFSTR(""));
             break;
         case 1:
             AppendNumber(value, GetControl32BitValue(Control(1)));
@@ -80,6 +86,12 @@ protected:
                 char c[2] = {char((mLastCommand >> shift) & 0xFF), 0};
                 CFStringAppendCString(value, mLastCommand != 0 ? c : "", kCFStringEncodingUTF8);
             }
+            break;
+        case 6:
+            AppendCurrent(value, mMapCurrentAtBuild);
+            break;
+        case 7:
+            AppendCurrent(value, OwnMapCurrent());
             break;
         }
         ++mLine;
@@ -128,6 +140,24 @@ private:
         return control;
     }
 
+    // The bundle's map is the current resource file, and its string list answers.
+    bool OwnMapCurrent() const {
+        Str255 text = {0};
+        GetIndString(text, 128, 1);
+        return mResFile != -1 && CurResFile() == mResFile && text[0] != 0;
+    }
+
+    void GrowUserPane() {
+        Rect bounds;
+        GetControlBounds(mParentUserPane, &bounds);
+        bounds.bottom = SInt16(bounds.bottom + 20);
+        SetControlBounds(mParentUserPane, &bounds);
+    }
+
+    static void AppendCurrent(CFMutableStringRef string, bool current) {
+        CFStringAppendCString(string, current ? "current" : "not current", kCFStringEncodingUTF8);
+    }
+
     static void AppendNumber(CFMutableStringRef string, SInt32 n) {
         CFStringAppendCString(string, std::to_string(n).c_str(), kCFStringEncodingUTF8);
     }
@@ -150,6 +180,7 @@ private:
 
     bool mHasModel = false;
     bool mPaneBuilt = false;
+    bool mMapCurrentAtBuild = false;
     int mLine = 0;
     SInt32 mCommits = 0;
     SInt32 mHits = 0;
@@ -160,7 +191,14 @@ private:
 } // namespace
 
 const PDEPluginIdentity gPDEPluginIdentity = {
-    0x54455354 /* 'TEST' */, kVYRVendorPrefix ".print.pde.Testpane", "Testpane", 400, 100, true,
+    0x54455354 /* 'TEST' */,
+    kVYRVendorPrefix ".print.pde.Testpane",
+    "Testpane",
+    400,
+    100,
+    true,
+    true,
+    true,
 };
 
 PDEPanel* CreatePDEPanel() {

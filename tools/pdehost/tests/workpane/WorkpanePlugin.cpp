@@ -319,7 +319,14 @@ int WorkpanePanel::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef v
 } // namespace
 
 const PDEPluginIdentity gPDEPluginIdentity = {
-    0x574F524B /* 'WORK' */, kVYRVendorPrefix ".print.pde.Workpane", "Workpane", 420, 170, false,
+    0x574F524B /* 'WORK' */,
+    kVYRVendorPrefix ".print.pde.Workpane",
+    "Workpane",
+    420,
+    170,
+    false,
+    false,
+    false,
 };
 
 PDEPanel* CreatePDEPanel() {
