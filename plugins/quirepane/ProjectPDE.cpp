@@ -67,6 +67,11 @@ int ProjectPDE::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef valu
     return mData != nullptr ? mData->GetSummaryLine(title, value, more) : 0;
 }
 
+OSStatus ProjectPDE::AppendSummaryLines(CFMutableArrayRef titles, CFMutableArrayRef values) {
+    MMMainEntryController* controller = mData != nullptr ? mData->GetController() : nullptr;
+    return controller != nullptr ? controller->GetSummaryText(titles, values) : OSStatus(noErr);
+}
+
 void ProjectPDE::ShowPane() {
     if (mPane != nullptr) {
         mPane->Show();

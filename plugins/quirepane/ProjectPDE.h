@@ -21,6 +21,8 @@ protected:
     OSStatus RebuildModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) override;
     OSStatus CommitModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) override;
     int GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) override;
+    // The mixed-media entries' lines.
+    OSStatus AppendSummaryLines(CFMutableArrayRef titles, CFMutableArrayRef values) override;
     bool HasModel() const override { return mData != nullptr; }
     void DeleteModel() override;
     void ShowPane() override;
