@@ -36,12 +36,19 @@ PtrLinkList::PtrLinkList(LinkElement_Dual* first) {
 }
 
 PtrLinkList::~PtrLinkList() {
+    deleteAll();
+}
+
+void PtrLinkList::deleteAll() {
     LinkElement_Dual* e = mFirst;
     while (e != nullptr) {
         LinkElement_Dual* next = e->mNext;
         delete e;
         e = next;
     }
+    mFirst = mLast = nullptr;
+    mCount = 0;
+    mIterator = LinkElementDualIterator(*this);
 }
 
 bool PtrLinkList::add(LinkElement_Dual* element) {

@@ -55,6 +55,8 @@ public:
 
     // Appends at the tail and takes ownership; false for null or an element already linked.
     bool add(LinkElement_Dual* element);
+    // Deletes every element; the list is empty afterwards.
+    void deleteAll();
     LinkElement_Dual* first() const { return mFirst; }
     LinkElement_Dual* last() const { return mLast; }
     UInt32 count() const { return mCount; }

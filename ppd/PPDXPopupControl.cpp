@@ -276,10 +276,14 @@ PPDXPopupControl::~PPDXPopupControl() {
     delete mDefaultKeyword;
 }
 
-void PPDXPopupControl::DeleteItems() {
-    for (PointerListItr it = mItems.Begin(); it != mItems.End(); ++it)
+void DeletePopupItems(PointerList& items) {
+    for (PointerListItr it = items.Begin(); it != items.End(); ++it)
         delete static_cast<_PopupItem*>(*it);
-    mItems.MakeEmpty();
+    items.MakeEmpty();
+}
+
+void PPDXPopupControl::DeleteItems() {
+    DeletePopupItems(mItems);
     mItemCursor = mItems.End();
     mCurrent = nullptr;
 }
@@ -566,12 +570,11 @@ OSErr PPDXPopupControl::Restore(Settings& settings, const SInt32& id) {
 
 bool PPDXPopupControl::Rebuild(const char* displayName, PointerList& items,
                                CString* defaultKeyword) {
-    if (mCurrent == nullptr)
-        return false;
-    const std::string chosen =
-        mCurrent->keyword != nullptr && static_cast<const char*>(*mCurrent->keyword) != nullptr
-            ? std::string(static_cast<const char*>(*mCurrent->keyword))
-            : std::string();
+    // The choice to keep, copied before the items go; none when nothing is chosen.
+    const std::string chosen = mCurrent != nullptr && mCurrent->keyword != nullptr &&
+                                       static_cast<const char*>(*mCurrent->keyword) != nullptr
+                                   ? std::string(static_cast<const char*>(*mCurrent->keyword))
+                                   : std::string();
 
     if (displayName != nullptr &&
         (CFStringUserName() == nullptr || std::strcmp(UserName(), displayName) != 0)) {

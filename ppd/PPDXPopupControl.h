@@ -26,6 +26,9 @@ struct _PopupItem {
     char* display = nullptr;             // cached text of localName, owned (new[])
 };
 
+// Deletes the _PopupItem records of a list and empties it.
+void DeletePopupItems(PointerList& items);
+
 class PPDXPopupControl : public PPDXControl {
 public:
     PPDXPopupControl();
@@ -81,10 +84,9 @@ public:
     // Reapplies every item's selected flag; the last selected item becomes current.
     OSErr Restore(Settings& settings, const SInt32& id) override;
 
-    // Replaces display name, items and default at run time (server-defined choices). Needs a
-    // current item; keeps its keyword chosen when the new items still hold it, else the new
-    // default holds. Takes over `items` and `defaultKeyword`; false (nothing taken) without a
-    // current item.
+    // Replaces display name, items and default at run time (server-defined choices). The new
+    // default is selected; the item chosen before stays chosen when the new items still hold
+    // its keyword. Takes over `items` and `defaultKeyword`; always true.
     bool Rebuild(const char* displayName, PointerList& items, CString* defaultKeyword);
 
 private:

@@ -28,6 +28,7 @@ class PPDXControls;
 class PPDXErrorObj;
 class PPDXGroup;
 class PPDXGroups;
+class PPDXPopupControl;
 class PPDXProperties;
 class PPDXRollDown;
 class PPDXShortcuts;
@@ -85,6 +86,21 @@ public:
     // The vendor's document keywords (*%KWFileVersion, *%KWVersion, the InstallableOptions
     // group), then the root's.
     PPDXErrorObj* ParsePSKeywords(PPDStream& stream, const char* keyword) override;
+
+    // ---- Choices defined by a server at run time (VYRPPDServerPopups.cpp) ----
+
+    // A new visible pick-one popup `keyword` named `displayName` (system-encoding text) with
+    // `items` (_PopupItem*) and `defaultOption`, placed in the roll-down `groupKey` names, else
+    // as an orphan. The items and the default are always taken over (deleted when nothing is
+    // made). Null without group key, display name or text converter. The popup is in the
+    // model's control list but not in the keyword map.
+    virtual PPDXPopupControl* PPDCreatePopupMenu(const char* groupKey, const char* keyword,
+                                                 const char* displayName, PointerList& items,
+                                                 CString* defaultOption);
+    // Rebuilds the popup whose keyword is exactly `keyword` (PPDXPopupControl::Rebuild). False
+    // when there is no such popup; the items and the default are taken over either way.
+    virtual bool PPDReconcilePopupMenu(const char* keyword, const char* displayName,
+                                       PointerList& items, CString* defaultOption);
 
     PPDXControls* GetControls() const { return mControls; }
     PPDXGroups* GetGroups() const { return mGroups; }

@@ -1,9 +1,11 @@
 #include "velmorra/Velmorra.h"
 
 #include "velmorra/AsyncTicket.h"
+#include "velmorra/ColrSession.h"
 #include "velmorra/Localization.h"
 #include "velmorra/ServerFeatures.h"
 #include "velmorra/ServerInfo.h"
+#include "velmorra/TintSmithSession.h"
 
 #include <cstring>
 #include <thread>
@@ -142,6 +144,20 @@ Localization* Velmorra::GetLocalizationObject() {
     return mLocalization.get();
 }
 
+TintSmithSession* Velmorra::GetTintSmithSession() {
+    if (mTintSmith == nullptr && mConnected) {
+        mTintSmith = std::make_unique<TintSmithSession>(this);
+    }
+    return mTintSmith.get();
+}
+
+ColrSession* Velmorra::GetColrSession() {
+    if (mColr == nullptr && mConnected) {
+        mColr = std::make_unique<ColrSession>(this);
+    }
+    return mColr.get();
+}
+
 CFArrayRef Velmorra::GetLanguages() {
     Localization* l = GetLocalizationObject();
     return l != nullptr ? l->GetLocaleList() : nullptr;
@@ -184,6 +200,8 @@ void Velmorra::Cancel() {
 }
 
 void Velmorra::DeleteQueryObjects() {
+    mColr.reset();
+    mTintSmith.reset();
     mFeatures.reset();
     mServerInfo.reset();
     mLocalization.reset();

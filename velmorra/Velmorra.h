@@ -11,9 +11,11 @@
 #include <mutex>
 
 class AsyncTicket;
+class ColrSession;
 class Localization;
 class ServerFeatures;
 class ServerInfo;
+class TintSmithSession;
 
 class Velmorra {
 public:
@@ -47,6 +49,9 @@ public:
     ServerFeatures* GetFeaturesObject();
     ServerInfo* GetServerInfoObject();
     Localization* GetLocalizationObject();
+    // The colour server's settings and colour-management sessions (not opened).
+    TintSmithSession* GetTintSmithSession();
+    ColrSession* GetColrSession();
 
     // Through the localisation object: arrays of strings it owns (null without a connection)
     // and the interface's status of a change.
@@ -78,6 +83,8 @@ private:
     std::unique_ptr<ServerFeatures> mFeatures;
     std::unique_ptr<ServerInfo> mServerInfo;
     std::unique_ptr<Localization> mLocalization;
+    std::unique_ptr<TintSmithSession> mTintSmith;
+    std::unique_ptr<ColrSession> mColr;
     std::unique_ptr<AsyncTicket> mConnectTicket;
     int32_t mConnectState = -1;
     int16_t mLastError = 0;

@@ -8,6 +8,9 @@ struct VelmorraOptions {
     bool negativeTrayLevelIsZero = false;
     // A localised lookup failing with kTolvErrBadLocale is retried once with "en_US".
     bool retryBadLocaleInEnglish = false;
+    // The colour-settings walk keeps the key "USEMIXEDMEDIA" as a container holding only its
+    // default (Guardpane reads the mixed-media switch from it).
+    bool readMixedMediaKey = false;
 };
 
 VelmorraOptions& ClientOptions();

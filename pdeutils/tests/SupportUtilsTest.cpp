@@ -57,6 +57,20 @@ TEST(PtrLinkList, IndexIterateAndOwn) {
     EXPECT_EQ(gDeleted, 3);
 }
 
+TEST(PtrLinkList, DeleteAllEmptiesTheListForReuse) {
+    gDeleted = 0;
+    PtrLinkList list(new Node(0));
+    list.add(new Node(1));
+    list.deleteAll();
+    EXPECT_EQ(gDeleted, 2);
+    EXPECT_EQ(list.count(), 0u);
+    EXPECT_EQ(list.first(), nullptr);
+    EXPECT_EQ(list.last(), nullptr);
+    EXPECT_EQ(list.iterator().current(), nullptr);
+    EXPECT_TRUE(list.add(new Node(2)));
+    EXPECT_EQ(list.count(), 1u);
+}
+
 TEST(CFDataStream, SettingsRoundTripAndBoundedReads) {
     Settings saved;
     const char value[] = "value";

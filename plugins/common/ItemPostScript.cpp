@@ -17,9 +17,9 @@ SInt32 ItemPostScript(const LibraryPostScript& block, unsigned char* buffer, SIn
 SInt32 ItemPostScript(PPDXControl* control, unsigned char* buffer, SInt32 size) {
     if (control == nullptr)
         return 0;
-    return ItemPostScript(
-        [control](unsigned char* out, SInt32 capacity) { return control->PostScript(out, capacity); },
-        buffer, size);
+    return ItemPostScript([control](unsigned char* out,
+                                    SInt32 capacity) { return control->PostScript(out, capacity); },
+                          buffer, size);
 }
 
 SInt32 ItemPostScript(const char* text, size_t length, unsigned char* buffer, SInt32 size) {

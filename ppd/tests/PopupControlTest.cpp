@@ -378,13 +378,31 @@ TEST(PopupRebuild, KeepsAChoiceStillOfferedElseTheDefault) {
     }
 }
 
-TEST(PopupRebuild, NeedsACurrentItem) {
+// A server popup may be made without a default and so without a choice; it must still take the
+// server's next list, selecting the new default.
+TEST(PopupRebuild, APopupWithoutAChoiceTakesTheNewItemsAndDefault) {
     auto popup = MakePopup(kSizes, nullptr);
+    ASSERT_EQ(popup->CurrentItem(), nullptr);
     PointerList items;
     items.PushBack(MakeItem({"A4", "A4", "x"}));
-    EXPECT_FALSE(popup->Rebuild("Name", items, nullptr));
-    EXPECT_EQ(popup->ItemCount(), 3u);
-    delete static_cast<_PopupItem*>(items.Front());
+    items.PushBack(MakeItem({"A5", "A5", "y"}));
+    EXPECT_TRUE(popup->Rebuild("Name", items, new CString("A5")));
+    EXPECT_EQ(popup->ItemCount(), 2u);
+    EXPECT_EQ(ValueString(*popup), "A5");
+    ASSERT_NE(popup->CurrentItem(), nullptr);
+    EXPECT_STREQ(*popup->CurrentItem()->keyword, "A5");
+}
+
+// The current item never outlives the items it pointed into: with neither the old choice nor a
+// default among the new items, nothing is current and no PostScript is made.
+TEST(PopupRebuild, NoCurrentItemWhenNothingIsOfferedAgain) {
+    auto popup = MakePopup(kSizes, "A4");
+    PointerList items;
+    items.PushBack(MakeItem({"B5", "B5", "z"}));
+    EXPECT_TRUE(popup->Rebuild(nullptr, items, nullptr));
+    EXPECT_EQ(popup->CurrentItem(), nullptr);
+    EXPECT_EQ(popup->PostScript(nullptr, 0), 0);
+    EXPECT_STREQ(popup->UserName(), "Page Size");
 }
 
 } // namespace

@@ -1,0 +1,264 @@
+#include "plugins/tintpane/ExpertColorFeatures.h"
+
+#include "platform/cf/CFRef.h"
+#include "plugins/common/ItemPostScript.h"
+#include "plugins/tintpane/TintsmithBIDIItem.h"
+#include "plugins/tintpane/TintsmithErrorCodes.h"
+#include "plugins/tintpane/TintsmithKeywords.h"
+#include "plugins/tintpane/TintsmithPPDItemList.h"
+#include "plugins/tintpane/TintsmithPaneItemList.h"
+#include "ppd/PPDXControls.h"
+#include "ppd/PPDXPopupControl.h"
+#include "ppd/VYRPPD.h"
+
+namespace {
+
+// The profile line of the special feature block, by expert index.
+const char* ProfileKind(int index) {
+    switch (index) {
+    case kKWRGBOverride:
+        return "RGBProfile ";
+    case kKWSimulation:
+        return "PressProfile ";
+    case kKWOutProfile:
+        return "OutputProfile ";
+    default:
+        return nullptr;
+    }
+}
+
+void Replace(CFMutableStringRef target, CFStringRef text) {
+    if (target != nullptr && text != nullptr)
+        CFStringReplaceAll(target, text);
+}
+
+bool IsServerItem(TintsmithItem* item) {
+    PPDXControl* control = item->getPPDXControl();
+    return dynamic_cast<TintsmithBIDIItem*>(item) != nullptr && control != nullptr &&
+           isBidiKeyword(control->Keyword());
+}
+
+} // namespace
+
+ExpertColorFeatures::ExpertColorFeatures(VYRPPD* ppd, bool refresh, const char* server,
+                                         bool updateNow)
+    : mPPD(ppd) {
+    if (ppd == nullptr) {
+        mError = kTintsmithPPDInitErr;
+        return;
+    }
+    readDeviceLink();
+    if (!verifyExpertColor())
+        return;
+    mPaneList = std::make_unique<TintsmithPaneItemList>(ppd);
+    updateTintsmithSettings(ppd, refresh, server, updateNow);
+}
+
+ExpertColorFeatures::~ExpertColorFeatures() = default;
+
+bool ExpertColorFeatures::verifyExpertColor() {
+    TintsmithPPDItemList probe(mPPD, true);
+    if (!probe.isValid())
+        mError = probe.getTintsmithErr();
+    return probe.isValid();
+}
+
+void ExpertColorFeatures::readDeviceLink() {
+    PPDXControls* controls = mPPD != nullptr ? mPPD->GetControls() : nullptr;
+    mDeviceLink =
+        controls != nullptr && controls->FindSpecialOption("*DeviceLink", true) != nullptr;
+}
+
+void ExpertColorFeatures::dropFeatures() {
+    mFeatures.reset();
+    mExpert = mExpertSummary = nullptr;
+}
+
+void ExpertColorFeatures::updateTintsmithSettings(VYRPPD* ppd, bool refresh, const char* server,
+                                                  bool update) {
+    if (ppd != nullptr && ppd != mPPD)
+        setPPD(ppd);
+    setServerName(refresh ? server : nullptr);
+    if (update)
+        refreshFeatures();
+}
+
+void ExpertColorFeatures::setPPD(VYRPPD* ppd) {
+    mPPD = ppd;
+    dropFeatures();
+    readDeviceLink();
+    if (mPaneList != nullptr) {
+        mPaneList->setPPD(ppd);
+        mPaneList->initialize();
+    }
+    mPane = mPaneSummary = nullptr;
+}
+
+void ExpertColorFeatures::setServerName(const char* server) {
+    const std::string name = server != nullptr ? server : "";
+    if (name != mServerName)
+        dropFeatures();
+    mServerName = name;
+}
+
+const char* ExpertColorFeatures::getServerName() const {
+    return mServerName.empty() ? nullptr : mServerName.c_str();
+}
+
+void ExpertColorFeatures::resetFeatures() {
+    dropFeatures();
+}
+
+void ExpertColorFeatures::refreshFeatures() {
+    mError = kTintsmithNoErr;
+    dropFeatures();
+    if (mServerName.empty())
+        adoptFeatureList(new TintsmithPPDItemList(mPPD, true));
+}
+
+void ExpertColorFeatures::adoptFeatureList(TintsmithPPDItemList* list) {
+    dropFeatures();
+    if (list == nullptr)
+        return;
+    if (!list->isValid()) {
+        mError = list->getTintsmithErr();
+        delete list;
+        return;
+    }
+    mFeatures.reset(list);
+}
+
+bool ExpertColorFeatures::isValid() const {
+    return mFeatures != nullptr && mFeatures->isValid();
+}
+
+// ---- Iteration ----
+
+TintsmithItem* ExpertColorFeatures::Advance(TintsmithItem*& cursor, const TintsmithItemList* list) {
+    if (cursor != nullptr)
+        cursor = TintsmithItemList::next(cursor);
+    else
+        cursor = list != nullptr ? list->first() : nullptr;
+    return cursor;
+}
+
+TintsmithItem* ExpertColorFeatures::FirstExpertColorItem() {
+    mExpert = mFeatures != nullptr ? mFeatures->first() : nullptr;
+    return mExpert;
+}
+
+TintsmithItem* ExpertColorFeatures::NextExpertColorItem() {
+    mExpert = TintsmithItemList::next(mExpert);
+    return mExpert;
+}
+
+TintsmithItem* ExpertColorFeatures::PrevItem() {
+    mExpert = mExpert != nullptr ? static_cast<TintsmithItem*>(mExpert->prev()) : nullptr;
+    return mExpert;
+}
+
+TintsmithItem* ExpertColorFeatures::getCurrentExpertColorItem() {
+    return Advance(mExpert, mFeatures.get());
+}
+
+TintsmithItem* ExpertColorFeatures::peekExpertColorItem() const {
+    TintsmithItem* cursor = mExpert;
+    return Advance(cursor, mFeatures.get());
+}
+
+TintsmithItem* ExpertColorFeatures::FirstTintsmithItem() {
+    mPane = mPaneList != nullptr ? mPaneList->first() : nullptr;
+    return mPane;
+}
+
+TintsmithItem* ExpertColorFeatures::NextTintsmithItem() {
+    mPane = TintsmithItemList::next(mPane);
+    return mPane;
+}
+
+TintsmithItem* ExpertColorFeatures::getCurrentTintsmithItem() {
+    return Advance(mPane, mPaneList.get());
+}
+
+// ---- Summary ----
+
+bool ExpertColorFeatures::Summary(TintsmithItem*& cursor, const TintsmithItemList* list,
+                                  CFMutableStringRef title, CFMutableStringRef value,
+                                  bool& enabled) {
+    while (TintsmithItem* item = Advance(cursor, list)) {
+        CFStringRef name = nullptr;
+        CFStringRef option = nullptr;
+        const bool found = item->getFeatureSummaryInfo(name, option, enabled);
+        CFRef<CFStringRef> heldName(name);
+        CFRef<CFStringRef> heldOption(option);
+        if (found) {
+            Replace(title, name);
+            Replace(value, option);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ExpertColorFeatures::getExpertColorFeatureInfo(CFMutableStringRef title,
+                                                    CFMutableStringRef value, bool& enabled) {
+    return Summary(mExpertSummary, mFeatures.get(), title, value, enabled);
+}
+
+bool ExpertColorFeatures::getTintsmithPaneFeatureInfo(CFMutableStringRef title,
+                                                      CFMutableStringRef value, bool& enabled) {
+    return Summary(mPaneSummary, mPaneList.get(), title, value, enabled);
+}
+
+void ExpertColorFeatures::restartSummary() {
+    mExpertSummary = mPaneSummary = nullptr;
+}
+
+// ---- PostScript ----
+
+SInt32 ExpertColorFeatures::getPostscriptFeatureData(unsigned char* buffer, SInt32 size,
+                                                     bool advance) {
+    TintsmithItem* item = getCurrentExpertColorItem();
+    if (item == nullptr)
+        return 0;
+    const SInt32 result = IsServerItem(item) ? getSpecialPostscript(item, buffer, size)
+                                             : item->getFeaturePostScript(buffer, size);
+    if (result < 0 && !advance)
+        PrevItem();
+    return result;
+}
+
+SInt32 ExpertColorFeatures::getSpecialPostscript(TintsmithItem* item, unsigned char* buffer,
+                                                 SInt32 size) {
+    const char* keyword = item != nullptr ? item->getFeatureKeyword() : nullptr;
+    const char* value = item != nullptr ? item->getValueKeyword() : nullptr;
+    const int index = findTintsmithKeywordIdx(keyword);
+    if (index < 1 || value == nullptr)
+        return 0;
+    PPDXControls* controls = mPPD != nullptr ? mPPD->GetControls() : nullptr;
+    PPDXPopupControl* own =
+        controls != nullptr ? controls->FindPopup(gTintsmithKeywords[index], true) : nullptr;
+    if (own != nullptr && own->GetKeywordPSData(value, nullptr, 0) > 0)
+        return ItemPostScript(
+            [own, value](unsigned char* out, SInt32 capacity) {
+                return own->GetKeywordPSData(value, out, capacity);
+            },
+            buffer, size);
+    const char* kind = ProfileKind(index);
+    if (kind == nullptr)
+        return 0;
+    const std::string text =
+        ServerFeatureText(keyword, value, std::string("%%TAVREL: ") + kind + OneLine(value) + "\n");
+    return ItemPostScript(text.data(), text.size(), buffer, size);
+}
+
+bool ExpertColorFeatures::currentFeatureUIEnabled() const {
+    return mExpert != nullptr && mExpert->isEnabled();
+}
+
+bool ExpertColorFeatures::setFeaturesToDefaults() {
+    if (mFeatures == nullptr)
+        return false;
+    mFeatures->setToDefaults();
+    return true;
+}

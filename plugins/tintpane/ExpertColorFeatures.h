@@ -1,0 +1,109 @@
+// The printer's expert colour features, either the PPD's own popups or (from a colour server)
+// server popups made in the PPD, with the pane's own colour controls; their iteration, summary
+// and PostScript.
+//
+// Iteration keeps separate cursors for the expert dialog and job output (First/Next/Prev/Current
+// and getPostscriptFeatureData), for the summary of the expert features and for the pane list, so
+// that a summary never leaves the job output standing in the middle of the list, or the reverse.
+#pragma once
+
+#include "platform/cf/CoreFoundation.h"
+
+#include <memory>
+#include <string>
+
+class TintsmithItem;
+class TintsmithItemList;
+class TintsmithPPDItemList;
+class TintsmithPaneItemList;
+class VYRPPD;
+
+class ExpertColorFeatures {
+public:
+    // Borrows the PPD. Without one the error is 2; a PPD without expert features gives that
+    // list's error and nothing more is built. Otherwise the pane list is made and, with
+    // `updateNow`, the features are read.
+    ExpertColorFeatures(VYRPPD* ppd, bool refresh, const char* server, bool updateNow);
+    virtual ~ExpertColorFeatures();
+    ExpertColorFeatures(const ExpertColorFeatures&) = delete;
+    ExpertColorFeatures& operator=(const ExpertColorFeatures&) = delete;
+
+    // A given PPD replaces the current one; the server name is kept only with `refresh` and a
+    // name, else cleared; either change drops the feature list. With `update` the features are
+    // read again.
+    void updateTintsmithSettings(VYRPPD* ppd, bool refresh, const char* server, bool update);
+    // Drops the list and, without a server name, builds the PPD's feature list. The server's list
+    // is made by the fetch, which hands it over with adoptFeatureList.
+    void refreshFeatures();
+    // Takes over a feature list built elsewhere; an invalid one gives its error and is dropped.
+    void adoptFeatureList(TintsmithPPDItemList* list);
+
+    TintsmithPPDItemList* getExpertColorFeatures() const { return mFeatures.get(); }
+    TintsmithPaneItemList* getTintsmithPaneItemList() const { return mPaneList.get(); }
+    bool isValid() const;
+    UInt32 getTintsmithErr() const { return mError; }
+    void setPPD(VYRPPD* ppd);
+    void setServerName(const char* server); // null clears; drops the list
+    const char* getServerName() const;
+    void resetFeatures(); // drops the list
+    bool getDeviceLinkInfo() const { return mDeviceLink; }
+    // Whether the PPD has expert features; sets the error when not.
+    bool verifyExpertColor();
+
+    // The expert list: First resets to the first item, Next steps, Prev steps back (before the
+    // first: none), Current answers without moving. getCurrent advances: the first item when
+    // none is current, else the next; none after the last, then the first again.
+    TintsmithItem* FirstExpertColorItem();
+    TintsmithItem* NextExpertColorItem();
+    TintsmithItem* PrevItem();
+    TintsmithItem* CurrentExpertColorItem() const { return mExpert; }
+    TintsmithItem* getCurrentExpertColorItem();
+    // The item getCurrentExpertColorItem would give, without moving.
+    TintsmithItem* peekExpertColorItem() const;
+    // Back before the first item.
+    void rewindExpertColorItems() { mExpert = nullptr; }
+    // The same over the pane list.
+    TintsmithItem* FirstTintsmithItem();
+    TintsmithItem* NextTintsmithItem();
+    TintsmithItem* CurrentTintsmithItem() const { return mPane; }
+    TintsmithItem* getCurrentTintsmithItem();
+
+    // The next expert (pane) feature's title and option name, replacing the strings' text, and
+    // its enabled flag; items without both texts are passed over. False after the last (the
+    // next call starts again at the first), or without list.
+    bool getExpertColorFeatureInfo(CFMutableStringRef title, CFMutableStringRef value,
+                                   bool& enabled);
+    bool getTintsmithPaneFeatureInfo(CFMutableStringRef title, CFMutableStringRef value,
+                                     bool& enabled);
+    // Both summaries start again at their first feature.
+    void restartSummary();
+
+    // The PostScript of the next expert item (advancing), under the items' convention: a server
+    // popup through getSpecialPostscript, any other item its own. When the size is asked (result
+    // negative) without `advance`, the cursor steps back so that the next call sees the same item.
+    SInt32 getPostscriptFeatureData(unsigned char* buffer, SInt32 size, bool advance);
+    // A server item's PostScript: the PPD's own popup of that feature with the server's option
+    // when it has one; else, for the RGB source, CMYK simulation and output profile, a feature
+    // block with the profile line; else 0.
+    SInt32 getSpecialPostscript(TintsmithItem* item, unsigned char* buffer, SInt32 size);
+    bool currentFeatureUIEnabled() const; // the current item's flag; false without one
+    bool setFeaturesToDefaults();         // false without a list
+
+private:
+    static TintsmithItem* Advance(TintsmithItem*& cursor, const TintsmithItemList* list);
+    static bool Summary(TintsmithItem*& cursor, const TintsmithItemList* list,
+                        CFMutableStringRef title, CFMutableStringRef value, bool& enabled);
+    void dropFeatures();
+    void readDeviceLink();
+
+    VYRPPD* mPPD = nullptr;
+    std::unique_ptr<TintsmithPPDItemList> mFeatures;
+    std::unique_ptr<TintsmithPaneItemList> mPaneList;
+    std::string mServerName;                 // empty: none
+    TintsmithItem* mExpert = nullptr;        // dialog and job output
+    TintsmithItem* mExpertSummary = nullptr; // summary of the expert features
+    TintsmithItem* mPane = nullptr;          // pane list
+    TintsmithItem* mPaneSummary = nullptr;   // summary of the pane features
+    UInt32 mError = 0;
+    bool mDeviceLink = false;
+};

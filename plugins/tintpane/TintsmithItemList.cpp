@@ -1,0 +1,63 @@
+#include "plugins/tintpane/TintsmithItemList.h"
+
+#include "plugins/tintpane/TintsmithItem.h"
+
+#include <cstring>
+
+namespace {
+
+bool Same(const char* a, const char* b) {
+    return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}
+
+} // namespace
+
+TintsmithItem* TintsmithItemList::first() const {
+    return static_cast<TintsmithItem*>(PtrLinkList::first());
+}
+
+TintsmithItem* TintsmithItemList::next(const TintsmithItem* item) {
+    return item != nullptr ? static_cast<TintsmithItem*>(item->next()) : nullptr;
+}
+
+TintsmithItem* TintsmithItemList::findByItemName(const char* name) const {
+    for (TintsmithItem* item = first(); item != nullptr; item = next(item))
+        if (Same(item->getFeatureDisplayName(), name))
+            return item;
+    return nullptr;
+}
+
+TintsmithItem* TintsmithItemList::findByKeyword(const char* keyword) const {
+    for (TintsmithItem* item = first(); item != nullptr; item = next(item))
+        if (Same(item->getFeatureKeyword(), keyword))
+            return item;
+    return nullptr;
+}
+
+bool TintsmithItemList::featureIsAvailable(const char* keyword) const {
+    return findByKeyword(keyword) != nullptr;
+}
+
+void TintsmithItemList::setToDefaults() {
+    for (TintsmithItem* item = first(); item != nullptr; item = next(item))
+        item->setValue(item->getDefaultValue());
+}
+
+const char* TintsmithItemList::Keyword(UInt32 position) const {
+    auto* item = static_cast<TintsmithItem*>(index(position));
+    return item != nullptr ? item->getFeatureKeyword() : nullptr;
+}
+
+void TintsmithItemList::saveSettings() {
+    mSaved.clear();
+    for (TintsmithItem* item = first(); item != nullptr; item = next(item)) {
+        const char* keyword = item->getValueKeyword();
+        mSaved.emplace_back(item, keyword != nullptr ? keyword : "");
+    }
+}
+
+void TintsmithItemList::restoreSettings() {
+    for (const auto& [item, keyword] : mSaved)
+        if (!keyword.empty())
+            item->setValue(item->getValueByKeyword(keyword.c_str()));
+}
