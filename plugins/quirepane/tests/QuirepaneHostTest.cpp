@@ -112,10 +112,11 @@ TEST(QuirepaneHostTest, CancelInTheWindowLeavesTheSetupAsItWas) {
 // Each Define caches afresh: a Cancel after a second Define keeps what the first one's OK kept.
 TEST(QuirepaneHostTest, EachDefineCachesAfresh) {
     DialogResult result =
-        RunHost("mixed.ppd", {"--click", "Cntl:110", "--in", "Mixed Media", "--click", "MMui:303",
-                              "--in", "Page Range", "--set", "MMui:343=2", "--press", "save",
-                              "--in", "Mixed Media", "--press", "ok  ", "--in-dialog", "--click",
-                              "Cntl:110", "--in", "Mixed Media", "--press", "not!"});
+        RunHost("mixed.ppd",
+                {"--click",  "Cntl:110",    "--in",        "Mixed Media", "--click",     "MMui:303",
+                 "--in",     "Page Range",  "--set",       "MMui:343=2",  "--press",     "save",
+                 "--in",     "Mixed Media", "--press",     "ok  ",        "--in-dialog", "--click",
+                 "Cntl:110", "--in",        "Mixed Media", "--press",     "not!"});
     EXPECT_NE(Record81(result).find("*RangeNum0 2\n"), std::string::npos);
 }
 
