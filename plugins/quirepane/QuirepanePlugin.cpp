@@ -12,7 +12,7 @@ const PDEPluginIdentity gPDEPluginIdentity = {
     525,
     100,
     true,
-    false, // no resource tables: the pane, window and sheets take their texts from string tables
+    true,  // its resource map (StringLists.plist) is current in Initialize and GetSummaryText
     false, // the pane sizes the user pane to its controls itself: the bounds are not put back
 };
 
