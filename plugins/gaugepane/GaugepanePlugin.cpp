@@ -12,7 +12,7 @@ const PDEPluginIdentity gPDEPluginIdentity = {
     525,
     200,
     true,
-    false, // no resource map: Gaugepane reads no string lists or pictures
+    true,  // its resource map (StringLists.plist) is current in Initialize and GetSummaryText
     true,  // the pane sizes its container: its recorded bounds are put back before a rebuild
 };
 
