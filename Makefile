@@ -43,6 +43,10 @@ demo: build
 	$(BUILD)/tools/pdehost/pdehost $(sort $(wildcard $(BUILD)/bundles/*.plugin))
 	@echo; echo "== Quirepane with a mixed-media setup made in the Mixed Media window and its sheets"
 	$(BUILD)/tools/pdehost/pdehost $(QUIREPANE_DEMO) $(BUILD)/bundles/Quirepane.plugin
+	@echo; echo "== Gaugepane against the simulated server 127.0.0.7, with what it draws"
+	rm -rf $(BUILD)/demo-home
+	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home --answer paed:0=127.0.0.7 \
+		--answer ok --wait KWFe --drawing $(BUILD)/bundles/Gaugepane.plugin
 
 # Define; pages 1-3 and 7 on the second media type; a blank sheet after the last page; linked
 # covers from the second paper source; chapters at pages 5 and 9, finished separately; OK.
