@@ -18,7 +18,7 @@ namespace {
 using namespace guardpane_test;
 
 // The simulated server with two of the three accessories installed (testdata/servers).
-constexpr const char* kAccessoriesServer = "127.0.0.7";
+constexpr const char* kAccessoriesServer = "127.0.0.21";
 
 TEST(InstallableOptions, ThePaneShowsAtMostTheFirstThreeOptionsOfTheGroup) {
     struct Case {
