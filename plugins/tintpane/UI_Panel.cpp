@@ -307,6 +307,9 @@ void UI_Panel::SettingsChanged() {
         return;
     }
     EnableExpertSettings(false);
+    if (!mProgress) {
+        mProgress = std::make_unique<TintsmithProgressHandler>(mWindow, this);
+    }
     features->setAsyncMode(true);
     features->setProgressHandler(mProgress.get());
     mExpertDialog->resetExpertColorItemsList();
