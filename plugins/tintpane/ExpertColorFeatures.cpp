@@ -141,8 +141,10 @@ int ExpertColorFeatures::getExpertColorFeaturesAsync(TintsmithProgressHandler* h
     cancelExpertColorFeaturesAsync();
     if (handler != nullptr)
         mHandler = handler;
-    if (mHandler != nullptr)
+    if (mHandler != nullptr) {
+        mHandler->user_cancel(); // what earlier fetches posted is no longer current
         mHandler->reset();
+    }
     dropFeatures();
     mFetchError = kTintsmithNoErr;
     if (!mServerName.empty())
@@ -179,8 +181,9 @@ void ExpertColorFeatures::cancelServerCalls() {
 }
 
 void ExpertColorFeatures::completeFetch() {
-    if (mThread == nullptr)
-        return;
+    if (mThread == nullptr || !mThread->finished())
+        return; // a completion of an earlier fetch
+
     mThread->join();
     mThread.reset();
     std::unique_ptr<TintsmithBIDIItemList> fetched = std::move(mFetching);

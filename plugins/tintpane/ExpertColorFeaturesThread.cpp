@@ -26,6 +26,7 @@ void ExpertColorFeaturesThread::cancelProc() {
 }
 
 void ExpertColorFeaturesThread::threadDone(void*) {
+    mFinished.store(true);
     if (mHandler != nullptr) {
         mHandler->done();
     }

@@ -5,6 +5,8 @@
 
 #include "pdeutils/VYRThread.h"
 
+#include <atomic>
+
 class ExpertColorFeatures;
 class TintsmithProgressHandler;
 
@@ -17,8 +19,11 @@ public:
     // Stops the handler's reports and ends the server calls the worker waits on.
     void cancelProc() override;
     void threadDone(void* arg) override;
+    // The worker has gathered everything and is posting (or has posted) its completion.
+    bool finished() const { return mFinished.load(); }
 
 private:
     ExpertColorFeatures* mFeatures;
     TintsmithProgressHandler* mHandler;
+    std::atomic<bool> mFinished{false};
 };

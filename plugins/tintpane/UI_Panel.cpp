@@ -362,6 +362,9 @@ OSStatus UI_Panel::Dispatch(EventHandlerCallRef, EventRef event) {
                               sizeof command, nullptr, &command) != noErr) {
             return eventNotHandledErr;
         }
+        if (command.commandID == kCompletionCommand && mProgress && !mProgress->isCurrent(event)) {
+            return noErr; // the completion of a fetch given up since
+        }
         return mLastStatus = ProcessCommandEvent(command.commandID);
     }
     ControlRef control = nullptr;
