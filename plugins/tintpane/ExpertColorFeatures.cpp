@@ -134,7 +134,7 @@ void ExpertColorFeatures::refreshFeatures() {
 
 int ExpertColorFeatures::getExpertColorFeaturesAsync(TintsmithProgressHandler* handler) {
     mError = kTintsmithNoErr;
-    if (mThread != nullptr && mThread->isRunning()) {
+    if (mThread != nullptr && !mThread->finished()) {
         mRefreshPending = true;
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TintpaneTestSupport.h"
 #include "platform/hitoolbox/Carbon.h"
 #include "platform/hitoolbox/HeadlessHost.h"
 #include "platform/tolv/TolvSim.h"
@@ -16,7 +17,6 @@
 #include "plugins/tintpane/TintsmithBIDIItemList.h"
 #include "plugins/tintpane/TintsmithErrorCodes.h"
 #include "plugins/tintpane/TintsmithProgressHandler.h"
-#include "TintpaneTestSupport.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ protected:
         if (GetEventClass(event) == kEventClassCommand) {
             const bool current = test->mHandler->isCurrent(event);
             test->mEvents.push_back(command.commandID != kCompletionCommand ? "other"
-                                    : current                              ? "KWFe"
-                                                                           : "stale KWFe");
+                                    : current                               ? "KWFe"
+                                                                            : "stale KWFe");
             if (command.commandID == kCompletionCommand && current) {
                 test->mFeatures->completeFetch();
             }
@@ -122,7 +122,7 @@ TEST_F(ThreadedTintsmithFetch, EachFailureEndsWithItsErrorAndNoFeatures) {
     const Case cases[] = {
         {"127.0.0.6", kTintsmithNotSupportedErr}, // features without the colour feature
         {"no-such-server.invalid", kTintsmithHostNotFoundErr},
-        {"127.0.0.9", kTintsmithConnErr}, // no server answers there
+        {"127.0.0.9", kTintsmithConnErr},         // no server answers there
         {"127.0.0.4", kTintsmithNotSupportedErr}, // the colour feature not switched on
         {"127.0.0.5", kTintsmithDeviceErr},       // no features at all goes on; no devices
     };
@@ -164,7 +164,8 @@ TEST_F(ThreadedTintsmithFetch, ARefreshAskedForDuringAFetchFollowsIt) {
     }
     ASSERT_TRUE(mFeatures->isValid());
     EXPECT_EQ(dynamic_cast<TintsmithBIDIItemList*>(mFeatures->getExpertColorFeatures()), nullptr);
-    EXPECT_EQ(std::count(mEvents.begin(), mEvents.end(), "KWFe"), 2);
+    EXPECT_EQ(std::count(mEvents.begin(), mEvents.end(), "KWFe"), 2)
+        << testing::PrintToString(mEvents);
 }
 
 TEST_F(ThreadedTintsmithFetch, TheDataGoingBeforeThePaneJoinsTheWorker) {
