@@ -45,7 +45,9 @@ public:
     // The image drawn for line pane n under the current flow state; null when the pane is
     // painted plain.
     const char* lineImage(int n) const;
-    // The flow state (tests).
+    // Reads the flow state from the items' values.
+    void readFlowState();
+    // The flow state.
     int spotColorState() const { return mSpotColors; }
     int pressSimulationState() const { return mPressSimulation; }
     bool rgbSourceNone() const { return mRGBNone; }
@@ -70,7 +72,7 @@ private:
     void enableFeature(int index, bool on);
     void redrawLines(std::initializer_list<int> lines);
     void ShowCustomRGBDialog();
-    void readFlowState();
+
     static void drawLine(ControlRef control, SInt16 part);
     bool optionIs(TintsmithItem* item, const char* keyword) const;
 
