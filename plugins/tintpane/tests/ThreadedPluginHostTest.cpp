@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 using pdehost::DialogResult;
 
 // Choosing the colour server 127.0.0.2 through the address pane, and waiting for its features.
-const std::vector<std::string> kWithServer = {"--set",    "bidi:0=1", "--answer", "paed:0=127.0.0.2",
-                                              "--answer", "ok",       "--wait",   "KWFe"};
+const std::vector<std::string> kWithServer = {
+    "--set", "bidi:0=1", "--answer", "paed:0=127.0.0.2", "--answer", "ok", "--wait", "KWFe"};
 
 class ThreadedTintpaneHost : public ::testing::Test {
 protected:
@@ -37,8 +37,10 @@ protected:
         setenv("HOME", mOldHome.c_str(), 1);
         fs::remove_all(mHome);
     }
-    // Runs the dialog over Tintpane after its first fetch, with a home of its own.
+    // Runs the dialog over Tintpane after its first fetch, with a fresh home of its own.
     DialogResult Run(std::vector<std::string> args) {
+        fs::remove_all(mHome);
+        fs::create_directories(mHome);
         args.insert(args.begin(), {"--home", mHome.string(), "--wait", "KWFe"});
         args.push_back(VYR_TINTPANE_BUNDLE);
         pdehost::HostOptions options;
@@ -108,11 +110,10 @@ TEST_F(ThreadedTintpaneHost, PrintModesWithAndWithoutAColourServer) {
             EXPECT_EQ(Summary(result, "Print Mode"), mode.title);
             EXPECT_TRUE(TicketHasMode(result, mode.value));
             EXPECT_EQ(Records(result, 70, "%%BeginFeature: *KWColorMode ").size(), 1u);
-            EXPECT_EQ(
-                Records(result, 70, "%%BeginFeature: *KWColorMode " + std::string(mode.colorMode) +
-                                        "\n")
-                    .size(),
-                1u);
+            EXPECT_EQ(Records(result, 70,
+                              "%%BeginFeature: *KWColorMode " + std::string(mode.colorMode) + "\n")
+                          .size(),
+                      1u);
             const std::vector<std::string> keywords = Records(result, -9);
             EXPECT_EQ(keywords.at(0), "*KWColorMode");
             if (server) {
@@ -172,11 +173,17 @@ TEST_F(ThreadedTintpaneHost, CustomRGBCancelRestoresTheValuesOfItsOwnOpening) {
     // OTHER opens the custom RGB dialog: 2.2 is kept with OK. Away and back to OTHER opens it
     // again; there 1.0 is chosen and cancelled, which puts back 2.2, not the values the dialog
     // had when it was made.
-    DialogResult result =
-        Run({"--ppd", VYR_TINTPANE_TESTDATA "/other-rgb.ppd", "--click", "Cntl:108", "--answer",
-             "JXSE:201=4", "--answer", "RGBs:201=3", "--answer", "ok", "--answer", "JXSE:201=1",
-             "--answer", "JXSE:201=4", "--answer", "RGBs:201=1", "--answer", "RGBs:202=3",
-             "--answer", "not!", "--answer", "ok"});
+    DialogResult result = Run({"--ppd",    VYR_TINTPANE_TESTDATA "/other-rgb.ppd",
+                               "--click",  "Cntl:108",
+                               "--answer", "JXSE:201=4",
+                               "--answer", "RGBs:201=3",
+                               "--answer", "ok",
+                               "--answer", "JXSE:201=1",
+                               "--answer", "JXSE:201=4",
+                               "--answer", "RGBs:201=1",
+                               "--answer", "RGBs:202=3",
+                               "--answer", "not!",
+                               "--answer", "ok"});
     ASSERT_EQ(result.dialogs.size(), 9u);
     EXPECT_EQ(result.dialogs.at(1).operation.substr(0, 14), "\"Custom RGB\": ");
     EXPECT_EQ(Summary(result, "RGB Source"), "Other");
