@@ -41,6 +41,16 @@ fuzz: deps
 # panel's calls and summary lines, the print settings ticket and the job-data records.
 demo: build
 	$(BUILD)/tools/pdehost/pdehost $(sort $(wildcard $(BUILD)/bundles/*.plugin))
+	@echo; echo "== Tintpane without a colour server: expert colour, spot colours off in its dialog"
+	rm -rf $(BUILD)/demo-home-tintpane
+	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home-tintpane --wait KWFe \
+		--set sRd1:302=1 --click Cntl:108 --answer JXSE:207=2 --answer ok \
+		$(BUILD)/bundles/Tintpane.plugin
+	@echo; echo "== Tintpane against the simulated colour server 127.0.0.2, grayscale"
+	rm -rf $(BUILD)/demo-home-tintpane
+	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home-tintpane --wait KWFe \
+		--set bidi:0=1 --answer paed:0=127.0.0.2 --answer ok --wait KWFe --set sRd1:303=1 \
+		$(BUILD)/bundles/Tintpane.plugin
 
 # PPD parse benchmarks (not part of the tests): VYRPPD against libcups' ppdOpenFile, and parsing
 # against rebuilding from saved settings, over the sample PPD and large annotated real PPDs.
