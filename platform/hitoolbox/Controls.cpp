@@ -278,14 +278,9 @@ OSStatus CreatePopupButtonControl(WindowRef window, const Rect* boundsRect, CFSt
 OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, CFStringRef text,
                                       Boolean isPassword, const ControlFontStyleRec* style,
                                       ControlRef* outControl) {
-    if (isPassword) {
-        if (outControl != nullptr) {
-            *outControl = nullptr;
-        }
-        return paramErr;
-    }
     OSStatus err = make(window, boundsRect, kControlKindEditUnicodeText, outControl);
     if (err == noErr) {
+        (*outControl)->password = isPassword != 0;
         replaceText(*outControl, text);
         if (style != nullptr) {
             (*outControl)->font = *style;
@@ -747,6 +742,21 @@ void GetControlTitle(ControlRef theControl, Str255 title) {
     }
 }
 
+static Size utf8Size(CFStringRef text) {
+    CFIndex used = 0;
+    if (text != nullptr) {
+        CFStringGetBytes(text, CFRangeMake(0, CFStringGetLength(text)), kCFStringEncodingUTF8, 0,
+                         false, nullptr, 0, &used);
+    }
+    return used;
+}
+
+static void copyUTF8(CFStringRef text, void* buffer, Size size) {
+    CFIndex used = 0;
+    CFStringGetBytes(text, CFRangeMake(0, CFStringGetLength(text)), kCFStringEncodingUTF8, 0, false,
+                     static_cast<UInt8*>(buffer), size, &used);
+}
+
 // The size of a tag's data for the control; false when the control has no such data. The
 // byte texts ('text') have the size of their UTF-8 text.
 static bool dataSize(ControlRef c, ControlDataTag tag, Size* size) {
@@ -761,15 +771,20 @@ static bool dataSize(ControlRef c, ControlDataTag tag, Size* size) {
         if (c->kind.kind != kControlKindStaticText && !isEditText(c)) {
             return false;
         }
-        CFStringRef text = c->text;
-        CFIndex used = 0;
-        if (text != nullptr) {
-            CFStringGetBytes(text, CFRangeMake(0, CFStringGetLength(text)), kCFStringEncodingUTF8,
-                             0, false, nullptr, 0, &used);
-        }
-        *size = used;
+        CFStringRef shown = toolbox::copyShownText(c);
+        *size = utf8Size(shown);
+        CFRelease(shown);
         return true;
     }
+    case kControlEditTextPasswordTag:
+        *size = utf8Size(c->text);
+        return c->password;
+    case kControlEditTextPasswordCFStringTag:
+        *size = sizeof(CFStringRef);
+        return c->password;
+    case kControlEditTextValidationProcTag:
+        *size = sizeof(ControlEditTextValidationUPP);
+        return isEditText(c);
     case kControlEditTextSelectionTag:
         *size = sizeof(ControlEditTextSelectionRec);
         return isEditText(c);
@@ -796,7 +811,7 @@ OSErr SetControlData(ControlRef inControl, ControlPartCode, ControlDataTag inTag
     if (!dataSize(inControl, inTagName, &expected)) {
         return errDataNotSupported;
     }
-    if (inTagName == kControlStaticTextTextTag) {
+    if (inTagName == kControlStaticTextTextTag || inTagName == kControlEditTextPasswordTag) {
         if (inSize < 0 || (inData == nullptr && inSize > 0)) {
             return paramErr;
         }
@@ -818,12 +833,16 @@ OSErr SetControlData(ControlRef inControl, ControlPartCode, ControlDataTag inTag
     case kControlFontStyleTag:
         std::memcpy(&inControl->font, inData, sizeof(ControlFontStyleRec));
         break;
-    case kControlStaticTextCFStringTag: {
+    case kControlStaticTextCFStringTag:
+    case kControlEditTextPasswordCFStringTag: {
         CFStringRef text;
         std::memcpy(&text, inData, sizeof text);
         replaceText(inControl, text);
         break;
     }
+    case kControlEditTextValidationProcTag:
+        std::memcpy(&inControl->validation, inData, sizeof(ControlEditTextValidationUPP));
+        break;
     case kControlEditTextSelectionTag: {
         ControlEditTextSelectionRec sel;
         std::memcpy(&sel, inData, sizeof sel);
@@ -865,7 +884,8 @@ OSErr GetControlData(ControlRef inControl, ControlPartCode, ControlDataTag inTag
     if (outActualSize != nullptr) {
         *outActualSize = size;
     }
-    if (inTagName == kControlStaticTextTextTag && size == 0) {
+    if ((inTagName == kControlStaticTextTextTag || inTagName == kControlEditTextPasswordTag) &&
+        size == 0) {
         return noErr; // an empty text needs no buffer
     }
     if (inBuffer == nullptr || inBufferSize < size) {
@@ -876,17 +896,27 @@ OSErr GetControlData(ControlRef inControl, ControlPartCode, ControlDataTag inTag
         std::memcpy(inBuffer, &inControl->font, sizeof(ControlFontStyleRec));
         break;
     case kControlStaticTextCFStringTag: {
+        CFStringRef text = toolbox::copyShownText(inControl);
+        std::memcpy(inBuffer, &text, sizeof text);
+        break;
+    }
+    case kControlEditTextPasswordCFStringTag: {
         CFStringRef text = copyOrEmpty(inControl->text);
         std::memcpy(inBuffer, &text, sizeof text);
         break;
     }
     case kControlStaticTextTextTag: {
-        CFIndex used = 0;
-        CFStringGetBytes(inControl->text, CFRangeMake(0, CFStringGetLength(inControl->text)),
-                         kCFStringEncodingUTF8, 0, false, static_cast<UInt8*>(inBuffer), size,
-                         &used);
+        CFStringRef shown = toolbox::copyShownText(inControl);
+        copyUTF8(shown, inBuffer, size);
+        CFRelease(shown);
         break;
     }
+    case kControlEditTextPasswordTag:
+        copyUTF8(inControl->text, inBuffer, size);
+        break;
+    case kControlEditTextValidationProcTag:
+        std::memcpy(inBuffer, &inControl->validation, sizeof(ControlEditTextValidationUPP));
+        break;
     case kControlEditTextSelectionTag: {
         ControlEditTextSelectionRec sel{inControl->selStart, inControl->selEnd};
         std::memcpy(inBuffer, &sel, sizeof sel);

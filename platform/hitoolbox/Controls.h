@@ -126,6 +126,11 @@ typedef ControlKeyFilterProcPtr ControlKeyFilterUPP;
 CARBON_EXPORT ControlKeyFilterUPP NewControlKeyFilterUPP(ControlKeyFilterProcPtr userRoutine);
 CARBON_EXPORT void DisposeControlKeyFilterUPP(ControlKeyFilterUPP userUPP);
 
+// Runs after the user changed an edit text's text other than by typing a key (a paste): it may
+// correct the text.
+typedef void (*ControlEditTextValidationProcPtr)(ControlRef control);
+typedef ControlEditTextValidationProcPtr ControlEditTextValidationUPP;
+
 // Draws a user pane; called with the window's port current.
 typedef void (*ControlUserPaneDrawProcPtr)(ControlRef control, SInt16 part);
 typedef ControlUserPaneDrawProcPtr ControlUserPaneDrawUPP;
@@ -148,9 +153,12 @@ enum : ControlDataTag {
     kControlEditTextTextTag = 0x74657874,       // 'text': bytes (UTF-8), edit texts
     kControlEditTextSelectionTag = 0x73656C65,  // 'sele': ControlEditTextSelectionRec
     kControlEditTextKeyFilterTag = 0x666C7472,  // 'fltr': ControlKeyFilterUPP, edit texts
-    kControlKeyFilterTag = 0x666C7472,          // 'fltr'
-    kControlUserPaneDrawProcTag = 0x64726177,   // 'draw': ControlUserPaneDrawUPP, user panes
-    kControlPopupButtonMenuRefTag = 0x6D68616E, // 'mhan': MenuRef, popup buttons
+    kControlEditTextValidationProcTag = 0x76616C69,   // 'vali': ControlEditTextValidationUPP
+    kControlEditTextPasswordTag = 0x70617373,         // 'pass': bytes (UTF-8), password fields
+    kControlEditTextPasswordCFStringTag = 0x70776366, // 'pwcf': CFStringRef, password fields
+    kControlKeyFilterTag = 0x666C7472,                // 'fltr'
+    kControlUserPaneDrawProcTag = 0x64726177,         // 'draw': ControlUserPaneDrawUPP, user panes
+    kControlPopupButtonMenuRefTag = 0x6D68616E,       // 'mhan': MenuRef, popup buttons
 };
 
 enum : OSStatus {
@@ -190,7 +198,9 @@ CARBON_EXPORT OSStatus CreatePopupButtonControl(WindowRef window, const Rect* bo
                                                 SInt16 titleJustification, Style titleStyle,
                                                 ControlRef* outControl);
 // An edit text (kind 'eutx') holding `text` (NULL: empty), with the insertion point at its end.
-// Password fields are not modelled: isPassword must be false (paramErr).
+// A password field keeps its text (the password data, 'pass' and 'pwcf') apart from the text it
+// shows ('text' and 'cfst'), which is one bullet per character; setting any of the four sets the
+// password.
 CARBON_EXPORT OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect,
                                                     CFStringRef text, Boolean isPassword,
                                                     const ControlFontStyleRec* style,

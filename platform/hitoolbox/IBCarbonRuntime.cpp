@@ -49,6 +49,7 @@ struct ControlDesc {
     bool isDefault = false;
     bool isCancel = false;
     bool embedding = true;
+    bool password = false;
     std::string menuName;         // a menu of the file
     std::optional<MenuDesc> menu; // or one of its own
     std::vector<ControlDesc> children;
@@ -290,7 +291,7 @@ public:
                   {"Kind",       "Bounds",   "Signature", "ID",        "Title",   "Text",
                    "Value",      "Minimum",  "Maximum",   "Command",   "Enabled", "Visible",
                    "AutoToggle", "Default",  "Cancel",    "Embedding", "Menu",    "MenuItems",
-                   "MenuID",     "Controls", "Columns"})) {
+                   "MenuID",     "Controls", "Columns",   "Password"})) {
             return false;
         }
         if (!fourCC(CFDictionaryGetValue(d, CFSTR("Kind")), where + ": Kind", &out->kind) ||
@@ -353,6 +354,14 @@ public:
               std::pair{"AutoToggle", &out->autoToggle}, std::pair{"Default", &out->isDefault},
               std::pair{"Cancel", &out->isCancel}, std::pair{"Embedding", &out->embedding}}) {
             if (CFTypeRef x = get(key); x && !boolean(x, at + key, slot)) {
+                return false;
+            }
+        }
+        if (CFTypeRef x = get("Password"); x) {
+            if (kind != kControlKindEditText && kind != kControlKindEditUnicodeText) {
+                return fail(at + "Password", "only edit texts can be password fields");
+            }
+            if (!boolean(x, at + "Password", &out->password)) {
                 return false;
             }
         }
@@ -682,6 +691,7 @@ void buildControl(const OpaqueIBNibRef& nib, WindowRef window, ControlRef parent
     if (desc.kind == kControlKindUserPane) {
         c->embedder = desc.embedding;
     }
+    c->password = desc.password;
     if (desc.kind == kControlKindDataBrowser) {
         toolbox::attachDataBrowser(c);
         buildColumns(c, desc.columns);

@@ -22,6 +22,7 @@
 //            Enabled, Visible, AutoToggle  booleans (default true)
 //            Default, Cancel          booleans: the window's default / cancel button
 //            Embedding boolean, user panes: whether controls can be embedded (default true)
+//            Password  boolean, edit texts: a password field (default false)
 //            Menu      string: a menu of Menus, for a popup button; or
 //            MenuItems array of items, with MenuID integer (default 0)
 //            Controls  array of controls embedded in this one (a user pane, radio group,

@@ -15,6 +15,11 @@ std::vector<CFBundleRef> copyResourceChain();
 CFDictionaryRef copyResourceTable(CFBundleRef bundle, CFStringRef name);
 // The table's entry for a resource id (keyed by the id in decimal), or null.
 CFTypeRef resourceTableEntry(CFDictionaryRef table, SInt16 id);
+// The bundle whose resources a resource file holds: an open map's bundle, the main bundle for
+// the application's file (retained for the caller); null for any other reference number.
+CFBundleRef copyResourceFileBundle(SInt16 refNum);
+// Sets what ResError reports to the calling thread.
+void setResError(OSErr err);
 
 // Whether refNum is a bundle resource map that is open now.
 bool resourceMapIsOpen(SInt16 refNum);

@@ -69,3 +69,7 @@ SInt16 UniqueID(ResType theType) {
     tResError = memFullErr; // every menu id is taken
     return 0;
 }
+
+void setResError(OSErr err) {
+    tResError = err;
+}

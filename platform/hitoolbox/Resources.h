@@ -29,4 +29,13 @@ CARBON_EXPORT void UseResFile(SInt16 refNum);
 // one a popup button finds by its id.
 CARBON_EXPORT SInt16 UniqueID(ResType theType);
 
+// The resource (type, id) of the current resource file only / along the resource chain from the
+// current file on, as a new handle the caller gives back with ReleaseResource; NULL, with ResError
+// resNotFound, when there is none. The resources are the bundles' string lists ('STR#',
+// StringLists.h): a 16-bit big-endian count, then each item length-prefixed. The application's
+// file holds the main bundle's; the system file holds none.
+CARBON_EXPORT Handle Get1Resource(ResType theType, SInt16 theID);
+CARBON_EXPORT Handle GetResource(ResType theType, SInt16 theID);
+CARBON_EXPORT void ReleaseResource(Handle theResource);
+
 CARBON_EXTERN_C_END

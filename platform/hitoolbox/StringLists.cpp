@@ -3,6 +3,7 @@
 
 #include "platform/cf/CoreFoundation.h"
 #include "platform/hitoolbox/ResourceChain.h"
+#include "platform/hitoolbox/Resources.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -96,6 +97,22 @@ std::vector<CFBundleRef> copyResourceChain() {
         chain.push_back(main);
     }
     return chain;
+}
+
+CFBundleRef copyResourceFileBundle(SInt16 refNum) {
+    if (refNum == kApplicationResFile) {
+        CFBundleRef main = CFBundleGetMainBundle();
+        CFRetain(main);
+        return main;
+    }
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (const OpenMap& map : gChain) {
+        if (map.refNum == refNum) {
+            CFRetain(map.bundle);
+            return map.bundle;
+        }
+    }
+    return nullptr;
 }
 
 namespace {

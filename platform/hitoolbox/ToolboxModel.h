@@ -53,6 +53,8 @@ struct OpaqueControlRef {
     UInt32 command = 0;              // sent when the control is hit
     ControlActionUPP action = nullptr;
     ControlKeyFilterUPP keyFilter = nullptr;
+    ControlEditTextValidationUPP validation = nullptr;
+    bool password = false; // edit texts: `text` is the password data, shown as bullets
     ControlUserPaneDrawUPP drawProc = nullptr;
     SRefCon refCon = nullptr;
     SInt16 selStart = 0; // edit texts: the selection, in UTF-16 units
@@ -147,6 +149,13 @@ void noteDispatched(EventRef event);
 // The toolkit's own action for an event that no handler consumed (StandardHandler.cpp);
 // eventNotHandledErr when it has none.
 OSStatus standardHandler(EventRef event, EventTargetRef target);
+
+// Edit texts (EditTextFields.cpp).
+// The text an edit text shows (a new reference): its text, or one bullet per character of a
+// password field's text.
+CFStringRef copyShownText(ControlRef control);
+// The user changed the text other than by a key: the validation procedure runs.
+void textChangedByUser(ControlRef control);
 
 // Text helpers.
 // The length-prefixed form of a string in UTF-8, cut to whole characters within 255 bytes.

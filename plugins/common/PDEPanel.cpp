@@ -272,8 +272,12 @@ OSStatus PDEPanel::GetSummaryText(CFArrayRef* titles, CFArrayRef* values) {
         return memFullErr;
     }
     OSStatus status = HasModel() ? CollectSummary(titleArray.get(), valueArray.get()) : noErr;
-    // No lines, or an error: both outputs stay null.
-    if (status != noErr || CFArrayGetCount(titleArray.get()) == 0) {
+    const CFIndex featureLines = CFArrayGetCount(titleArray.get());
+    if (status == noErr && HasModel()) {
+        status = AppendSummaryLines(titleArray.get(), valueArray.get());
+    }
+    // No feature lines, or an error: both outputs stay null.
+    if (status != noErr || featureLines == 0) {
         return status;
     }
     *titles = titleArray.release();

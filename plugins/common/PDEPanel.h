@@ -60,6 +60,12 @@ protected:
     virtual OSStatus CommitModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) = 0;
     // Fills one summary line: 1 when it gave one, 0 after the last, another value on error.
     virtual int GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) = 0;
+    // After the feature lines: appends the plug-in's further summary lines (a list of entries)
+    // to the same arrays. 0, or the error. They are handed out only with feature lines.
+    virtual OSStatus AppendSummaryLines(CFMutableArrayRef /*titles*/,
+                                        CFMutableArrayRef /*values*/) {
+        return noErr;
+    }
     // Whether the panel has a data object whose summary lines can be asked for.
     virtual bool HasModel() const = 0;
     // Deletes the pane and the data object (in that order); the PPD stays.

@@ -45,6 +45,9 @@ public:
     const TavrelOptionsData& Data() const { return mData; }
     bool IsSecureAccessOn() const { return mSecureAccess; }
     const CModelInfo& ModelInfo() const { return mModelInfo; }
+    // The print dialog's window that holds the user pane (null without one).
+    WindowRef GetWindow() const { return mWindow; }
+    VYRTolvanePrinterPList& PrinterList() { return *mPrinterList; }
 
     // --- defaults and preferences
     // The defaults of one pane (0: all).

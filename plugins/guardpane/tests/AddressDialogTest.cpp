@@ -1,0 +1,128 @@
+// The check's first-connection path and the two-way server-address dialog, through the toolkit
+// with a scripted user, a loopback peer for the server and a fresh home for the printer address
+// list.
+#include <string>
+
+#include "CSecureAccessClient.h"
+#include "DialogTestSupport.h"
+#include "TavrelServerPeer.h"
+#include "TestPanel.h"
+#include "pdeutils/VYRTolvanePrinterPList.h"
+
+using namespace guardpane_test;
+
+namespace {
+
+constexpr const char* kPrinter = "Tavrel Zul-ii SA";
+
+// The printer's address in the list file.
+std::string Listed() {
+    VYRTolvanePrinterPList list;
+    CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, kPrinter, kCFStringEncodingUTF8));
+    CFStringRef address = list.Find(name.get());
+    return address ? CFStringToUTF8(address) : "(not listed)";
+}
+
+using AddressDialog = DialogTest;
+
+// A panel for the printer kPrinter.
+struct PrinterPanel : TestPanel {
+    explicit PrinterPanel(const char* address, WindowRef window = nullptr)
+        : TestPanel("", "", "", address, window, kPrinter) {}
+};
+
+// Types the address into the two-way dialog and presses one of its buttons.
+Script::Step Answer(const char* address, const char (&button)[5], std::string* shown = nullptr) {
+    return [=](WindowRef w) {
+        ASSERT_TRUE(Has(w, "paed", 0));
+        if (shown)
+            *shown = Shown(w, "paed", 0);
+        Type(w, "paed", 0, address);
+        Click(w, button);
+    };
+}
+
+} // namespace
+
+TEST_F(AddressDialog, EnteredAddressIsStoredAndTried) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool accepting; // the peer at the address
+        bool expected;
+        const char* address; // the record's afterwards
+        bool firstConnection;
+    };
+    const Case cases[] = {
+        {"an address that refuses", "127.0.0.1", false, false, "127.0.0.1", true},
+        {"an address that connects", "127.0.0.1", true, true, "127.0.0.1", false},
+        {"a host name", "localhost", true, true, "127.0.0.1", false},
+        {"an empty address", "", false, true, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TavrelServerPeer peer(c.accepting ? std::vector<PeerAnswer>{{{}, true}}
+                                          : std::vector<PeerAnswer>{});
+        PrinterPanel panel("10.0.0.9");
+        panel.Data().initialConnection = true;
+        CSecureAccessClient client(panel.get(), c.accepting ? peer.Port() : RefusingPort());
+        std::string shown;
+        Script user({Answer(c.typed, "ok  ", &shown)});
+        EXPECT_EQ(client.DoIPAddressDialog(nullptr), c.expected);
+        EXPECT_TRUE(user.Finished());
+        EXPECT_EQ(shown, "10.0.0.9"); // nothing listed yet: the record's address
+        EXPECT_EQ(panel.ServerAddress(), c.address);
+        EXPECT_EQ(panel.Data().initialConnection, c.firstConnection);
+        EXPECT_EQ(Listed(), c.typed); // as typed
+    }
+}
+
+TEST_F(AddressDialog, StartsFromTheListedAddressAndCancelChangesNothing) {
+    PrinterPanel panel("10.0.0.9");
+    {
+        CFRef<CFStringRef> name(
+            CFStringCreateWithCString(nullptr, kPrinter, kCFStringEncodingUTF8));
+        panel.get()->PrinterList().Add(name.get(), CFSTR("192.0.2.7"), true);
+    }
+    CSecureAccessClient client(panel.get(), RefusingPort());
+    std::string shown;
+    Script user({Answer("127.0.0.1", "not!", &shown)});
+    EXPECT_FALSE(client.DoIPAddressDialog(nullptr));
+    EXPECT_EQ(shown, "192.0.2.7");
+    EXPECT_EQ(panel.ServerAddress(), "10.0.0.9");
+    EXPECT_EQ(Listed(), "(not listed)"); // never saved
+}
+
+TEST_F(AddressDialog, CheckStartsWithTheAddressDialogOnTheFirstConnection) {
+    // The address dialog, then the settings: secure access is off on the server.
+    std::string settings(521, '\0');
+    TavrelServerPeer peer({{{}, true}, {{"200", settings}}});
+    Rect bounds{100, 100, 400, 600};
+    WindowRef printerWindow = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &bounds,
+                              &printerWindow),
+              noErr);
+    {
+        PrinterPanel panel("", printerWindow);
+        panel.Data().initialConnection = true;
+        CSecureAccessClient client(panel.get(), peer.Port());
+        Script user({Answer("127.0.0.1", "ok  ")});
+        EXPECT_TRUE(client.DoSecureAccessValidation());
+        EXPECT_TRUE(user.Finished());
+        EXPECT_FALSE(panel.Data().initialConnection);
+        EXPECT_EQ(peer.Requests().size(), 2u);
+    }
+    DisposeWindow(printerWindow);
+}
+
+TEST_F(AddressDialog, UnreachableServerFailsTheCheckWithItsMessage) {
+    TestPanel panel("", "", "", "127.0.0.1");
+    CSecureAccessClient client(panel.get(), RefusingPort());
+    std::string shown;
+    Script user({[&](WindowRef w) {
+        shown = Shown(w, "Aerr", 10);
+        Click(w, "aeOK");
+    }});
+    EXPECT_FALSE(client.DoSecureAccessValidation());
+    EXPECT_EQ(shown, "The print server cannot be reached. Check the server address and try again.");
+}

@@ -1,0 +1,285 @@
+// The secure-access check and its dialogs through the toolkit, the user played by scripts and
+// the server by a loopback peer.
+#include <string>
+
+#include "CSecureAccessClient.h"
+#include "DialogTestSupport.h"
+#include "TavrelServerPeer.h"
+#include "TestPanel.h"
+#include "voskan/CUtilsPB.h"
+
+using namespace guardpane_test;
+
+namespace {
+
+// The server's settings reply: secure access on or off and the three requirements.
+PeerAnswer Settings(bool on, bool user, bool password, bool account) {
+    std::string record(521, '\0');
+    record[1] = on;
+    record[2] = user;
+    record[4] = password;
+    record[5] = account;
+    record.replace(9, 18, "Ask the help desk.");
+    record.replace(265, 16, "help@example.com");
+    return {{"200", record}};
+}
+
+std::string Validation(const std::string& entries) {
+    std::string body =
+        std::string("\0\x03", 2) + "101" + '\0' + static_cast<char>(entries.size()) + entries;
+    return std::string("SCAC\0\0\0", 7) + static_cast<char>(body.size()) + body;
+}
+
+const char kRequired[] = "Required";
+const char kOptional[] = "Optional";
+const char kNoSettings[] =
+    "The secure-access settings could not be obtained from the print server.";
+
+using SecureAccessDialog = DialogTest;
+
+} // namespace
+
+TEST_F(SecureAccessDialog, ChecksThatNeedNoDialog) {
+    struct Case {
+        const char* name;
+        std::vector<PeerAnswer> answers;
+        const char *owner, *password, *account;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"secure access off on the server", {Settings(false, true, true, true)}, "", "", "", true},
+        {"stored entries the server accepts",
+         {Settings(true, true, true, true), {{"201"}}},
+         "anna",
+         "pw12",
+         "4711",
+         true},
+        {"only the required entries stored",
+         {Settings(true, true, false, false), {{"201"}}},
+         "anna",
+         "",
+         "",
+         true},
+        {"a communication error while validating lets the job go",
+         {Settings(true, true, true, true), {{"300"}}},
+         "anna",
+         "pw12",
+         "4711",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TavrelServerPeer peer(c.answers);
+        TestPanel panel(c.owner, c.password, c.account, "127.0.0.1");
+        CSecureAccessClient client(panel.get(), peer.Port());
+        Script user({}); // no window may come up
+        EXPECT_EQ(client.DoValidateDocInfo(), c.expected);
+        EXPECT_EQ(peer.Requests().size(), c.answers.size());
+    }
+}
+
+TEST_F(SecureAccessDialog, SettingsThatCannotBeHadFailTheCheck) {
+    TavrelServerPeer peer({{{"300"}}});
+    TestPanel panel("", "", "", "127.0.0.1");
+    CSecureAccessClient client(panel.get(), peer.Port());
+    UInt32 beeps = _SysBeepCount();
+    std::string shown;
+    Script user({[&](WindowRef w) {
+        ASSERT_TRUE(Has(w, "Aerr", 10));
+        shown = Shown(w, "Aerr", 10);
+        WindowRef parent = nullptr;
+        EXPECT_EQ(GetSheetWindowParent(w, &parent), windowWrongStateErr);
+        Click(w, "aeOK");
+    }});
+    EXPECT_FALSE(client.DoValidateDocInfo());
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(shown, kNoSettings);
+    EXPECT_EQ(_SysBeepCount() - beeps, 1u);
+}
+
+// The dialog shows which fields the server requires, takes the entries and has them validated.
+TEST_F(SecureAccessDialog, DialogShowsRequiredFieldsAndValidates) {
+    TavrelServerPeer peer({Settings(true, true, false, true), {{"201"}}});
+    TestPanel panel("anna", "", "", "127.0.0.1");
+    CSecureAccessClient client(panel.get(), peer.Port());
+    Script user({[&](WindowRef w) {
+        ASSERT_TRUE(Has(w, "SecA", 10));
+        EXPECT_EQ(Shown(w, "SecA", 13), kRequired);
+        EXPECT_EQ(Shown(w, "SecA", 14), kOptional);
+        EXPECT_EQ(Shown(w, "SecA", 15), kRequired);
+        EXPECT_EQ(Shown(w, "SecA", 10), "anna");
+        ControlRef focus = nullptr;
+        GetKeyboardFocus(w, &focus);
+        EXPECT_EQ(focus, Control(w, "SecA", 10));
+        Type(w, "SecA", 11, "pw12");
+        EXPECT_EQ(Password(w, "SecA", 11), "pw12");
+        EXPECT_EQ(Shown(w, "SecA", 11), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
+        Type(w, "SecA", 12, "4711");
+        Click(w, "saOK");
+    }});
+    EXPECT_TRUE(client.DoValidateDocInfo());
+    EXPECT_TRUE(user.Finished());
+    std::vector<std::string> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], Validation("anna\tpw12\t4711\r"));
+    Str255 name, password, account, address;
+    client.GetUserInfo(name, password, account, address);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(password + 1), password[0]), "pw12");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(account + 1), account[0]), "4711");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(address + 1), address[0]), "127.0.0.1");
+}
+
+// A refusal shows the validation message, on the dialog as a sheet, and the dialog stays open.
+TEST_F(SecureAccessDialog, RefusalShowsTheMessageAndKeepsTheDialogOpen) {
+    TavrelServerPeer peer(
+        {Settings(true, true, true, true), {{"301", "001000"}}, {{"301", "100010"}}, {{"201"}}});
+    TestPanel panel("anna", "wrong", "4711", "127.0.0.1");
+    CSecureAccessClient client(panel.get(), peer.Port());
+    WindowRef dialog = nullptr;
+    Script user({
+        [&](WindowRef w) { // the stored entries were refused: the message, without a parent
+            ASSERT_TRUE(Has(w, "vald", 10));
+            EXPECT_EQ(Shown(w, "vald", 10), "The password is not valid.");
+            EXPECT_EQ(Shown(w, "vald", 11), "Ask the help desk.");
+            EXPECT_EQ(Shown(w, "vald", 12), "help@example.com");
+            Click(w, "vaOK");
+        },
+        [&](WindowRef w) {
+            dialog = w;
+            ASSERT_TRUE(Has(w, "SecA", 11));
+            Type(w, "SecA", 11, "pw12");
+            Click(w, "saOK");
+        },
+        [&](WindowRef w) { // refused again: the sheet lists the user name and the account
+            ASSERT_TRUE(Has(w, "vald", 10));
+            WindowRef parent = nullptr;
+            EXPECT_EQ(GetSheetWindowParent(w, &parent), noErr);
+            EXPECT_EQ(parent, dialog);
+            EXPECT_EQ(Shown(w, "vald", 10),
+                      "The user name is not valid.\rThe account number is not valid.");
+            Click(w, "vaOK");
+        },
+        [&](WindowRef w) {
+            EXPECT_EQ(w, dialog);
+            EXPECT_TRUE(IsWindowVisible(w));
+            Click(w, "saOK");
+        },
+    });
+    EXPECT_TRUE(client.DoValidateDocInfo());
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(peer.Requests().size(), 4u);
+}
+
+TEST_F(SecureAccessDialog, CancelAndCommunicationErrorEndTheDialogCancelled) {
+    struct Case {
+        const char* name;
+        std::vector<PeerAnswer> answers;
+        std::vector<Script::Step> steps;
+        std::string error; // the error sheet's text, if one comes up
+    };
+    std::string error;
+    const Case cases[] = {
+        {"Cancel", {Settings(true, true, true, true)}, {[](WindowRef w) { Click(w, "saCL"); }}, ""},
+        {"the server drops the connection",
+         {Settings(true, true, true, true), {{}}},
+         {[](WindowRef w) {
+              Type(w, "SecA", 10, "anna");
+              Click(w, "saOK");
+          },
+          [&](WindowRef w) {
+              ASSERT_TRUE(Has(w, "Aerr", 10));
+              error = Shown(w, "Aerr", 10);
+              Click(w, "aeOK");
+          }},
+         kNoSettings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        error.clear();
+        TavrelServerPeer peer(c.answers);
+        TestPanel panel("", "", "", "127.0.0.1");
+        CSecureAccessClient client(panel.get(), peer.Port());
+        Script user(c.steps);
+        EXPECT_FALSE(client.DoValidateDocInfo());
+        EXPECT_TRUE(user.Finished());
+        EXPECT_EQ(peer.Requests().size(), c.answers.size());
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// The fields take no more than their limits, only letters and digits for the password, and no
+// TAB or CR from a paste.
+TEST_F(SecureAccessDialog, FieldsKeepTheirLimits) {
+    TavrelServerPeer peer({Settings(true, true, true, true)});
+    TestPanel panel("", "", "", "127.0.0.1");
+    CSecureAccessClient client(panel.get(), peer.Port());
+    UInt32 beeps = 0;
+    Script user({[&](WindowRef w) {
+        UInt32 before = _SysBeepCount();
+        Type(w, "SecA", 10, "abcdefghijklmnopqrstuvwxyz");
+        EXPECT_EQ(Shown(w, "SecA", 10), "abcdefghijklmnopqrstuvwx");
+        Type(w, "SecA", 11, "ab!c 123456789");
+        EXPECT_EQ(Password(w, "SecA", 11), "abc12345");
+        Type(w, "SecA", 12, "");
+        ASSERT_EQ(_PasteText(w, "12\t34\r56"), noErr);
+        EXPECT_EQ(Shown(w, "SecA", 12), "123456");
+        ASSERT_EQ(_PasteText(w, std::string(40, '7').c_str()), noErr);
+        EXPECT_EQ(Shown(w, "SecA", 12).size(), 32u);
+        beeps = _SysBeepCount() - before;
+        Click(w, "saCL");
+    }});
+    EXPECT_FALSE(client.DoValidateDocInfo());
+    EXPECT_EQ(beeps, 2u + 6u + 1u + 1u); // two letters, six keys, two pastes
+}
+
+// The 'IPad' server-address dialog: an address that connects is stored; one that does not
+// shows the error on the dialog, which stays open.
+TEST_F(SecureAccessDialog, AddressDialogStoresAnAddressThatConnects) {
+    struct Case {
+        const char* name;
+        bool accepting;
+    };
+    for (const Case& c : {Case{"accepting peer", true}, Case{"refusing peer", false}}) {
+        SCOPED_TRACE(c.name);
+        TavrelServerPeer peer(c.accepting ? std::vector<PeerAnswer>{{{}, true}}
+                                          : std::vector<PeerAnswer>{});
+        TestPanel panel("", "", "", "");
+        panel.Data().initialConnection = true;
+        CSecureAccessClient client(panel.get(), c.accepting ? peer.Port() : RefusingPort());
+        WindowRef window = nullptr;
+        ASSERT_EQ(CUtilsPB::GetWindowFromNIB(CFSTR("IPAddressWindow"), &window,
+                                             CFSTR("com.vanta.print.pde.Guardpane"),
+                                             CFSTR("Tavrel")),
+                  noErr);
+        CSecureAccessClient::DialogState state{&client, window, nullptr, false};
+        const EventTypeSpec commands{kEventClassCommand, kEventCommandProcess};
+        InstallWindowEventHandler(window, CSecureAccessClient::IPAddressDlgEventHandler, 1,
+                                  &commands, &state, nullptr);
+        std::string error;
+        std::vector<Script::Step> steps{[](WindowRef w) {
+            Type(w, "IPad", 10, "127.0.0.1");
+            Click(w, "ipOK");
+        }};
+        if (!c.accepting) {
+            steps.push_back([&](WindowRef w) {
+                error = Shown(w, "Aerr", 10);
+                Click(w, "aeOK");
+            });
+            steps.push_back([&](WindowRef w) {
+                EXPECT_EQ(w, window);
+                Click(w, "ipCL");
+            });
+        }
+        Script user(steps);
+        ShowWindow(window);
+        RunAppModalLoopForWindow(window);
+        DisposeWindow(window);
+        EXPECT_TRUE(user.Finished());
+        EXPECT_EQ(state.accepted, c.accepting);
+        EXPECT_EQ(panel.ServerAddress(), "127.0.0.1");
+        EXPECT_EQ(panel.Data().initialConnection, !c.accepting);
+        EXPECT_EQ(error, c.accepting ? ""
+                                     : "No print server answers at this address. Enter another "
+                                       "address.");
+    }
+}
