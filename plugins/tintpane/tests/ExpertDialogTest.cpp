@@ -1,17 +1,19 @@
-// The expert dialog's flow diagram: which picture each line pane draws for the features'
-// values, and what disabling a feature does to the item.
+// The expert dialog's flow diagram and keyword lookups, and the unused progress window.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
 #include "TintpaneTestSupport.h"
+#include "pdeutils/PDEBundle.h"
+#include "pdeutils/tests/DialogBundle.h"
 #include "platform/hitoolbox/Carbon.h"
 #include "plugins/tintpane/ExpertColorFeatures.h"
 #include "plugins/tintpane/TintsmithErrorCodes.h"
 #include "plugins/tintpane/TintsmithItem.h"
 #include "plugins/tintpane/TintsmithPPDItemList.h"
 #include "plugins/tintpane/UI_ExpertColor.h"
+#include "plugins/tintpane/UI_ProgressDialog.h"
 
 namespace {
 
@@ -127,6 +129,31 @@ TEST_F(ExpertDialogTest, AListOfAnotherKindOrNoneIsRefused) {
     EXPECT_EQ(dialog.setExpertColorFeatures(nullptr), kTintsmithInvalidItemsListErr);
     EXPECT_FALSE(dialog.featuresSet());
     EXPECT_FALSE(dialog.handleTintsmithError(kTintsmithNoErr));
+}
+
+} // namespace
+
+namespace {
+
+// The progress window nothing opens: it builds from the support library's file.
+TEST(ProgressDialogTest, BuildsFromTheLibrarysFileWithItsCaption) {
+    CFBundleRef saved = PDEBundle::GetBundle();
+    PDEBundle::InitBundle(testsupport::DialogBundle());
+    {
+        UI_ProgressDialog dialog(nullptr);
+        ASSERT_TRUE(dialog.isValid());
+        dialog.setCaption(CFSTR("Getting features..."));
+        ControlRef caption = dialog.getControlByID(0x70636170 /* 'pcap' */, 0);
+        CFStringRef text = nullptr;
+        ASSERT_EQ(GetControlData(caption, kControlEntireControl, kControlStaticTextCFStringTag,
+                                 sizeof text, &text, nullptr),
+                  noErr);
+        EXPECT_EQ(Text(text), "Getting features...");
+        if (text != nullptr) {
+            CFRelease(text);
+        }
+    }
+    PDEBundle::InitBundle(saved);
 }
 
 } // namespace

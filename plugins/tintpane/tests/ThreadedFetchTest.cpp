@@ -40,6 +40,7 @@ protected:
     }
     void TearDown() override {
         mFeatures.reset();
+        _PumpEvents(); // what a cancelled worker posted goes to this window, not a later test
         RemoveEventHandler(mRecorder);
         mHandler.reset();
         DisposeWindow(mWindow);
