@@ -74,6 +74,12 @@ protected:
     virtual void HidePane() {}
     // Called by Open before the pane is shown.
     virtual void WillOpen() {}
+    // Whether SetupPPD may restore the parsed PPD saved in the ticket. A plug-in that always
+    // parses its PPD afresh says no.
+    virtual bool RestoresSavedPPD() const { return true; }
+    // Whether Initialize removes the plug-in's job-data entry from the ticket for a printer the
+    // plug-in does not serve. A plug-in that writes no job data says no.
+    virtual bool RemovesEntryOfUnsupportedPrinter() const { return true; }
 
     // ---- For the plug-in ----
 
