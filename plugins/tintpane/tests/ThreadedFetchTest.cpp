@@ -123,7 +123,7 @@ TEST_F(ThreadedTintsmithFetch, EachFailureEndsWithItsErrorAndNoFeatures) {
     const Case cases[] = {
         {"127.0.0.6", kTintsmithNotSupportedErr}, // features without the colour feature
         {"no-such-server.invalid", kTintsmithHostNotFoundErr},
-        {"127.0.0.9", kTintsmithConnErr},         // no server answers there
+        {"127.0.0.250", kTintsmithConnErr},       // no server answers there
         {"127.0.0.4", kTintsmithNotSupportedErr}, // the colour feature not switched on
         {"127.0.0.5", kTintsmithDeviceErr},       // no features at all goes on; no devices
     };

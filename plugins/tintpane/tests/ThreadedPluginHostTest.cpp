@@ -158,9 +158,9 @@ TEST_F(ThreadedTintpaneHost, ExpertDialogOKKeepsAndCancelRestoresEveryFeature) {
 }
 
 TEST_F(ThreadedTintpaneHost, AnUnreachableServerIsToldAndThePPDsFeaturesFollow) {
-    // No colour server answers at 127.0.0.9: the alert tells why and clears the two-way switch,
+    // No colour server answers at 127.0.0.250: the alert tells why and clears the two-way switch,
     // and the pane goes back to the PPD's own expert features.
-    DialogResult result = Run({"--set", "bidi:0=1", "--answer", "paed:0=127.0.0.9", "--answer",
+    DialogResult result = Run({"--set", "bidi:0=1", "--answer", "paed:0=127.0.0.250", "--answer",
                                "ok", "--answer", "ok", "--wait", "KWFe", "--wait", "KWFe"});
     ASSERT_EQ(result.dialogs.size(), 3u);
     EXPECT_EQ(result.dialogs.at(2).operation,
