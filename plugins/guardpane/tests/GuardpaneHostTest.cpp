@@ -1,0 +1,170 @@
+// Guardpane end to end: the bundle driven by the print-dialog host against the private scheduler,
+// whose queues carry the fixture PPDs. Checked are the printers it accepts, its summary pairs,
+// and after scripted changes in the panes the PPD dictionary, the preferences file and the
+// job-information records.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CTavrelOptions.h"
+#include "GuardpaneTestSupport.h"
+#include "tools/pdehost/PrintDialog.h"
+
+namespace {
+
+using pdehost::DialogResult;
+using pdehost::HostOptions;
+
+class GuardpaneHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/guardpane-host-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mHome = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(mHome); }
+
+    // The dialog for `queue` with the given extra pdehost arguments.
+    DialogResult Run(const std::string& queue, std::vector<std::string> args = {}) {
+        args.insert(args.begin(), {"--printer", queue, "--home", mHome, "--ppd",
+                                   std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd"});
+        args.push_back(VYR_GUARDPANE_TEST_BUNDLE);
+        HostOptions options;
+        std::string error;
+        EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
+        DialogResult result;
+        EXPECT_TRUE(pdehost::RunDialog(options, result, error)) << error;
+        EXPECT_EQ(result.panels.size(), 1u);
+        pdehost::RemoveJobDataFiles(result);
+        return result;
+    }
+
+    // The entry `key` of the ticket's PPD dictionary ("" when absent).
+    static std::string PPDEntry(const DialogResult& result, const std::string& key) {
+        const std::string& xml = result.ticketXML;
+        const std::string tag = "<key>" + key + "</key>";
+        size_t at = xml.find(tag);
+        if (at == std::string::npos) {
+            return "";
+        }
+        size_t open = xml.find("<string>", at);
+        size_t close = xml.find("</string>", open);
+        return xml.substr(open + 8, close - open - 8);
+    }
+
+    std::string Preferences(const std::string& queue) const {
+        std::ifstream in(mHome + "/Library/Preferences/com.vanta.Guardpane." + queue + ".plist");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::string mHome;
+};
+
+// Which queues the panel accepts, by their PPD's short nickname and *PCFileName.
+TEST_F(GuardpaneHostTest, AcceptsOnlyListedTavrelZulQueues) {
+    GUARDPANE_NEED_CUPSD();
+    struct Case {
+        const char* queue;
+        OSStatus initialize;
+        bool secureAccess; // the server-address field is shown
+    } cases[] = {
+        {"Zul", noErr, false},         // "Tavrel Zul-ii 9000"
+        {"ZulSA", noErr, true},        // ends in "SA"
+        {"ZulBare", noErr, false},     // the bare 13 characters
+        {"ZulTen", -9530, false},      // "Tavrel Zul": its first 10 characters only
+        {"NoShort", -9530, false},     // no short nickname
+        {"ZulUnlisted", -9530, false}, // *PCFileName not in the printer list
+        {"NoSuchQueue", -9530, false}, // no queue with that printer-info
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        DialogResult result = Run(c.queue, {"--drawing"});
+        const pdehost::PanelRun& panel = result.panels[0];
+        EXPECT_EQ(panel.StatusOf("Initialize"), c.initialize);
+        EXPECT_EQ(panel.initialized, c.initialize == noErr);
+        if (c.initialize == noErr) {
+            EXPECT_EQ(panel.creator, 0x74767258u); // 'tvrX'
+            EXPECT_EQ(panel.kind, "com.vanta.print.pde.TavrelOptions");
+            EXPECT_EQ(panel.title, "Job Options");
+            EXPECT_EQ(panel.maxWidth, 600u);
+            EXPECT_EQ(panel.maxHeight, 575u);
+        }
+    }
+}
+
+TEST_F(GuardpaneHostTest, SummaryHasItsThreeFixedPairs) {
+    GUARDPANE_NEED_CUPSD();
+    DialogResult result = Run("Zul");
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {" Print Selected Text Only", " Nope, Print All Text"},
+        {" Title 2", "Line 2"},
+        {" Title 3", "Line 3"}};
+    EXPECT_EQ(result.panels[0].summary, expected);
+}
+
+// Changes in four panes reach the PPD dictionary, the preferences and the job information.
+TEST_F(GuardpaneHostTest, SyncWritesDictionaryPreferencesAndJobInformation) {
+    GUARDPANE_NEED_CUPSD();
+    DialogResult result =
+        Run("Zul", {"--set", "file:12=1",    "--set", "tvrh:128=2",     "--set", "page:10=2",
+                    "--set", "tvrh:128=5",   "--set", "xtra:23=1",      "--set", "tvrh:128=4",
+                    "--set", "qual:3=1",     "--set", "tvrh:128=6",     "--set", "info:10=Alice",
+                    "--set", "info:11=pw12", "--set", "info:12=A note", "--set", "info:13=4711"});
+    const pdehost::PanelRun& panel = result.panels[0];
+    EXPECT_EQ(panel.StatusOf("Sync"), noErr);
+    EXPECT_EQ(PPDEntry(result, "KWSP_Processing"), "ProcessHold");
+    EXPECT_EQ(PPDEntry(result, "KWDuplex"), "LongEdge");
+    EXPECT_EQ(PPDEntry(result, "KWSP_Mirror"), "True");
+    EXPECT_EQ(PPDEntry(result, "KWTrapping"), "True");
+
+    const std::string prefs = Preferences("Zul");
+    for (const char* entry :
+         {"<key>KWSP_Processing</key>", "<key>KWSP_Mirror</key>", "<string>Alice</string>",
+          "<string>A note</string>", "<string>4711</string>"}) {
+        EXPECT_NE(prefs.find(entry), std::string::npos) << entry;
+    }
+    EXPECT_EQ(prefs.find("pw12"), std::string::npos) << "the password is stored scrambled";
+
+    ASSERT_EQ(result.jobData.size(), 1u);
+    EXPECT_EQ(result.jobData[0].key, "VYR.PSData.Tavrel");
+    std::vector<std::string> lines;
+    for (const pdehost::JobRecord& r : result.jobData[0].records) {
+        lines.push_back(std::to_string(r.site) + ": " + r.bytes);
+    }
+    char scrambled[16] = "pw12";
+    ASSERT_TRUE(CTavrelOptions::EncryptUserPassword(scrambled, sizeof scrambled));
+    std::vector<std::string> expected = {
+        "30: %%TAVREL: DocOwner Alice\n", std::string("30: %%TAVREL: Password ") + scrambled + "\n",
+        "30: %%TAVREL: DocComment A note\n", "30: %%TAVREL: AccountNumber 4711\n",
+        "30: %%TAVREL: SecurePassword \n"};
+    EXPECT_EQ(lines, expected);
+}
+
+// The preferences a dialog saved are what the next dialog for the queue shows.
+TEST_F(GuardpaneHostTest, TheNextDialogShowsTheSavedValues) {
+    GUARDPANE_NEED_CUPSD();
+    Run("Zul", {"--set", "tvrh:128=2", "--set", "page:10=3", "--set", "info:10=Bob"});
+    DialogResult again = Run("Zul");
+    EXPECT_EQ(PPDEntry(again, "KWDuplex"), "ShortEdge");
+    ASSERT_EQ(again.jobData.size(), 1u);
+    EXPECT_EQ(again.jobData[0].records[0].bytes, "%%TAVREL: DocOwner Bob\n");
+}
+
+TEST_F(GuardpaneHostTest, OpenOnASheetLeavesTheWindowWhereItIs) {
+    GUARDPANE_NEED_CUPSD();
+    DialogResult sheet = Run("Zul", {"--sheet"});
+    EXPECT_EQ(sheet.panels[0].StatusOf("Open"), noErr);
+    EXPECT_TRUE(sheet.windowMoves.empty());
+    DialogResult free = Run("Zul");
+    ASSERT_FALSE(free.windowMoves.empty());
+    EXPECT_EQ(free.windowMoves.back().second, 63);
+}
+
+} // namespace
