@@ -39,8 +39,10 @@ fuzz: deps
 
 # The print dialog played by pdehost over every plug-in bundle built, on the sample PPD: each
 # panel's calls and summary lines, the print settings ticket and the job-data records.
+# Guardpane needs a CUPS queue of its own: scripts/demo-guardpane runs it on a private scheduler.
 demo: build
-	$(BUILD)/tools/pdehost/pdehost $(sort $(wildcard $(BUILD)/bundles/*.plugin))
+	$(BUILD)/tools/pdehost/pdehost $(sort $(filter-out %/Guardpane.plugin,$(wildcard $(BUILD)/bundles/*.plugin)))
+	scripts/demo-guardpane $(BUILD)
 
 # PPD parse benchmarks (not part of the tests): VYRPPD against libcups' ppdOpenFile, and parsing
 # against rebuilding from saved settings, over the sample PPD and large annotated real PPDs.
