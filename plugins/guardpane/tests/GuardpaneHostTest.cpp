@@ -30,9 +30,11 @@ protected:
     void TearDown() override { std::filesystem::remove_all(mHome); }
 
     // The dialog for `queue` with the given extra pdehost arguments.
-    DialogResult Run(const std::string& queue, std::vector<std::string> args = {}) {
-        args.insert(args.begin(), {"--printer", queue, "--home", mHome, "--ppd",
-                                   std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd"});
+    DialogResult Run(const std::string& queue, std::vector<std::string> args = {},
+                     const std::string& home = "") {
+        args.insert(args.begin(),
+                    {"--printer", queue, "--home", home.empty() ? mHome : home, "--ppd",
+                     std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd"});
         args.push_back(VYR_GUARDPANE_TEST_BUNDLE);
         HostOptions options;
         std::string error;
@@ -165,6 +167,75 @@ TEST_F(GuardpaneHostTest, OpenOnASheetLeavesTheWindowWhereItIs) {
     DialogResult free = Run("Zul");
     ASSERT_FALSE(free.windowMoves.empty());
     EXPECT_EQ(free.windowMoves.back().second, 63);
+}
+
+// The Output and Page rules after the user's changes (tab 2 Page, tab 3 Output), as the
+// dictionary shows them. "ZulFin" has a booklet-and-fold finisher installed, "Zul" none.
+TEST_F(GuardpaneHostTest, FinishingAndPageRules) {
+    GUARDPANE_NEED_CUPSD();
+    struct Case {
+        const char* what;
+        const char* queue;
+        std::vector<std::string> sets;
+        std::vector<std::pair<const char*, const char*>> entries;
+    } cases[] = {
+        {"folding with a Z tri-fold may go to bin 6",
+         "ZulFin",
+         {"tvrh:128=3", "outp:29=4", "outp:27=3", "outp:10=6"},
+         {{"KWSP_FinishingType", "Folding"}, {"KWFold", "TriFoldZ"}, {"KWOutputBin", "Bin6"}}},
+        {"without a finisher folding and bin 6 fall back",
+         "Zul",
+         {"tvrh:128=3", "outp:29=4", "outp:27=3", "outp:10=6"},
+         {{"KWSP_FinishingType", "None"}, {"KWOutputBin", "TopBin"}}},
+        {"without a finisher a booklet falls back to none",
+         "Zul",
+         {"tvrh:128=3", "outp:29=3"},
+         {{"KWSP_FinishingType", "None"}}},
+        {"punching on the left resets a lower-right staple",
+         "ZulFin",
+         {"tvrh:128=3", "outp:29=2", "outp:14=2", "outp:15=1", "outp:11=5"},
+         {{"KWSP_FinishingType", "StaplePunch"},
+          {"KWStapler", "False"},
+          {"KWPunchHoleType", "2Even"},
+          {"KWPunchEdge", "Left"}}},
+        {"punching on the left keeps a staple at the upper left",
+         "ZulFin",
+         {"tvrh:128=3", "outp:29=2", "outp:14=2", "outp:15=1", "outp:11=2"},
+         {{"KWStapler", "1UpLeftS"}, {"KWPunchEdge", "Left"}}},
+        {"stapling turns face-up off and collation on",
+         "ZulFin",
+         {"tvrh:128=2", "page:14=1", "page:15=0", "tvrh:128=3", "outp:29=2", "outp:11=2",
+          "tvrh:128=2", "page:18=1"},
+         {{"KWStapler", "1UpLeftS"}, {"KWFaceDown", "True"}, {"KWCollate", "True"}}},
+        {"no more stapling gives face-up and collation back",
+         "ZulFin",
+         {"tvrh:128=2", "page:14=1", "page:15=0", "tvrh:128=3", "outp:29=2", "outp:11=2",
+          "tvrh:128=2", "page:18=1", "tvrh:128=3", "outp:11=1", "tvrh:128=2", "page:18=0"},
+         {{"KWStapler", "False"}, {"KWFaceDown", "False"}, {"KWCollate", "False"}}},
+        {"imposition 1 keeps a section size of 2 (4 pages)",
+         "Zul",
+         {"tvrh:128=2", "page:18=1", "page:19=1", "page:20=2", "page:18=1"},
+         {{"KWSP_SS_SecSize", "4"}}},
+        {"imposition 2 moves a section size of 2 to 4 (16 pages)",
+         "Zul",
+         {"tvrh:128=2", "page:18=1", "page:19=1", "page:20=2", "page:19=2"},
+         {{"KWSP_SS_SecSize", "16"}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A home of its own: no case starts from what an earlier one saved.
+        const std::string home = mHome + "/" + std::to_string(++n);
+        std::filesystem::create_directory(home);
+        std::vector<std::string> args;
+        for (const std::string& set : c.sets) {
+            args.insert(args.end(), {"--set", set});
+        }
+        DialogResult result = Run(c.queue, args, home);
+        for (auto [key, value] : c.entries) {
+            EXPECT_EQ(PPDEntry(result, key), value) << key;
+        }
+    }
 }
 
 } // namespace
