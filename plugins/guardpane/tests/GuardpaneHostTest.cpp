@@ -13,6 +13,7 @@
 
 #include "CTavrelOptions.h"
 #include "GuardpaneTestSupport.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "tools/pdehost/PrintDialog.h"
 
 namespace {
@@ -236,6 +237,94 @@ TEST_F(GuardpaneHostTest, FinishingAndPageRules) {
             EXPECT_EQ(PPDEntry(result, key), value) << key;
         }
     }
+}
+
+// The secure-print button's title after the scripted clicks and answers, and the dialog's result.
+struct SecurePrintRun {
+    std::string title;
+    UInt32 beeps = 0;
+    DialogResult result;
+};
+
+SecurePrintRun RunSecurePrint(const std::string& home, std::vector<std::string> steps) {
+    std::vector<std::string> args = {"--printer", "Zul", "--home", home, "--ppd",
+                                     std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd",
+                                     "--set", "tvrh:128=6"};
+    args.insert(args.end(), steps.begin(), steps.end());
+    args.push_back(VYR_GUARDPANE_TEST_BUNDLE);
+    HostOptions options;
+    std::string error;
+    EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
+    SecurePrintRun run;
+    pdehost::PrintDialog dialog(options);
+    EXPECT_TRUE(dialog.Setup(error)) << error;
+    EXPECT_TRUE(dialog.Load(VYR_GUARDPANE_TEST_BUNDLE, error)) << error;
+    dialog.Start();
+    const UInt32 beepsBefore = _SysBeepCount();
+    EXPECT_TRUE(dialog.ApplyActions(error)) << error;
+    run.beeps = _SysBeepCount() - beepsBefore;
+    const ControlID id{0x696E666F, 15}; // 'info'
+    ControlRef button = nullptr;
+    EXPECT_EQ(GetControlByID(dialog.Window(), &id, &button), noErr);
+    CFStringRef title = nullptr;
+    if (button != nullptr && CopyControlTitleAsCFString(button, &title) == noErr) {
+        run.title = CFStringToUTF8(title);
+        CFRelease(title);
+    }
+    dialog.Finish();
+    EXPECT_TRUE(dialog.Collect(error)) << error;
+    run.result = dialog.Result();
+    pdehost::RemoveJobDataFiles(run.result);
+    return run;
+}
+
+std::string SecurePasswordRecord(const DialogResult& result) {
+    if (result.jobData.empty() || result.jobData[0].records.size() < 5) {
+        return "(none)";
+    }
+    return result.jobData[0].records[4].bytes;
+}
+
+std::string Scrambled(const char* password) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%s", password);
+    EXPECT_TRUE(CTavrelOptions::EncryptUserPassword(text, sizeof text));
+    return std::string("%%TAVREL: SecurePassword ") + text + "\n";
+}
+
+TEST_F(GuardpaneHostTest, SecurePrintPasswordDialog) {
+    GUARDPANE_NEED_CUPSD();
+    // Two matching entries set the password and retitle the button.
+    SecurePrintRun match = RunSecurePrint(
+        mHome, {"--click", "info:15", "--answer", "secp:10=abc9", "--answer", "secp:11=abc9",
+                "--answer", "spOK"});
+    EXPECT_EQ(match.title, "Disable...");
+    EXPECT_EQ(SecurePasswordRecord(match.result), Scrambled("abc9"));
+
+    // A mismatch shows the error sheet with a beep, clears the password and keeps the dialog,
+    // which Cancel then ends without a password.
+    SecurePrintRun mismatch = RunSecurePrint(
+        mHome, {"--click", "info:15", "--answer", "secp:10=abc9", "--answer", "secp:11=abc8",
+                "--answer", "spOK", "--answer", "erOK", "--answer", "spCL"});
+    EXPECT_EQ(mismatch.title, "Enable...");
+    EXPECT_EQ(mismatch.beeps, 1u);
+    ASSERT_EQ(mismatch.result.dialogs.size(), 5u);
+    EXPECT_EQ(mismatch.result.dialogs[3].operation, "\"Passwords Differ\": --press erOK");
+    EXPECT_EQ(mismatch.result.dialogs[4].operation, "\"Secure Print\": --press spCL");
+    EXPECT_EQ(SecurePasswordRecord(mismatch.result), "%%TAVREL: SecurePassword \n");
+
+    // Cancel stores nothing; a second click with a password set clears it without a dialog.
+    SecurePrintRun cancel = RunSecurePrint(
+        mHome, {"--click", "info:15", "--answer", "secp:10=abc9", "--answer", "secp:11=abc9",
+                "--answer", "spCL"});
+    EXPECT_EQ(cancel.title, "Enable...");
+    EXPECT_EQ(SecurePasswordRecord(cancel.result), "%%TAVREL: SecurePassword \n");
+    SecurePrintRun toggled = RunSecurePrint(
+        mHome, {"--click", "info:15", "--answer", "secp:10=abc9", "--answer", "secp:11=abc9",
+                "--answer", "spOK", "--click", "info:15"});
+    EXPECT_EQ(toggled.title, "Enable...");
+    EXPECT_EQ(toggled.result.dialogs.size(), 3u);
+    EXPECT_EQ(SecurePasswordRecord(toggled.result), "%%TAVREL: SecurePassword \n");
 }
 
 } // namespace
