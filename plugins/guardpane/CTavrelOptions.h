@@ -163,12 +163,15 @@ public:
     OSStatus DoSecurePrintPasswordDlg();
     SInt16 DoSchedulePrint();
     bool DoSecureAccess();
+    // The secure-access server's port (0: the client's default).
+    void SetSecureAccessPort(UInt16 port) { mSecureAccessPort = port; }
     void DoBiDiAddressDialog();
     void SetSecureAccessInfo();
 
 private:
     CTavrelOptions(ControlRef userPane, bool secureAccess);
     ControlRef Control(OSType signature, SInt32 number) const;
+    UInt16 SecureAccessPort() const;
     void SetControlAble(OSType signature, SInt32 number, bool enabled);
     void SetControlShown(OSType signature, SInt32 number, bool shown);
     void LoadMenus();
@@ -213,6 +216,7 @@ private:
     std::unique_ptr<VYRTolvanePrinterPList> mPrinterList;
     CModelInfo mModelInfo;
     SInt16 mResFile = -1;
+    UInt16 mSecureAccessPort = 0;
     bool mControlsInstalled = false;
     ControlRef mTabs = nullptr;
     std::array<MenuRef, 4> mMenus{}; // "Menu1000" to "Menu1003", owned

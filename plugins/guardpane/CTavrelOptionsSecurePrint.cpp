@@ -116,9 +116,13 @@ OSStatus CTavrelOptions::DoSecurePrintPasswordDlg() {
     return noErr;
 }
 
+UInt16 CTavrelOptions::SecureAccessPort() const {
+    return mSecureAccessPort != 0 ? mSecureAccessPort : CSecureAccessClient::kSecureAccessPort;
+}
+
 bool CTavrelOptions::DoSecureAccess() {
     ReadPaneFromUI(kTavrelInfoPane);
-    CSecureAccessClient client(this);
+    CSecureAccessClient client(this, SecureAccessPort());
     if (!client.DoSecureAccessValidation()) {
         const Str255& address = mData.serverAddress;
         SetTavrelTextEditField(
@@ -132,7 +136,7 @@ bool CTavrelOptions::DoSecureAccess() {
 }
 
 void CTavrelOptions::DoBiDiAddressDialog() {
-    CSecureAccessClient client(this);
+    CSecureAccessClient client(this, SecureAccessPort());
     client.DoIPAddressDialog(mWindow);
     client.GetUserInfo(mData.owner, mData.password, mData.accountNumber, mData.serverAddress);
     SetSecureAccessInfo();

@@ -247,9 +247,10 @@ struct SecurePrintRun {
 };
 
 SecurePrintRun RunSecurePrint(const std::string& home, std::vector<std::string> steps) {
-    std::vector<std::string> args = {"--printer", "Zul", "--home", home, "--ppd",
-                                     std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd",
-                                     "--set", "tvrh:128=6"};
+    std::vector<std::string> args = {
+        "--printer", "Zul",       "--home",
+        home,        "--ppd",     std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd",
+        "--set",     "tvrh:128=6"};
     args.insert(args.end(), steps.begin(), steps.end());
     args.push_back(VYR_GUARDPANE_TEST_BUNDLE);
     HostOptions options;
@@ -295,9 +296,8 @@ std::string Scrambled(const char* password) {
 TEST_F(GuardpaneHostTest, SecurePrintPasswordDialog) {
     GUARDPANE_NEED_CUPSD();
     // Two matching entries set the password and retitle the button.
-    SecurePrintRun match = RunSecurePrint(
-        mHome, {"--click", "info:15", "--answer", "secp:10=abc9", "--answer", "secp:11=abc9",
-                "--answer", "spOK"});
+    SecurePrintRun match = RunSecurePrint(mHome, {"--click", "info:15", "--answer", "secp:10=abc9",
+                                                  "--answer", "secp:11=abc9", "--answer", "spOK"});
     EXPECT_EQ(match.title, "Disable...");
     EXPECT_EQ(SecurePasswordRecord(match.result), Scrambled("abc9"));
 
@@ -314,14 +314,13 @@ TEST_F(GuardpaneHostTest, SecurePrintPasswordDialog) {
     EXPECT_EQ(SecurePasswordRecord(mismatch.result), "%%TAVREL: SecurePassword \n");
 
     // Cancel stores nothing; a second click with a password set clears it without a dialog.
-    SecurePrintRun cancel = RunSecurePrint(
-        mHome, {"--click", "info:15", "--answer", "secp:10=abc9", "--answer", "secp:11=abc9",
-                "--answer", "spCL"});
+    SecurePrintRun cancel = RunSecurePrint(mHome, {"--click", "info:15", "--answer", "secp:10=abc9",
+                                                   "--answer", "secp:11=abc9", "--answer", "spCL"});
     EXPECT_EQ(cancel.title, "Enable...");
     EXPECT_EQ(SecurePasswordRecord(cancel.result), "%%TAVREL: SecurePassword \n");
-    SecurePrintRun toggled = RunSecurePrint(
-        mHome, {"--click", "info:15", "--answer", "secp:10=abc9", "--answer", "secp:11=abc9",
-                "--answer", "spOK", "--click", "info:15"});
+    SecurePrintRun toggled =
+        RunSecurePrint(mHome, {"--click", "info:15", "--answer", "secp:10=abc9", "--answer",
+                               "secp:11=abc9", "--answer", "spOK", "--click", "info:15"});
     EXPECT_EQ(toggled.title, "Enable...");
     EXPECT_EQ(toggled.result.dialogs.size(), 3u);
     EXPECT_EQ(SecurePasswordRecord(toggled.result), "%%TAVREL: SecurePassword \n");
