@@ -232,3 +232,12 @@ private:
     SInt16 mSavedFaceUp = 0;
     SInt16 mSavedCollate = 1;
 };
+
+// The scheduled-print calendar: fills the dialog for the shown month (a date on day 1) and the
+// chosen date, and takes the clock's hour and minute and the marked day back into `chosen`.
+void DateTimeToCalendarDisplay(WindowRef window, const CDateInfo& shownMonth,
+                               const CDateInfo& chosen);
+void CaptureTimeDialogState(WindowRef window, const CDateInfo& shownMonth, CDateInfo& chosen);
+// The caution alert for a print time in the past: true when the user accepts it (an alert that
+// cannot be shown accepts nothing).
+bool DoPastTimeDialog(WindowRef window);
