@@ -8,14 +8,14 @@
 CARBON_EXTERN_C_BEGIN
 
 enum : OSType {
-    kControlKindClock = 0x636C636B,       // 'clck'
+    kControlKindClock = 0x636C636B,        // 'clck'
     kControlClockLongDateTag = 0x64617465, // 'date': LongDateRec
 };
 
 // The fields of a long date the clock shows (the others are kept as given).
 struct LongDateRec {
-    SInt16 era, year, month, day, hour, minute, second, dayOfWeek, dayOfYear, weekOfYear, pm,
-        res1, res2, res3;
+    SInt16 era, year, month, day, hour, minute, second, dayOfWeek, dayOfYear, weekOfYear, pm, res1,
+        res2, res3;
 };
 
 // A clock showing the current date and time.
