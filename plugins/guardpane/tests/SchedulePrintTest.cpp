@@ -155,14 +155,26 @@ TEST_F(SchedulePrintHost, APastDayAsksAndDecliningKeepsTheDialog) {
     GUARDPANE_NEED_CUPSD();
     // July 2026 starts on a Wednesday: the 1st is button 4. The alert is declined, the dialog
     // stays and is cancelled: nothing is scheduled.
-    pdehost::DialogResult result = Run({"--answer", "skPv", "--answer", "sked:4=1", "--answer",
-                                        "skOK", "--answer", "not!", "--answer", "skCL"});
+    _SetAlertResponder([](AlertType, CFStringRef, CFStringRef,
+                          void*) -> DialogItemIndex { return kAlertStdAlertCancelButton; },
+                       nullptr);
+    pdehost::DialogResult result =
+        Run({"--answer", "skPv", "--answer", "sked:4=1", "--answer", "skOK", "--answer", "skCL"});
+    _SetAlertResponder(nullptr, nullptr);
     ASSERT_EQ(result.alerts.size(), 1u);
+    ASSERT_EQ(result.dialogs.size(), 4u);
+    EXPECT_EQ(result.dialogs[3].operation, "\"Schedule Printing\": --press skCL");
     EXPECT_EQ(result.alerts[0], "The time you chose has already passed. Print the job now?");
-    EXPECT_TRUE(PrintTimeRecords(result).empty());
-    // Accepting the alert schedules the past time.
+    EXPECT_TRUE(PrintTimeRecords(result).empty()) << [&] {
+        std::string log;
+        for (const pdehost::PDECall& d : result.dialogs) {
+            log += d.operation + " -> " + std::to_string(d.status) + "\n";
+        }
+        return log;
+    }();
+    // Accepting the alert (its default button) schedules the past time.
     pdehost::DialogResult accepted =
-        Run({"--answer", "skPv", "--answer", "sked:4=1", "--answer", "skOK", "--answer", "ok"});
+        Run({"--answer", "skPv", "--answer", "sked:4=1", "--answer", "skOK"});
     EXPECT_EQ(PrintTimeRecords(accepted), std::vector<std::string>{"%%VYRPrintTime: 1782907200\n"});
 }
 
