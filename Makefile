@@ -42,7 +42,25 @@ fuzz: deps
 # Guardpane needs a CUPS queue of its own: scripts/demo-guardpane runs it on a private scheduler.
 demo: build
 	$(BUILD)/tools/pdehost/pdehost $(sort $(filter-out %/Guardpane.plugin,$(wildcard $(BUILD)/bundles/*.plugin)))
+	@echo; echo "== Quirepane with a mixed-media setup made in the Mixed Media window and its sheets"
+	$(BUILD)/tools/pdehost/pdehost $(QUIREPANE_DEMO) $(BUILD)/bundles/Quirepane.plugin
+	@echo; echo "== Gaugepane against the simulated server 127.0.0.7, with what it draws"
+	rm -rf $(BUILD)/demo-home
+	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home --answer paed:0=127.0.0.7 \
+		--answer ok --wait KWFe --drawing $(BUILD)/bundles/Gaugepane.plugin
+	@echo; echo "== Guardpane on a private scheduler's queue of its own"
 	scripts/demo-guardpane $(BUILD)
+
+# Define; pages 1-3 and 7 on the second media type; a blank sheet after the last page; linked
+# covers from the second paper source; chapters at pages 5 and 9, finished separately; OK.
+QUIREPANE_DEMO = --click Cntl:110 \
+	--in "Mixed Media" --click MMui:303 \
+	--in "Page Range" --set MMui:343=1-3,7 --set MMui:34201=2 --press save --press clos \
+	--in "Mixed Media" --click MMui:304 \
+	--in "Insert Blank" --set MMui:352=3 --set MMui:351=2 --press save --press clos \
+	--in "Mixed Media" --click MMui:302 \
+	--in "Cover Media" --set MMui:320=1 --set MMui:32302=2 --press save \
+	--in "Mixed Media" --set MMui:300=5,9 --set MMui:301=1 --press "ok  "
 
 # PPD parse benchmarks (not part of the tests): VYRPPD against libcups' ppdOpenFile, and parsing
 # against rebuilding from saved settings, over the sample PPD and large annotated real PPDs.

@@ -87,6 +87,8 @@ CARBON_EXPORT OSStatus _TypeText(WindowRef window, const char* utf8);
 // filter sees it), then the control's validation procedure runs. errCouldntSetFocus when no
 // control has the focus; paramErr for text that is not UTF-8.
 CARBON_EXPORT OSStatus _PasteText(WindowRef window, const char* utf8);
+// The visible window (a sheet included) with this title that was made last; NULL when none is.
+CARBON_EXPORT WindowRef _FindVisibleWindow(CFStringRef title);
 // The top-left corners that MoveWindow gave the window, oldest first (for the dialog-moving
 // checks). index from 0; paramErr past the end.
 CARBON_EXPORT ItemCount _CountWindowMoves(WindowRef window);

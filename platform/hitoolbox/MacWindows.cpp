@@ -313,6 +313,18 @@ void SetPortWindowPort(WindowRef window) {
     }
 }
 
+WindowRef _FindVisibleWindow(CFStringRef title) {
+    if (title == nullptr) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(windowsMutex());
+    const std::vector<WindowRef>& windows = liveWindows();
+    auto found = std::find_if(windows.rbegin(), windows.rend(), [title](WindowRef w) {
+        return w->visible && CFStringCompare(w->title, title, 0) == kCFCompareEqualTo;
+    });
+    return found != windows.rend() ? *found : nullptr;
+}
+
 ItemCount _CountWindowMoves(WindowRef window) {
     return toolbox::liveWindow(window) ? static_cast<ItemCount>(window->moves.size()) : 0;
 }

@@ -99,10 +99,12 @@ bool PDEPanel::SetupPPD(VYRJobTicket& jobTicket, bool& restored) {
         mLastStatus = memFullErr;
         return false;
     }
-    mPPD.reset(jobTicket.RestorePPD(bundleID, url));
-    if (mPPD != nullptr) {
-        restored = true;
-        return true;
+    if (RestoresSavedPPD()) {
+        mPPD.reset(jobTicket.RestorePPD(bundleID, url));
+        if (mPPD != nullptr) {
+            restored = true;
+            return true;
+        }
     }
     std::unique_ptr<VYRPPD> parsed(::SetupPPD(mSession, bundleID));
     // A model of a PPD the plug-in does not serve, or one that failed to parse, is no model.
@@ -174,7 +176,9 @@ OSStatus PDEPanel::InitializeModel(PrinterInfoTicket& info) {
     }
     if (!PPDX::ValidateFileName(ppdURL, printers.Get(), nullptr)) {
         // Not a printer of this plug-in: an earlier job-data path must not reach the filter.
-        jobTicket.Invalidate(GetBundleID());
+        if (RemovesEntryOfUnsupportedPrinter()) {
+            jobTicket.Invalidate(GetBundleID());
+        }
         return 1;
     }
 
@@ -272,8 +276,12 @@ OSStatus PDEPanel::GetSummaryText(CFArrayRef* titles, CFArrayRef* values) {
         return memFullErr;
     }
     OSStatus status = HasModel() ? CollectSummary(titleArray.get(), valueArray.get()) : noErr;
-    // No lines, or an error: both outputs stay null.
-    if (status != noErr || CFArrayGetCount(titleArray.get()) == 0) {
+    const CFIndex featureLines = CFArrayGetCount(titleArray.get());
+    if (status == noErr && HasModel()) {
+        status = AppendSummaryLines(titleArray.get(), valueArray.get());
+    }
+    // No feature lines, or an error: both outputs stay null.
+    if (status != noErr || featureLines == 0) {
         return status;
     }
     *titles = titleArray.release();

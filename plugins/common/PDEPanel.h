@@ -60,6 +60,12 @@ protected:
     virtual OSStatus CommitModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) = 0;
     // Fills one summary line: 1 when it gave one, 0 after the last, another value on error.
     virtual int GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) = 0;
+    // After the feature lines: appends the plug-in's further summary lines (a list of entries)
+    // to the same arrays. 0, or the error. They are handed out only with feature lines.
+    virtual OSStatus AppendSummaryLines(CFMutableArrayRef /*titles*/,
+                                        CFMutableArrayRef /*values*/) {
+        return noErr;
+    }
     // Whether the panel has a data object whose summary lines can be asked for.
     virtual bool HasModel() const = 0;
     // Deletes the pane and the data object (in that order); the PPD stays.
@@ -68,6 +74,12 @@ protected:
     virtual void HidePane() {}
     // Called by Open before the pane is shown.
     virtual void WillOpen() {}
+    // Whether SetupPPD may restore the parsed PPD saved in the ticket. A plug-in that always
+    // parses its PPD afresh says no.
+    virtual bool RestoresSavedPPD() const { return true; }
+    // Whether Initialize removes the plug-in's job-data entry from the ticket for a printer the
+    // plug-in does not serve. A plug-in that writes no job data says no.
+    virtual bool RemovesEntryOfUnsupportedPrinter() const { return true; }
 
     // ---- For the plug-in ----
 

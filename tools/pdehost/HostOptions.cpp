@@ -121,6 +121,30 @@ bool ParseWait(const std::string& text, HostAction& action, std::string& error) 
     return true;
 }
 
+// SIG:ID=ROW[:CLICKS], for --row.
+bool ParseRow(const std::string& text, HostAction& action, std::string& error) {
+    action.kind = HostAction::kRow;
+    action.text = text;
+    size_t equals = text.find('=');
+    if (equals == std::string::npos ||
+        !ParseControlID(text.substr(0, equals), action.signature, action.id, error)) {
+        error = "--row needs SIG:ID=ROW[:CLICKS], got \"" + text + "\"";
+        return false;
+    }
+    std::string row = text.substr(equals + 1);
+    size_t colon = row.find(':');
+    long long n = 0;
+    long long clicks = 1;
+    if (!ParseInt(row.substr(0, colon), 0, INT32_MAX, n) ||
+        (colon != std::string::npos && !ParseInt(row.substr(colon + 1), 1, 2, clicks))) {
+        error = "--row: the row is a number from 0 and the clicks 1 or 2, got \"" + row + "\"";
+        return false;
+    }
+    action.row = UInt32(n);
+    action.clicks = UInt32(clicks);
+    return true;
+}
+
 } // namespace
 
 std::string DefaultPPDPath() {
@@ -172,7 +196,9 @@ bool ParseControlID(const std::string& text, OSType& signature, SInt32& id, std:
 
 bool ParseArguments(const std::vector<std::string>& args, HostOptions& options,
                     std::string& error) {
+    std::string window; // --in: where the following actions go
     for (size_t i = 0; i < args.size(); ++i) {
+        const size_t actionsBefore = options.actions.size();
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
@@ -239,6 +265,18 @@ bool ParseArguments(const std::vector<std::string>& args, HostOptions& options,
         } else if (arg == "--wait") {
             HostAction action;
             if (!value(text) || !ParseWait(text, action, error)) {
+                return false;
+            }
+            options.actions.push_back(action);
+        } else if (arg == "--in") {
+            if (!value(window)) {
+                return false;
+            }
+        } else if (arg == "--in-dialog") {
+            window.clear();
+        } else if (arg == "--row") {
+            HostAction action;
+            if (!value(text) || !ParseRow(text, action, error)) {
                 return false;
             }
             options.actions.push_back(action);
@@ -358,6 +396,9 @@ bool ParseArguments(const std::vector<std::string>& args, HostOptions& options,
         } else {
             options.bundles.push_back(arg);
         }
+        for (size_t a = actionsBefore; a < options.actions.size(); ++a) {
+            options.actions[a].window = window;
+        }
     }
     if (!options.help && options.bundles.empty()) {
         error = "no plug-in bundle given (see --help)";
@@ -437,6 +478,12 @@ Scripted user actions (applied in order while the panels are open):
                         backslash
   --scrap TEXT          put TEXT on the scrap as text, for a paste (--press past)
   --press CMD           process the four-character command CMD in the dialog window
+  --row SIG:ID=ROW[:CLICKS]
+                        click row ROW (from 0, in the list's order) of the data browser
+                        SIG:ID in its first column; CLICKS 2 is a double click (default 1)
+  --in TITLE            the actions that follow go to the visible window titled TITLE (a
+                        sheet, or a window a panel opened, e.g. "Mixed Media"), found when each
+                        action runs; --in-dialog sends them to the dialog again
   --advance SECONDS     let SECONDS pass on the toolkit's clock (timers fire)
   --wait CMD[@SECONDS]  wait, up to SECONDS of real time (default 30, at most 600), until a
                         panel's background work has reported: until one more posted command

@@ -20,6 +20,7 @@ struct HostAction {
         kAdvance,    // let time pass on the toolkit's clock (timers fire)
         kScrap,      // put text on the scrap (clipboard), for a later paste
         kWait,       // wait (wall clock, bounded) until a command posted by a worker arrives
+        kRow,        // click (or double-click) a row of a data browser
     };
     Kind kind = kSetControl;
     OSType signature = 0;
@@ -31,6 +32,9 @@ struct HostAction {
                         // bound
     UInt32 command = 0; // kCommand: the command; kWait: the command waited for
     std::string text;   // as given, for messages
+    std::string window; // the title of the window the action goes to; empty: the dialog
+    UInt32 row = 0;     // kRow: the row (from 0, in the list's order)
+    UInt32 clicks = 1;  // kRow: 1 a click, 2 a double click
 };
 
 // One print settings item to place into the ticket before the panels are initialised.

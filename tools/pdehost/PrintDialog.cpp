@@ -401,7 +401,17 @@ void PrintDialog::Start() {
 
 bool PrintDialog::ApplyActions(std::string& error) {
     for (const HostAction& action : mOptions.actions) {
-        if (!ApplyAction(action, mWindow, mResult.actions, error)) {
+        WindowRef window = mWindow;
+        if (!action.window.empty()) {
+            CFStringRef title = MakeString(action.window);
+            window = _FindVisibleWindow(title);
+            CFRelease(title);
+            if (window == nullptr) {
+                error = "no visible window \"" + action.window + "\" (action " + action.text + ")";
+                return false;
+            }
+        }
+        if (!ApplyAction(action, window, mResult.actions, error)) {
             return false;
         }
         PumpEvents();
@@ -587,6 +597,7 @@ bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::v
     }
     case HostAction::kSetControl:
     case HostAction::kClick:
+    case HostAction::kRow:
         break;
     }
 
@@ -594,8 +605,13 @@ bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::v
     ControlID id = {action.signature, action.id};
     ControlRef control = nullptr;
     if (GetControlByID(window, &id, &control) != noErr || control == nullptr) {
-        error = "no control " + name + " in the dialog (action " + action.text + ")";
+        error = "no control " + name + " in " +
+                (action.window.empty() ? std::string("the dialog") : "\"" + action.window + "\"") +
+                " (action " + action.text + ")";
         return false;
+    }
+    if (action.kind == HostAction::kRow) {
+        return ClickRow(action, control, log, error);
     }
     if (action.kind == HostAction::kClick) {
         record("--click", _ClickControl(control, action.part, action.seconds));
@@ -661,6 +677,21 @@ bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::v
                                sizeof(control), &control, GetControlEventTarget(control));
     }
     record("--set", status);
+    return true;
+}
+
+bool PrintDialog::ClickRow(const HostAction& action, ControlRef browser, std::vector<PDECall>& log,
+                           std::string& error) {
+    DataBrowserItemID item = kDataBrowserNoItem;
+    DataBrowserPropertyID column = kDataBrowserItemNoProperty;
+    if (_GetDataBrowserItemAtRow(browser, action.row, &item) != noErr ||
+        GetDataBrowserTableViewColumnProperty(browser, 0, &column) != noErr) {
+        error = "the list " + FourCharCodeText(action.signature) + ":" + std::to_string(action.id) +
+                " has no row " + std::to_string(action.row);
+        return false;
+    }
+    log.push_back(
+        {"--row " + action.text, _ClickDataBrowserItem(browser, item, column, action.clicks, 0)});
     return true;
 }
 

@@ -121,6 +121,9 @@ private:
     bool ApplyAction(const HostAction& action, WindowRef window, std::vector<PDECall>& log,
                      std::string& error);
     OSStatus Wait(const HostAction& action);
+    // Clicks the action's row of a data browser.
+    bool ClickRow(const HostAction& action, ControlRef browser, std::vector<PDECall>& log,
+                  std::string& error);
     // The modal responder: plays the next --answer in the waiting window.
     static Boolean AnswerDialog(WindowRef window, void* refcon);
     bool Answer(WindowRef window);

@@ -124,6 +124,28 @@ TEST(HostOptionsTest, ActionsAndSettingsAreParsed) {
     EXPECT_TRUE(options.reinitialize);
 }
 
+// --in names the window of the actions after it, up to --in-dialog; --row clicks a row once or
+// twice.
+TEST(HostOptionsTest, ActionsGoToTheWindowNamedBeforeThem) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(pdehost::ParseArguments(
+        {"--press", "past", "--in", "Mixed Media", "--row", "MMui:307=2:2", "--in", "Page Range",
+         "--set", "MMui:343=1", "--in-dialog", "--row", "MMui:307=0", "A.plugin"},
+        options, error))
+        << error;
+    ASSERT_EQ(options.actions.size(), 4u);
+    const char* windows[] = {"", "Mixed Media", "Page Range", ""};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(options.actions[i].window, windows[i]) << i;
+    }
+    EXPECT_EQ(options.actions[1].kind, HostAction::kRow);
+    EXPECT_EQ(options.actions[1].row, 2u);
+    EXPECT_EQ(options.actions[1].clicks, 2u);
+    EXPECT_EQ(options.actions[3].row, 0u);
+    EXPECT_EQ(options.actions[3].clicks, 1u);
+}
+
 TEST(HostOptionsTest, BadArgumentsAreRefusedWithTheReason) {
     struct {
         std::vector<std::string> args;
@@ -153,6 +175,10 @@ TEST(HostOptionsTest, BadArgumentsAreRefusedWithTheReason) {
         {{"--wait", "KWFe@601", "A"}, "seconds from 0 to 600"},
         {{"--wait", "@5", "A"}, "CMD[@SECONDS]"},
         {{"--home"}, "--home needs a value"},
+        {{"--row", "MMui:307", "A"}, "SIG:ID=ROW"},
+        {{"--row", "MMui:307=x", "A"}, "the row is a number"},
+        {{"--row", "MMui:307=1:3", "A"}, "clicks 1 or 2"},
+        {{"--in"}, "--in needs a value"},
     };
     for (const auto& c : cases) {
         HostOptions options;
@@ -187,6 +213,9 @@ TEST(HostOptionsTest, HelpDocumentsEveryOption) {
         {"--wait", "KWFe@1"},
         {"--home", "x"},
         {"--drawing"},
+        {"--row", "MMui:307=0"},
+        {"--in", "Mixed Media"},
+        {"--in-dialog"},
         {"--help"},
         {"-h"},
     };

@@ -1,0 +1,381 @@
+// Gaugepane in the print dialog: the refresh's worker thread against the simulated servers, what
+// the display shows and draws, the summary, the server-address dialog and a server that cannot
+// be reached or hangs. Every suite runs a worker thread, so its name begins with "Threaded".
+#include "plugins/gaugepane/tests/GaugepaneTestSupport.h"
+
+#include "plugins/gaugepane/UI_PrinterInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace gaugepane_test;
+
+constexpr OSType kTraY = 0x54726159, kTonR = 0x546F6E52, kStat = 0x53746174;
+constexpr UInt32 kRefresh = 0x63557064; // 'cUpd'
+
+using Lines = std::vector<std::pair<std::string, std::string>>;
+
+class ThreadedGaugepane : public GaugepaneDialog {
+protected:
+    // The sample PPD without either display switch: percentages and toner bars.
+    std::string PlainPPD() {
+        return SamplePPDWithout(mHome, {"KWConsumableHideToner", "KWConsumableBinPaperLevel"});
+    }
+    void Refreshed(const char* address, const std::string& ppd) {
+        StoreAddress(address);
+        Open(ppd);
+        ASSERT_TRUE(WaitForCompletion());
+    }
+    std::vector<qd::DisplayItem> Painted(int width) const {
+        std::vector<qd::DisplayItem> found;
+        for (const auto& item : Drawing()) {
+            if (item.op == qd::Op::paintRect && item.rect.right - item.rect.left == width) {
+                found.push_back(item);
+            }
+        }
+        return found;
+    }
+    std::vector<qd::DisplayItem> Framed(int width, int height) const {
+        std::vector<qd::DisplayItem> found;
+        for (const auto& item : Drawing()) {
+            if (item.op == qd::Op::frameRect && item.rect.right - item.rect.left == width &&
+                (height == 0 || item.rect.bottom - item.rect.top == height)) {
+                found.push_back(item);
+            }
+        }
+        return found;
+    }
+    // Redraws the display as the result pane's draw procedure does.
+    void Redraw() {
+        ClearDrawing();
+        Draw1Control(Control(0x52657355 /* 'ResU' */, 1000));
+    }
+    // Waits (bounded: 20 s) until `count` connects were made: the worker is hung in the last.
+    static bool ConnectsWaiting(size_t count) {
+        for (int i = 0; i < 400 && tolvsim::CallsNamed("INIT_connect").size() < count; ++i) {
+            usleep(50000);
+        }
+        return tolvsim::CallsNamed("INIT_connect").size() == count;
+    }
+    OSStatus Press(UInt32 commandID) {
+        HICommand command{};
+        command.commandID = commandID;
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone,
+                    &event);
+        SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof command, &command);
+        OSStatus status = SendEventToEventTarget(event, GetWindowEventTarget(Window()));
+        ReleaseEvent(event);
+        return status;
+    }
+};
+
+// ---- Summary ----
+
+TEST_F(ThreadedGaugepane, ThreeTraysAndFourColorantsGiveFourSummaryLines) {
+    Refreshed("127.0.0.7", PlainPPD());
+    EXPECT_EQ(Summary(), (Lines{{"Toner Levels", "C 80%, M 9%, Y 150%, K 25%"},
+                                {"Tray 1 (Plain)", " 50%"},
+                                {"Tray 2 (Letterhead)", " 0%"},
+                                {"Bypass (Transparency)", " 5%"}}));
+}
+
+// Seven trays and no colorant: no colorant line, but every tray's line.
+TEST_F(ThreadedGaugepane, TraysWithoutColorantsStillGetTheirLines) {
+    Refreshed("127.0.0.8", PlainPPD());
+    Lines lines = Summary();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], (std::pair<std::string, std::string>{"Tray 1 (Plain)", " 37%"}));
+    EXPECT_EQ(lines[6].first, "Tray 7 (Plain)");
+}
+
+// ---- Labels, icons, status ----
+
+TEST_F(ThreadedGaugepane, LabelsShowLevelsNamesAndShortNames) {
+    Refreshed("127.0.0.7", PlainPPD());
+    const char* trayNames[] = {"Tray 1 (Plain)", "Tray 2 (Letterhead)", "Bypass (Transparency)"};
+    const char* trayLevels[] = {"50%", "0%", " 5%"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Label(130 + i), trayNames[i]);
+        EXPECT_EQ(Label(150 + i), trayLevels[i]);
+        EXPECT_TRUE(Visible(0, 130 + i) && Visible(0, 150 + i));
+    }
+    EXPECT_FALSE(Visible(0, 133));
+    const char* levels[] = {"80", "9", "150", "25"};
+    const char* names[] = {"C", "M", "Y", "K"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Label(200 + i), levels[i]);
+        EXPECT_EQ(Label(500 + i), names[i]);
+    }
+    EXPECT_FALSE(Visible(0, 204));
+    EXPECT_FALSE(Visible(kStat, 1004));
+    // Connected without an error text: the green icon and the server's status.
+    EXPECT_EQ(Label(1002, kStat), "Ready to print");
+    EXPECT_TRUE(Visible(kStat, 3));
+    EXPECT_FALSE(Visible(kStat, 0) || Visible(kStat, 1) || Visible(kStat, 2));
+}
+
+TEST_F(ThreadedGaugepane, AnErrorTextShowsTheRedIconInRed) {
+    Refreshed("127.0.0.8", PlainPPD());
+    EXPECT_EQ(Label(1002, kStat), "Paper jam in tray 2");
+    EXPECT_TRUE(Visible(kStat, 0));
+    EXPECT_FALSE(Visible(kStat, 3));
+    ControlFontStyleRec style{};
+    GetControlData(Control(kStat, 1002), kControlEntireControl, kControlFontStyleTag, sizeof style,
+                   &style, nullptr);
+    EXPECT_EQ(style.foreColor.red, 65535);
+    EXPECT_EQ(style.foreColor.green, 0);
+}
+
+// With "*KWConsumableBinPaperLevel" a tray reads "Paper Loaded" or "Tray Empty", the bars move
+// 53 pixels right and the level labels grow by as much; with "*KWConsumableHideToner" a notice
+// stands centred where the bars were.
+TEST_F(ThreadedGaugepane, PPDSwitchesGiveTextLevelsAndTheNoticeInsteadOfBars) {
+    Refreshed("127.0.0.7", ""); // the sample PPD has both
+    EXPECT_EQ(Label(150), "Paper Loaded");
+    EXPECT_EQ(Label(151), "Tray Empty");
+    EXPECT_EQ(Label(152), "Paper Loaded");
+    Rect level = Bounds(0, 150);
+    Rect name = Bounds(0, 130);
+    EXPECT_EQ(level.right - level.left, 46 + 53);
+    Rect area = Bounds(kTraY, 1000);
+    Rect toner = Bounds(kTonR, 1000);
+    EXPECT_EQ(name.left, level.left + 161 + 53);
+    EXPECT_EQ(area.left, level.left + 48 + 53);
+
+    EXPECT_TRUE(Visible(kStat, 1004));
+    Rect notice = Bounds(kStat, 1004);
+    const int drawLeft = toner.left + 2;
+    EXPECT_EQ(notice.left - drawLeft, toner.right - notice.right);
+    EXPECT_EQ(notice.top, toner.top);
+    Redraw();
+    EXPECT_TRUE(Framed(15, 78).empty());
+    EXPECT_FALSE(Visible(0, 200));
+}
+
+// ---- Geometry ----
+
+struct RowCase {
+    const char* server;
+    int trays;
+    int rowHeight, gap, boxHeight, raise;
+};
+
+TEST_F(ThreadedGaugepane, TrayRowsFollowTheAreaSevenNormalEightCompact) {
+    const RowCase cases[] = {{"127.0.0.8", 7, 17, 10, 15, 0}, {"127.0.0.9", 8, 14, 8, 12, 6}};
+    std::string ppd = PlainPPD();
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.server);
+        Refreshed(c.server, ppd);
+        Redraw();
+        const Rect area = Bounds(kTraY, 1000);
+        const int top = area.top - c.raise;
+        std::vector<qd::DisplayItem> boxes = Painted(105);
+        std::vector<qd::DisplayItem> bars = Framed(70, 0);
+        ASSERT_EQ(boxes.size(), size_t(c.trays));
+        ASSERT_EQ(bars.size(), size_t(c.trays));
+        for (int i = 0; i < c.trays; ++i) {
+            const int rowBottom = top + c.rowHeight + i * (c.rowHeight + c.gap);
+            EXPECT_EQ(boxes[i].rect.left, area.left + 2);
+            EXPECT_EQ(boxes[i].rect.bottom, rowBottom + 3) << i;
+            EXPECT_EQ(boxes[i].rect.bottom - boxes[i].rect.top, c.boxHeight);
+            EXPECT_EQ(bars[i].rect.bottom, rowBottom);
+            EXPECT_EQ(bars[i].rect.bottom - bars[i].rect.top, c.rowHeight + 3);
+        }
+        // Labels: at the row top recorded from the window, raised 5 x i + 15 when compact.
+        for (int i = 0; i < c.trays; ++i) {
+            const int raised = c.trays > 7 ? 5 * i + 15 : 0;
+            EXPECT_EQ(Bounds(0, 130 + i).top, area.top + 27 * i - raised) << i;
+            EXPECT_EQ(Bounds(0, 150 + i).top, Bounds(0, 130 + i).top);
+        }
+        // Tray 3 of the servers is at 11%: not red; tray 1 at 37%.
+        EXPECT_EQ(boxes[0].color.red, 0);
+        Finish();
+    }
+}
+
+TEST_F(ThreadedGaugepane, TheTenthTraysNumberIsDrawnAsTwoCharacters) {
+    Refreshed("127.0.0.10", PlainPPD());
+    Redraw();
+    const Rect area = Bounds(kTraY, 1000);
+    std::vector<std::pair<std::string, int>> texts;
+    for (const auto& item : Drawing()) {
+        if (item.op == qd::Op::text && item.size == 10 && item.face == bold) {
+            texts.push_back({item.text, item.from.h - (area.left + 2)});
+        }
+    }
+    ASSERT_EQ(texts.size(), 11u);
+    EXPECT_EQ(texts[0], (std::pair<std::string, int>{"1", 95}));
+    EXPECT_EQ(texts[9], (std::pair<std::string, int>{"1", 89}));
+    EXPECT_EQ(texts[10], (std::pair<std::string, int>{"0", 95}));
+}
+
+// Bars stand on the toner area, 25 pixels apart; a level above 100 fills its bar and no more; a
+// level of 10 or less has a red background and a red label.
+TEST_F(ThreadedGaugepane, TonerBarsStayInsideTheirBoxes) {
+    Refreshed("127.0.0.7", PlainPPD());
+    Redraw();
+    const Rect toner = Bounds(kTonR, 1000);
+    std::vector<qd::DisplayItem> frames = Framed(15, 78);
+    ASSERT_EQ(frames.size(), 4u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Rect& f = frames[i].rect;
+        EXPECT_EQ(f.left, toner.left + 2 + 25 * int(i));
+        EXPECT_EQ(f.bottom, toner.bottom - 10);
+        for (const auto& part : Painted(11)) {
+            if (part.rect.left == f.left + 2) {
+                EXPECT_GE(part.rect.top, f.top + 1) << i;
+                EXPECT_LE(part.rect.bottom, f.bottom - 1) << i;
+            }
+        }
+    }
+    // M at 9: red background (inside 13 wide) and a red label.
+    bool redInside = false;
+    for (const auto& item : Painted(13)) {
+        redInside = redInside || (item.rect.left == frames[1].rect.left + 1 && item.color.red > 0 &&
+                                  item.color.green == 0 && item.color.blue == 0);
+    }
+    EXPECT_TRUE(redInside);
+    ControlFontStyleRec style{};
+    GetControlData(Control(0, 201), kControlEntireControl, kControlFontStyleTag, sizeof style,
+                   &style, nullptr);
+    EXPECT_EQ(style.foreColor.red, 65535);
+}
+
+// ---- Addresses and servers that fail ----
+
+TEST_F(ThreadedGaugepane, NoAddressOpensTheServerAddressDialogAndKeepsTheTwoWayFlag) {
+    StoreAddress("", true); // another panel switched two-way on for the printer
+    Open(PlainPPD(), {"paed:0=127.0.0.7", "ok"});
+    ASSERT_TRUE(WaitForCompletion());
+    const DialogResult& result = Finish();
+    ASSERT_GE(result.dialogs.size(), 1u);
+    EXPECT_NE(result.dialogs[0].operation.find("paed:0=127.0.0.7"), std::string::npos);
+    EXPECT_EQ(result.panels.at(0).summary.size(), 4u);
+    bool twoWay = false;
+    EXPECT_EQ(StoredAddress(&twoWay), "127.0.0.7");
+    EXPECT_TRUE(twoWay);
+}
+
+// Events of the worker in the order the window receives them.
+struct Recorder {
+    std::vector<std::string> events;
+    static OSStatus Record(EventHandlerCallRef, EventRef event, void* userData) {
+        HICommand command{};
+        GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command,
+                          nullptr, &command);
+        auto* self = static_cast<Recorder*>(userData);
+        if (GetEventClass(event) == kEventClassCommand) {
+            if (command.commandID == kCompletionCommand) {
+                self->events.push_back("KWFe");
+            }
+            return eventNotHandledErr;
+        }
+        UInt32 step = 99, error = 99;
+        GetEventParameter(event, kProgressParamStep, typeUInt32, nullptr, sizeof step, nullptr,
+                          &step);
+        std::string line = std::to_string(command.attributes) + " step " + std::to_string(step);
+        if (GetEventParameter(event, kProgressParamError, typeUInt32, nullptr, sizeof error,
+                              nullptr, &error) == noErr) {
+            line += " kerc " + std::to_string(error);
+        }
+        self->events.push_back(line);
+        return eventNotHandledErr;
+    }
+};
+
+TEST_F(ThreadedGaugepane, UnreachableServerReportsAnErrorBeepsOnceAndTellsTheUser) {
+    StoreAddress("10.200.0.1"); // no simulated server answers it
+    Open(PlainPPD());
+    Recorder recorder;
+    static const EventTypeSpec kEvents[] = {{0x4B575049, kProgressEventKind},
+                                            {kEventClassCommand, kEventCommandProcess}};
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(
+        InstallWindowEventHandler(Window(), Recorder::Record, 2, kEvents, &recorder, &handler),
+        noErr);
+    const UInt32 beeps = _SysBeepCount();
+    ASSERT_TRUE(WaitForCompletion());
+    RemoveEventHandler(handler);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"100 step 1", "103 step 0 kerc 0",
+                                                         "102 step 5", "101 step 0", "KWFe"}));
+    EXPECT_EQ(_SysBeepCount(), beeps + 1);
+    EXPECT_TRUE(Visible(kStat, 1));
+    EXPECT_FALSE(Visible(0, 130) || Visible(0, 200));
+    const DialogResult& result = Finish();
+    ASSERT_EQ(result.dialogs.size(), 1u); // the alert, closed by the host
+    EXPECT_TRUE(result.panels.at(0).summary.empty());
+    EXPECT_EQ(tolvsim::OpenConnections(), 0);
+}
+
+// A hung server: a refresh and closing the dialog cancel the query instead of waiting for it.
+TEST_F(ThreadedGaugepane, HungServerBlocksNeitherRefreshNorClose) {
+    tolvsim::Fault hang;
+    hang.call = "INIT_connect";
+    hang.hang = true;
+    tolvsim::InjectFault(hang);
+    StoreAddress("127.0.0.7");
+    Open(PlainPPD());
+    ASSERT_TRUE(ConnectsWaiting(1));
+    EXPECT_EQ(Press(kRefresh), eventNotHandledErr); // passed on after its action
+    ASSERT_TRUE(ConnectsWaiting(2));
+    _PumpEvents();
+    const DialogResult& result = Finish();
+    EXPECT_TRUE(result.panels.at(0).summary.empty());
+    EXPECT_TRUE(result.dialogs.empty()); // a cancelled query reports nothing
+    EXPECT_EQ(tolvsim::OpenConnections(), 0);
+    EXPECT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 2u);
+}
+
+// Refresh clears the display and asks again; the new result replaces the old.
+TEST_F(ThreadedGaugepane, RefreshAsksAgain) {
+    Refreshed("127.0.0.7", PlainPPD());
+    EXPECT_TRUE(IsControlEnabled(Control(kRefresh, 1000)));
+    tolvsim::ClearCallLog();
+    Press(kRefresh);
+    EXPECT_FALSE(IsControlEnabled(Control(kRefresh, 1000)));
+    EXPECT_FALSE(Visible(0, 130));
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 1u);
+    EXPECT_EQ(Label(130), "Tray 1 (Plain)");
+    EXPECT_TRUE(IsControlEnabled(Control(kRefresh, 1000)));
+}
+
+// ---- Differences from the shared panel template ----
+
+// The PPD is parsed afresh each time: a PPD state saved in the ticket (here from the same file
+// before its display switches were removed) is not restored.
+TEST_F(ThreadedGaugepane, PPDIsParsedAfreshNotRestoredFromTheTicket) {
+    StoreAddress("127.0.0.7");
+    std::string ppd = SamplePPDWithout(mHome, {});
+    Open(ppd);
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Label(150), "Paper Loaded");
+    const std::string ticket = Finish().ticketXML;
+    EXPECT_NE(ticket.find("com.vanta.print.pde.Gaugepane"), std::string::npos); // the saved state
+    const fs::path settings = mHome / "settings.plist";
+    std::ofstream(settings) << ticket;
+
+    ASSERT_EQ(SamplePPDWithout(mHome, {"KWConsumableHideToner", "KWConsumableBinPaperLevel"}), ppd);
+    Open(ppd, {}, settings.string());
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(Label(150), "50%");
+    EXPECT_FALSE(Visible(kStat, 1004));
+}
+
+// A printer Gaugepane does not serve gets no panel; the print settings keep whatever job-data
+// entry they have (Gaugepane writes none of its own).
+TEST_F(ThreadedGaugepane, UnsupportedPrinterOnlyFailsInitialize) {
+    pdehost::HostSetting entry;
+    entry.key = "VYR.PSData.com.vanta.print.pde.Gaugepane";
+    entry.text = "/tmp/VYRJob-earlier";
+    Open(std::string(VYR_TESTDATA) + "/ppd/forms.ppd", {}, "", {entry});
+    const DialogResult& result = Finish();
+    EXPECT_EQ(result.panels.at(0).StatusOf("Initialize"), 1);
+    EXPECT_FALSE(result.panels.at(0).initialized);
+    EXPECT_NE(result.ticketXML.find("VYR.PSData.com.vanta.print.pde.Gaugepane"), std::string::npos)
+        << result.ticketXML;
+}
+
+} // namespace

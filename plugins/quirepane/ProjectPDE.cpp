@@ -1,0 +1,85 @@
+#include "plugins/quirepane/ProjectPDE.h"
+
+#include "pdeutils/JobTicket.h"
+#include "plugins/quirepane/MixedMediaData.h"
+#include "plugins/quirepane/UI_Panel.h"
+
+#include <new>
+
+ProjectPDE::~ProjectPDE() {
+    DeleteModel();
+}
+
+void ProjectPDE::DeleteModel() {
+    delete mPane;
+    mPane = nullptr;
+    delete mData;
+    mData = nullptr;
+}
+
+bool ProjectPDE::NewModel() {
+    if (mPPD == nullptr) {
+        return false;
+    }
+    mData = new (std::nothrow) MixedMediaData(mPPD.get(), mSession, mBundle);
+    if (mData == nullptr || !mData->Valid()) {
+        DeleteModel();
+        return false;
+    }
+    mPane = new (std::nothrow) UI_Panel(mNibRef, mParentUserPane, mData, mBundle);
+    if (mPane == nullptr || !mPane->Built()) {
+        DeleteModel();
+        return false;
+    }
+    return true;
+}
+
+OSStatus ProjectPDE::BuildModel(VYRJobTicket&, PrintSettingsTicket&) {
+    return NewModel() ? noErr : 1;
+}
+
+OSStatus ProjectPDE::RebuildModel(VYRJobTicket&, PrintSettingsTicket&) {
+    if (!NewModel()) {
+        return memFullErr;
+    }
+    if (mParentUserPane != nullptr && IsControlVisible(mParentUserPane)) {
+        mPane->Show();
+    }
+    return noErr;
+}
+
+OSStatus ProjectPDE::CommitModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) {
+    if (mData == nullptr) {
+        return memFullErr;
+    }
+    if (mPane != nullptr) {
+        mPane->CommitUserChanges();
+    }
+    OSStatus status = mData->SaveMMPresets(settings, CFSTR(""));
+    if (status != noErr) {
+        return status;
+    }
+    return mData->OutPostscriptData(jobTicket);
+}
+
+int ProjectPDE::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) {
+    bool more = false;
+    return mData != nullptr ? mData->GetSummaryLine(title, value, more) : 0;
+}
+
+OSStatus ProjectPDE::AppendSummaryLines(CFMutableArrayRef titles, CFMutableArrayRef values) {
+    MMMainEntryController* controller = mData != nullptr ? mData->GetController() : nullptr;
+    return controller != nullptr ? controller->GetSummaryText(titles, values) : OSStatus(noErr);
+}
+
+void ProjectPDE::ShowPane() {
+    if (mPane != nullptr) {
+        mPane->Show();
+    }
+}
+
+void ProjectPDE::HidePane() {
+    if (mPane != nullptr) {
+        mPane->Hide();
+    }
+}
