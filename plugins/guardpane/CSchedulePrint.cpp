@@ -2,6 +2,7 @@
 // for the time, and next and previous month; the chosen moment becomes the print time.
 #include "CDateInfo.h"
 #include "CTavrelOptions.h"
+#include "EventCommand.h"
 #include "pdeutils/PDEBundle.h"
 #include "voskan/CUtilsPB.h"
 
@@ -36,13 +37,6 @@ ControlRef Day(WindowRef window, SInt32 index) {
 void SetTitle(ControlRef control, const char* text) {
     CFRef<CFStringRef> title(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
     SetControlTitleWithCFString(control, title.get());
-}
-
-UInt32 CommandOf(EventRef event) {
-    HICommand command{};
-    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command,
-                      nullptr, &command);
-    return command.commandID;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CSecureAccessClient.h"
 #include "CTavrelOptions.h"
 #include "EditControlFilters.h"
+#include "EventCommand.h"
 #include "TavrelControls.h"
 #include "voskan/CUtilsPB.h"
 
@@ -19,13 +20,6 @@ struct SecurePrintDialog {
     CTavrelOptions* panel;
     WindowRef window;
 };
-
-UInt32 CommandOf(EventRef event) {
-    HICommand command{};
-    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command,
-                      nullptr, &command);
-    return command.commandID;
-}
 
 OSStatus DezazSecurePrintErrorDlgEventHandler(EventHandlerCallRef, EventRef event, void* userData) {
     if (CommandOf(event) != kSecurePrintErrorOK) {
