@@ -14,6 +14,7 @@
 #include "CTavrelOptions.h"
 #include "GuardpaneTestSupport.h"
 #include "platform/cf/CFStringUTF8.h"
+#include "platform/hitoolbox/Sound.h"
 #include "tools/pdehost/PrintDialog.h"
 
 namespace {
@@ -324,6 +325,47 @@ TEST_F(GuardpaneHostTest, SecurePrintPasswordDialog) {
     EXPECT_EQ(toggled.title, "Enable...");
     EXPECT_EQ(toggled.result.dialogs.size(), 3u);
     EXPECT_EQ(SecurePasswordRecord(toggled.result), "%%TAVREL: SecurePassword \n");
+}
+
+// Keys typed into the Info pane's fields: each field keeps to its limit, editing keys still work
+// at the limit, and the password field takes letters and digits only (each refusal beeps).
+TEST_F(GuardpaneHostTest, InfoFieldKeyFilters) {
+    GUARDPANE_NEED_CUPSD();
+    struct Case {
+        const char* field; // clicked first, so that it has the focus
+        const char* keys;
+        int record; // the job-information record that shows the field
+        const char* expected;
+        UInt32 beeps;
+    } cases[] = {
+        {"info:10", "abcdefghijklmnopqrstuvwxyz01", 0,
+         "%%TAVREL: DocOwner abcdefghijklmnopqrstuvwx\n", 4},
+        {"info:10", "abcdefghijklmnopqrstuvwx\\b\\<Z", 0,
+         "%%TAVREL: DocOwner abcdefghijklmnopqrstuvZw\n", 0},
+        {"info:13", "1234567890123456789012345678901234", 3,
+         "%%TAVREL: AccountNumber 12345678901234567890123456789012\n", 2},
+        {"info:12", "x,y", 2, "%%TAVREL: DocComment x<2C>y\n", 0},
+        {"info:11", "ab!c 123456789", 1, "", 6},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string home = mHome + "/" + std::to_string(++n);
+        std::filesystem::create_directory(home);
+        const UInt32 before = _SysBeepCount();
+        DialogResult result =
+            Run("Zul", {"--set", "tvrh:128=6", "--click", c.field, "--type", c.keys}, home);
+        EXPECT_EQ(_SysBeepCount() - before, c.beeps);
+        ASSERT_EQ(result.jobData.size(), 1u);
+        const std::string& record = result.jobData[0].records[size_t(c.record)].bytes;
+        if (c.record == 1) {
+            char scrambled[32] = "abc12345";
+            ASSERT_TRUE(CTavrelOptions::EncryptUserPassword(scrambled, sizeof scrambled));
+            EXPECT_EQ(record, std::string("%%TAVREL: Password ") + scrambled + "\n");
+        } else {
+            EXPECT_EQ(record, c.expected);
+        }
+    }
 }
 
 } // namespace
