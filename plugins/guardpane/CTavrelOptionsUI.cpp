@@ -98,7 +98,20 @@ OSStatus CTavrelOptions::SetTavrelControlValue(OSType signature, SInt32 number, 
     if (control == nullptr) {
         return errUnknownControl;
     }
+    ControlKind kind{};
+    GetControlKind(control, &kind);
+    MenuRef menu =
+        kind.kind == kControlKindPopupButton ? GetControlPopupMenuHandle(control) : nullptr;
+    if (menu != nullptr) {
+        // Only the item shown carries the check mark.
+        for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) {
+            SetItemMark(menu, i, noMark);
+        }
+    }
     SetControl32BitValue(control, value);
+    if (menu != nullptr) {
+        SetItemMark(menu, MenuItemIndex(GetControl32BitValue(control)), checkMark);
+    }
     return noErr;
 }
 
