@@ -253,8 +253,9 @@ OSStatus TavrelPrologue(PMPDEContext* context, OSType* creator, CFStringRef* kin
     SetVoskanPlatform(&gVoskanPlatform);
     *maxWidth = kTavrelPaneWidth;
     *maxHeight = kTavrelPaneHeight;
-    if (CFStringRef t = CopyPanelTitle(ctx->bundle)) {
-        *title = t;
+    ctx->title.reset(CopyPanelTitle(ctx->bundle));
+    if (ctx->title) {
+        *title = ctx->title.get();
     }
     *kind = CFStringCreateWithCString(kCFAllocatorDefault, kTavrelKind, kCFStringEncodingUTF8);
     UInt32 code = 0;

@@ -3,6 +3,7 @@
 // one back before it returns.
 #pragma once
 
+#include "platform/cf/CFRef.h"
 #include "plugins/common/PDEPluginInterface.h"
 
 class CTavrelOptions;
@@ -15,6 +16,7 @@ struct TavrelContext {
     CFBundleRef bundle = nullptr;
     WindowRef window = nullptr;
     CTavrelOptions* options = nullptr;
+    CFRef<CFStringRef> title; // the panel's title, which the dialog borrows
 };
 
 OSStatus TavrelPrologue(PMPDEContext* context, OSType* creator, CFStringRef* kind,
