@@ -117,10 +117,11 @@ TEST_F(GuardpaneHostTest, SummaryHasItsThreeFixedPairs) {
 TEST_F(GuardpaneHostTest, SyncWritesDictionaryPreferencesAndJobInformation) {
     GUARDPANE_NEED_CUPSD();
     DialogResult result =
-        Run("Zul", {"--set", "file:12=1",    "--set", "tvrh:128=2",     "--set", "page:10=2",
-                    "--set", "tvrh:128=5",   "--set", "xtra:23=1",      "--set", "tvrh:128=4",
-                    "--set", "qual:3=1",     "--set", "tvrh:128=6",     "--set", "info:10=Alice",
-                    "--set", "info:11=pw12", "--set", "info:12=A note", "--set", "info:13=4711"});
+        Run("Zul", {"--set", "tvrh:128=1",    "--set", "file:12=1",    "--set", "tvrh:128=2",
+                    "--set", "page:10=2",     "--set", "tvrh:128=5",   "--set", "xtra:23=1",
+                    "--set", "tvrh:128=4",    "--set", "qual:3=1",     "--set", "tvrh:128=6",
+                    "--set", "info:10=Alice", "--set", "info:11=pw12", "--set", "info:12=A note",
+                    "--set", "info:13=4711"});
     const pdehost::PanelRun& panel = result.panels[0];
     EXPECT_EQ(panel.StatusOf("Sync"), noErr);
     EXPECT_EQ(PPDEntry(result, "KWSP_Processing"), "ProcessHold");

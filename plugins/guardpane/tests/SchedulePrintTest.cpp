@@ -118,6 +118,8 @@ protected:
             "--printer",  "Zul",    "--home",
             mHome.Path(), "--ppd",  std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd",
             "--click",    "file:17"};
+        // The File pane first: the tab last selected is remembered across dialogs.
+        args.insert(args.end() - 2, {"--set", "tvrh:128=1"});
         args.insert(args.end(), steps.begin(), steps.end());
         args.push_back(VYR_GUARDPANE_TEST_BUNDLE);
         pdehost::HostOptions options;
