@@ -48,6 +48,16 @@ demo: build
 	rm -rf $(BUILD)/demo-home
 	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home --answer paed:0=127.0.0.7 \
 		--answer ok --wait KWFe --drawing $(BUILD)/bundles/Gaugepane.plugin
+	@echo; echo "== Tintpane without a colour server: expert colour, spot colours off in its dialog"
+	rm -rf $(BUILD)/demo-home-tintpane
+	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home-tintpane --wait KWFe \
+		--set sRd1:302=1 --click Cntl:108 --answer JXSE:207=2 --answer ok \
+		$(BUILD)/bundles/Tintpane.plugin
+	@echo; echo "== Tintpane against the simulated colour server 127.0.0.2, grayscale"
+	rm -rf $(BUILD)/demo-home-tintpane
+	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home-tintpane --wait KWFe \
+		--set bidi:0=1 --answer paed:0=127.0.0.2 --answer ok --wait KWFe --set sRd1:303=1 \
+		$(BUILD)/bundles/Tintpane.plugin
 	@echo; echo "== Guardpane on a private scheduler's queue of its own"
 	scripts/demo-guardpane $(BUILD)
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -116,10 +117,43 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
     return noErr;
 }
 
+namespace {
+
+// The windows in the order they were activated, the active one last (main thread only).
+std::vector<WindowRef>& activationOrder() {
+    static std::vector<WindowRef> order;
+    return order;
+}
+
+void deactivate(WindowRef window) {
+    auto& order = activationOrder();
+    order.erase(std::remove(order.begin(), order.end(), window), order.end());
+}
+
+} // namespace
+
+OSStatus ActivateWindow(WindowRef window, Boolean activate) {
+    if (!toolbox::liveWindow(window)) {
+        return errInvalidWindowRef;
+    }
+    deactivate(window);
+    if (activate) {
+        activationOrder().push_back(window);
+    }
+    return noErr;
+}
+
+Boolean IsWindowActive(WindowRef window) {
+    const auto& order = activationOrder();
+    return toolbox::liveWindow(window) && window->visible && !order.empty() &&
+           order.back() == window;
+}
+
 void DisposeWindow(WindowRef window) {
     if (!toolbox::liveWindow(window)) {
         return;
     }
+    deactivate(window);
     toolbox::windowWillBeDisposed(window);
     {
         std::lock_guard<std::mutex> lock(windowsMutex());
@@ -210,6 +244,7 @@ void ShowWindow(WindowRef window) {
 void HideWindow(WindowRef window) {
     if (toolbox::liveWindow(window)) {
         window->visible = false;
+        deactivate(window);
     }
 }
 
@@ -219,6 +254,7 @@ Boolean IsWindowVisible(WindowRef window) {
 
 void SelectWindow(WindowRef window) {
     ShowWindow(window);
+    ActivateWindow(window, true);
 }
 
 void MoveWindow(WindowRef window, SInt16 hGlobal, SInt16 vGlobal, Boolean) {
@@ -249,7 +285,7 @@ OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParentWindow) {
     }
     inSheet->sheetParent = inParentWindow;
     inSheet->visible = true;
-    return noErr;
+    return ActivateWindow(inSheet, true);
 }
 
 OSStatus HideSheetWindow(WindowRef inSheet) {
@@ -261,6 +297,7 @@ OSStatus HideSheetWindow(WindowRef inSheet) {
     }
     inSheet->sheetParent = nullptr;
     inSheet->visible = false;
+    deactivate(inSheet);
     return noErr;
 }
 

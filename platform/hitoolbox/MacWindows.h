@@ -65,8 +65,13 @@ CARBON_EXPORT OSErr GetRootControl(WindowRef inWindow, ControlRef* outControl);
 CARBON_EXPORT void ShowWindow(WindowRef window);
 CARBON_EXPORT void HideWindow(WindowRef window);
 CARBON_EXPORT Boolean IsWindowVisible(WindowRef window);
-// Brings the window to the front: headless, it is only shown.
+// Shows the window and makes it the active one.
 CARBON_EXPORT void SelectWindow(WindowRef window);
+// Activating makes the window the active one; deactivating (as hiding and disposing of it do)
+// gives the activation back to the window active before it.
+CARBON_EXPORT OSStatus ActivateWindow(WindowRef window, Boolean activate);
+// Visible and the last window activated.
+CARBON_EXPORT Boolean IsWindowActive(WindowRef window);
 // Moves the content region's top-left corner to (hGlobal, vGlobal), keeping its size; every
 // move is remembered for the host (HeadlessHost.h).
 CARBON_EXPORT void MoveWindow(WindowRef window, SInt16 hGlobal, SInt16 vGlobal, Boolean front);

@@ -120,6 +120,18 @@ OSStatus sendCommand(ControlRef control) {
     HICommand command{};
     command.attributes = kHICommandFromControl;
     command.commandID = control->command;
+    if (control->kind.kind == kControlKindPopupButton) {
+        // A popup's choice is a menu command: the chosen item's command (else the popup's),
+        // with the menu and the item's index.
+        MenuRef menu = GetControlPopupMenuHandle(control);
+        auto index = static_cast<MenuItemIndex>(GetControl32BitValue(control));
+        command.attributes = kHICommandFromMenu;
+        command.menu.menuRef = menu;
+        command.menu.menuItemIndex = index;
+        if (MenuCommand chosen = menu != nullptr ? _GetMenuItemCommand(menu, index) : 0) {
+            command.commandID = chosen;
+        }
+    }
     return toolbox::sendNew(
         kEventClassCommand, kEventCommandProcess, GetControlEventTarget(control), [&](EventRef e) {
             SetEventParameter(e, kEventParamDirectObject, typeHICommand, sizeof command, &command);
@@ -169,7 +181,9 @@ OSStatus standardHandler(EventRef event, EventTargetRef target) {
     case kEventControlClick:
         return track(event, control);
     case kEventControlHit:
-        return control->command != 0 ? sendCommand(control) : eventNotHandledErr;
+        return control->command != 0 || control->kind.kind == kControlKindPopupButton
+                   ? sendCommand(control)
+                   : eventNotHandledErr;
     case kEventControlSimulateHit:
         release(control, partOf(event), 0);
         return noErr;

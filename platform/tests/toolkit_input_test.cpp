@@ -117,7 +117,8 @@ TEST_F(InputTest, ClicksByKind) {
          {},
          group,
          3},
-        {"popup item", [&] { _ChoosePopupItem(popup, 1); }, popup, {}, popup, 1},
+        // A popup's choice is a menu command (the popup has none of its own: 0).
+        {"popup item", [&] { _ChoosePopupItem(popup, 1); }, popup, {0}, popup, 1},
         {"push button sends OK",
          [&] { _ClickControl(ok, kControlButtonPart, 0); },
          ok,
@@ -166,6 +167,65 @@ TEST_F(InputTest, ClicksByKind) {
     EXPECT_EQ(GetControl32BitValue(mm), 1);
     EXPECT_EQ(_ChoosePopupItem(popup, 4), paramErr);
     EXPECT_EQ(_ChoosePopupItem(ok, 1), paramErr);
+}
+
+// A popup's choice sends a menu command with the popup's menu and the chosen item's index: the
+// item's own command when it has one, else the popup's.
+TEST_F(InputTest, APopupChoiceIsAMenuCommandWithItsIndex) {
+    ControlRef popup = control(4230);
+    MenuRef menu = GetControlPopupMenuHandle(popup);
+    ASSERT_NE(menu, nullptr);
+    const MenuItemIndex own = 2; // the fixture's second item has a command, the first none
+    ASSERT_EQ(_GetMenuItemCommand(menu, 1), 0u);
+    ASSERT_NE(_GetMenuItemCommand(menu, own), 0u);
+    static std::vector<HICommand> commands;
+    commands.clear();
+    const EventTypeSpec spec{kEventClassCommand, kEventCommandProcess};
+    EventHandlerRef handler = nullptr;
+    InstallWindowEventHandler(
+        w_,
+        [](EventHandlerCallRef, EventRef e, void*) -> OSStatus {
+            HICommand cmd{};
+            GetEventParameter(e, kEventParamDirectObject, typeHICommand, nullptr, sizeof cmd,
+                              nullptr, &cmd);
+            commands.push_back(cmd);
+            return eventNotHandledErr;
+        },
+        1, &spec, nullptr, &handler);
+    ASSERT_EQ(_ChoosePopupItem(popup, 1), noErr);
+    ASSERT_EQ(_ChoosePopupItem(popup, own), noErr);
+    RemoveEventHandler(handler);
+    ASSERT_EQ(commands.size(), 2u);
+    for (const HICommand& c : commands) {
+        EXPECT_EQ(c.attributes, kHICommandFromMenu);
+        EXPECT_EQ(c.menu.menuRef, menu);
+    }
+    EXPECT_EQ(commands[0].menu.menuItemIndex, 1);
+    EXPECT_EQ(commands[0].commandID, 0u); // the popup's own: none
+    EXPECT_EQ(commands[1].menu.menuItemIndex, own);
+    EXPECT_EQ(commands[1].commandID, _GetMenuItemCommand(menu, own));
+}
+
+// The active window is the one selected (or shown as a sheet) last that is still shown; hiding
+// or disposing of it gives the activation back to the one before.
+TEST_F(InputTest, WindowsHaveAnActiveState) {
+    Rect r{0, 0, 100, 100};
+    WindowRef other = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &r, &other), noErr);
+    EXPECT_FALSE(IsWindowActive(w_)) << "created, never selected";
+    SelectWindow(w_);
+    EXPECT_TRUE(IsWindowActive(w_));
+    SelectWindow(other);
+    EXPECT_TRUE(IsWindowActive(other));
+    EXPECT_FALSE(IsWindowActive(w_));
+    HideWindow(other);
+    EXPECT_TRUE(IsWindowActive(w_));
+    SelectWindow(other);
+    DisposeWindow(other);
+    EXPECT_TRUE(IsWindowActive(w_));
+    EXPECT_EQ(ActivateWindow(w_, false), noErr);
+    EXPECT_FALSE(IsWindowActive(w_));
+    EXPECT_EQ(ActivateWindow(nullptr, true), errInvalidWindowRef);
 }
 
 // Focus moves send the losing control its focus event first (part none), then the gaining one.

@@ -2,11 +2,14 @@
 
 #include "platform/cf/CFRef.h"
 #include "plugins/common/ItemPostScript.h"
+#include "plugins/tintpane/ExpertColorFeaturesThread.h"
 #include "plugins/tintpane/TintsmithBIDIItem.h"
+#include "plugins/tintpane/TintsmithBIDIItemList.h"
 #include "plugins/tintpane/TintsmithErrorCodes.h"
 #include "plugins/tintpane/TintsmithKeywords.h"
 #include "plugins/tintpane/TintsmithPPDItemList.h"
 #include "plugins/tintpane/TintsmithPaneItemList.h"
+#include "plugins/tintpane/TintsmithProgressHandler.h"
 #include "ppd/PPDXControls.h"
 #include "ppd/PPDXPopupControl.h"
 #include "ppd/VYRPPD.h"
@@ -41,8 +44,9 @@ bool IsServerItem(TintsmithItem* item) {
 } // namespace
 
 ExpertColorFeatures::ExpertColorFeatures(VYRPPD* ppd, bool refresh, const char* server,
-                                         bool updateNow)
-    : mPPD(ppd) {
+                                         bool updateNow, bool async,
+                                         TintsmithProgressHandler* handler)
+    : mPPD(ppd), mAsync(async), mHandler(handler) {
     if (ppd == nullptr) {
         mError = kTintsmithPPDInitErr;
         return;
@@ -54,7 +58,9 @@ ExpertColorFeatures::ExpertColorFeatures(VYRPPD* ppd, bool refresh, const char* 
     updateTintsmithSettings(ppd, refresh, server, updateNow);
 }
 
-ExpertColorFeatures::~ExpertColorFeatures() = default;
+ExpertColorFeatures::~ExpertColorFeatures() {
+    cancelExpertColorFeaturesAsync();
+}
 
 bool ExpertColorFeatures::verifyExpertColor() {
     TintsmithPPDItemList probe(mPPD, true);
@@ -79,11 +85,14 @@ void ExpertColorFeatures::updateTintsmithSettings(VYRPPD* ppd, bool refresh, con
     if (ppd != nullptr && ppd != mPPD)
         setPPD(ppd);
     setServerName(refresh ? server : nullptr);
-    if (update)
+    if (update && mAsync)
+        getExpertColorFeaturesAsync(nullptr);
+    else if (update)
         refreshFeatures();
 }
 
 void ExpertColorFeatures::setPPD(VYRPPD* ppd) {
+    cancelExpertColorFeaturesAsync();
     mPPD = ppd;
     dropFeatures();
     readDeviceLink();
@@ -110,10 +119,86 @@ void ExpertColorFeatures::resetFeatures() {
 }
 
 void ExpertColorFeatures::refreshFeatures() {
+    cancelExpertColorFeaturesAsync();
     mError = kTintsmithNoErr;
     dropFeatures();
-    if (mServerName.empty())
+    if (mServerName.empty()) {
         adoptFeatureList(new TintsmithPPDItemList(mPPD, true));
+        return;
+    }
+    auto list = std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler);
+    if (list->fetch() == kTintsmithNoErr)
+        list->initialize();
+    adoptFeatureList(list.release());
+}
+
+int ExpertColorFeatures::getExpertColorFeaturesAsync(TintsmithProgressHandler* handler) {
+    mError = kTintsmithNoErr;
+    if (mThread != nullptr && !mThread->finished()) {
+        mRefreshPending = true;
+        return 0;
+    }
+    cancelExpertColorFeaturesAsync();
+    if (handler != nullptr)
+        mHandler = handler;
+    if (mHandler != nullptr) {
+        mHandler->user_cancel(); // what earlier fetches posted is no longer current
+        mHandler->reset();
+    }
+    dropFeatures();
+    mFetchError = kTintsmithNoErr;
+    if (!mServerName.empty())
+        mFetching = std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler);
+    mThread = std::make_unique<ExpertColorFeaturesThread>(this, mHandler);
+    int status = mThread->run();
+    if (status != 0)
+        cancelExpertColorFeaturesAsync();
+    return status;
+}
+
+void ExpertColorFeatures::cancelExpertColorFeaturesAsync() {
+    mThread.reset(); // cancelled and joined before the list it fills goes
+    mFetching.reset();
+    mRefreshPending = false;
+}
+
+void ExpertColorFeatures::setProgressHandler(TintsmithProgressHandler* handler) {
+    if (handler != mHandler)
+        cancelExpertColorFeaturesAsync();
+    mHandler = handler;
+}
+
+void ExpertColorFeatures::fetchOnWorker(TintsmithProgressHandler* handler) {
+    if (mFetching != nullptr)
+        mFetchError = mFetching->fetch();
+    else if (handler != nullptr)
+        handler->initProgress();
+}
+
+void ExpertColorFeatures::cancelServerCalls() {
+    if (mFetching != nullptr)
+        mFetching->cancel();
+}
+
+void ExpertColorFeatures::completeFetch() {
+    if (mThread == nullptr || !mThread->finished())
+        return; // a completion of an earlier fetch
+
+    mThread->join();
+    mThread.reset();
+    std::unique_ptr<TintsmithBIDIItemList> fetched = std::move(mFetching);
+    if (mRefreshPending) {
+        mRefreshPending = false;
+        getExpertColorFeaturesAsync(nullptr);
+        return;
+    }
+    if (fetched == nullptr) {
+        adoptFeatureList(new TintsmithPPDItemList(mPPD, true));
+        return;
+    }
+    if (mFetchError == kTintsmithNoErr)
+        fetched->initialize();
+    adoptFeatureList(fetched.release());
 }
 
 void ExpertColorFeatures::adoptFeatureList(TintsmithPPDItemList* list) {
@@ -129,7 +214,7 @@ void ExpertColorFeatures::adoptFeatureList(TintsmithPPDItemList* list) {
 }
 
 bool ExpertColorFeatures::isValid() const {
-    return mFeatures != nullptr && mFeatures->isValid();
+    return getExpertColorFeatures() != nullptr && mFeatures->isValid();
 }
 
 // ---- Iteration ----

@@ -12,7 +12,10 @@
 #include <memory>
 #include <string>
 
+class ExpertColorFeaturesThread;
+class TintsmithBIDIItemList;
 class TintsmithItem;
+class TintsmithProgressHandler;
 class TintsmithItemList;
 class TintsmithPPDItemList;
 class TintsmithPaneItemList;
@@ -23,7 +26,9 @@ public:
     // Borrows the PPD. Without one the error is 2; a PPD without expert features gives that
     // list's error and nothing more is built. Otherwise the pane list is made and, with
     // `updateNow`, the features are read.
-    ExpertColorFeatures(VYRPPD* ppd, bool refresh, const char* server, bool updateNow);
+    // In asynchronous mode the features are read on a worker thread reporting to `handler`.
+    ExpertColorFeatures(VYRPPD* ppd, bool refresh, const char* server, bool updateNow,
+                        bool async = false, TintsmithProgressHandler* handler = nullptr);
     virtual ~ExpertColorFeatures();
     ExpertColorFeatures(const ExpertColorFeatures&) = delete;
     ExpertColorFeatures& operator=(const ExpertColorFeatures&) = delete;
@@ -32,13 +37,39 @@ public:
     // name, else cleared; either change drops the feature list. With `update` the features are
     // read again.
     void updateTintsmithSettings(VYRPPD* ppd, bool refresh, const char* server, bool update);
-    // Drops the list and, without a server name, builds the PPD's feature list. The server's list
-    // is made by the fetch, which hands it over with adoptFeatureList.
+    // Drops the list and builds it at once: the server's features when a server name is kept,
+    // else the PPD's.
     void refreshFeatures();
+
+    // Starts reading the features on a worker thread (a given handler replaces the stored one).
+    // Asked while a worker runs, the read is made again once that one is done. 0, or the
+    // thread's creation error.
+    int getExpertColorFeaturesAsync(TintsmithProgressHandler* handler);
+    // Cancels the worker (ending the server calls it waits on) and joins it; its result is
+    // dropped.
+    void cancelExpertColorFeaturesAsync();
+    // Main thread, on the completion command: joins the worker and takes its result over (the
+    // server popups go into the PPD here), or starts the read asked for meanwhile.
+    void completeFetch();
+    // A worker was started and its result not yet taken over.
+    bool isFetching() const { return mThread != nullptr; }
+    void setAsyncMode(bool on) { mAsync = on; }
+    bool isAsyncMode() const { return mAsync; }
+    // Cancels a running worker first when the handler changes.
+    void setProgressHandler(TintsmithProgressHandler* handler);
+    TintsmithProgressHandler* getProgressHandler() const { return mHandler; }
+
+    // Worker side: gathers the server's settings (nothing for the PPD's own features).
+    void fetchOnWorker(TintsmithProgressHandler* handler);
+    // Any thread: ends the server calls of the running fetch.
+    void cancelServerCalls();
     // Takes over a feature list built elsewhere; an invalid one gives its error and is dropped.
     void adoptFeatureList(TintsmithPPDItemList* list);
 
-    TintsmithPPDItemList* getExpertColorFeatures() const { return mFeatures.get(); }
+    // None while a worker runs.
+    TintsmithPPDItemList* getExpertColorFeatures() const {
+        return isFetching() ? nullptr : mFeatures.get();
+    }
     TintsmithPaneItemList* getTintsmithPaneItemList() const { return mPaneList.get(); }
     bool isValid() const;
     UInt32 getTintsmithErr() const { return mError; }
@@ -106,4 +137,10 @@ private:
     TintsmithItem* mPaneSummary = nullptr;   // summary of the pane features
     UInt32 mError = 0;
     bool mDeviceLink = false;
+    bool mAsync = false;
+    bool mRefreshPending = false;
+    TintsmithProgressHandler* mHandler = nullptr;     // not owned
+    std::unique_ptr<TintsmithBIDIItemList> mFetching; // the server list being fetched
+    UInt32 mFetchError = 0;                           // written by the worker before 'KWFe'
+    std::unique_ptr<ExpertColorFeaturesThread> mThread;
 };

@@ -1,0 +1,212 @@
+#include "plugins/tintpane/TintsmithBIDIItemList.h"
+
+#include "pdeutils/HostAddress.h"
+#include "plugins/tintpane/TintsmithBIDIItem.h"
+#include "plugins/tintpane/TintsmithErrorCodes.h"
+#include "plugins/tintpane/TintsmithKeywords.h"
+#include "plugins/tintpane/TintsmithProgressHandler.h"
+#include "ppd/PPDXControls.h"
+#include "ppd/PPDXPopupControl.h"
+#include "ppd/PPDXRollDown.h"
+#include "velmorra/Localization.h"
+#include "velmorra/ServerFeatures.h"
+#include "velmorra/ServerInfo.h"
+#include "velmorra/TintSmithPPDManagers.h"
+#include "velmorra/TintSmithSession.h"
+#include "velmorra/Velmorra.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kDeviceNameMax = 255;
+constexpr size_t kSuffixLength = 4; // "Bidi"
+
+// The keyword without a trailing "Bidi".
+std::string StripSuffix(const char* keyword) {
+    std::string k = keyword != nullptr ? keyword : "";
+    if (isBidiKeyword(keyword)) {
+        k.resize(k.size() - kSuffixLength);
+    }
+    return k;
+}
+
+// Cut to at most `limit` bytes at a whole UTF-8 character.
+std::string CutAtCharacter(std::string text, size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    text.resize(end);
+    return text;
+}
+
+} // namespace
+
+TintsmithBIDIItemList::TintsmithBIDIItemList(VYRPPD* ppd, const char* server,
+                                             TintsmithProgressHandler* handler)
+    : TintsmithPPDItemList(ppd, false), mServer(server != nullptr ? server : ""),
+      mConnection(std::make_unique<Velmorra>()), mHandler(handler) {}
+
+TintsmithBIDIItemList::~TintsmithBIDIItemList() = default;
+
+UInt32 TintsmithBIDIItemList::setError(UInt32 error) {
+    mError = error;
+    if (error != kTintsmithNoErr && mHandler != nullptr) {
+        mHandler->reportError(ProgressArg(error));
+    }
+    return error;
+}
+
+bool TintsmithBIDIItemList::step(UInt32 code) {
+    mStepAnswer = mHandler != nullptr ? UInt32(mHandler->updateProgress(ProgressArg(code))) : 0;
+    return mStepAnswer == 0;
+}
+
+void TintsmithBIDIItemList::cancel() {
+    mConnection->Cancel();
+}
+
+UInt32 TintsmithBIDIItemList::connect() {
+    char address[64] = "";
+    if (InetToAddr(mServer.c_str()) != 0xFFFFFFFFu) {
+        std::strncpy(address, mServer.c_str(), sizeof address - 1);
+    } else if (!ResolveHostToAddrString(mServer.c_str(), address, sizeof address)) {
+        return setError(kTintsmithHostNotFoundErr);
+    }
+    mConnection->SetTargetServer(address);
+    return kTintsmithNoErr;
+}
+
+UInt32 TintsmithBIDIItemList::fetch() {
+    mValid = false;
+    if (mPPD == nullptr || mServer.empty()) {
+        return setError(mPPD == nullptr ? kTintsmithPPDInitErr : kTintsmithServerNameErr);
+    }
+    if (UInt32 error = connect(); error != kTintsmithNoErr) {
+        return error;
+    }
+    if (mHandler != nullptr) {
+        mHandler->initProgress();
+        if (mHandler->startProgress(kProgressProcessingData) != noErr) {
+            return mError = kTintsmithUserCancelErr;
+        }
+    }
+    if (UInt32 error = fetchServerData(); error != kTintsmithNoErr) {
+        return error == kProgressCancelled ? mError = kTintsmithUserCancelErr : setError(error);
+    }
+    if (!step(kProgressProcessingData)) {
+        return mError = kTintsmithUserCancelErr;
+    }
+    if (mHandler != nullptr) {
+        mHandler->endProgress(5);
+    }
+    mFetched = true;
+    return kTintsmithNoErr;
+}
+
+UInt32 TintsmithBIDIItemList::fetchServerData() {
+    if (!step(kProgressConnecting)) {
+        return mStepAnswer;
+    }
+    if (!mConnection->ConnectToServer(false)) {
+        return kTintsmithConnErr;
+    }
+    if (!step(kProgressInitializing)) {
+        return mStepAnswer;
+    }
+    if (UInt32 error = readFeatures(); error != kTintsmithNoErr) {
+        return error;
+    }
+    if (!step(kProgressGettingFeatures)) {
+        return mStepAnswer;
+    }
+    if (UInt32 error = readColorSettings(); error != kTintsmithNoErr) {
+        return error;
+    }
+    return step(kProgressProcessingData) ? kTintsmithNoErr : mStepAnswer;
+}
+
+UInt32 TintsmithBIDIItemList::readFeatures() {
+    ServerFeatures* features = mConnection->GetFeaturesObject();
+    if (features != nullptr && features->GetFeaturesList() && features->GetFeatureCount() > 0 &&
+        !features->SupportsTintSmith()) {
+        return kTintsmithNotSupportedErr;
+    }
+    ServerInfo* info = mConnection->GetServerInfoObject();
+    if (info == nullptr) {
+        return kTintsmithTolvaneFeaturesErr;
+    }
+    if (!info->GetPrettyNames() || info->CountPrettyNames() < 1) {
+        return kTintsmithDeviceErr;
+    }
+    mDeviceName = CutAtCharacter(info->GetPrettyNameIndex(0), kDeviceNameMax);
+    mConnection->GetEncodings();
+    mConnection->GetLanguages();
+    return kTintsmithNoErr;
+}
+
+UInt32 TintsmithBIDIItemList::readColorSettings() {
+    TintSmithSession* session = mConnection->GetTintSmithSession();
+    if (session == nullptr || session->OpenSession(mDeviceName.c_str()) != 0) {
+        return kTintsmithSesssionErr;
+    }
+    Localization* strings = mConnection->GetLocalizationObject();
+    bool localized = strings != nullptr && strings->OpenSession(0) == 0;
+    if (localized) {
+        strings->CacheStrings();
+    }
+    session->GetColorSettings();
+    if (localized) {
+        strings->CloseSession();
+    }
+    session->CloseSession();
+    return kTintsmithNoErr;
+}
+
+PPDXControl* TintsmithBIDIItemList::ppdControl(int index) const {
+    return index >= 1 && index <= 11 ? mControls[index] : nullptr;
+}
+
+bool TintsmithBIDIItemList::initialize() {
+    resetFeatureList();
+    std::fill(std::begin(mControls), std::end(mControls), nullptr);
+    if (!mFetched) {
+        mError = mError != kTintsmithNoErr ? mError : kTintsmithItemsNotInitialized;
+        return false;
+    }
+    PPDXRollDown* rollDown = findControls();
+    if (rollDown == nullptr) {
+        return false;
+    }
+    TintSmithSession& session = *mConnection->GetTintSmithSession();
+    bool haveServerPopups = false;
+    PPDXControls* controls = rollDown->Controls();
+    for (PPDXPopupControl* p = controls->FirstPopupControl(); p != nullptr;
+         p = controls->NextPopupControl()) {
+        haveServerPopups = haveServerPopups || isBidiKeyword(p->Keyword());
+    }
+    if (haveServerPopups) {
+        StResyncTintsmithToPPDManager(session, *mPPD);
+    } else {
+        StTintSmithToPPDManager(session, *mPPD);
+    }
+    for (PPDXPopupControl* p = controls->FirstPopupControl(); p != nullptr;
+         p = controls->NextPopupControl()) {
+        const int index = findTintsmithKeywordIdx(StripSuffix(p->Keyword()).c_str());
+        if (index < 1) {
+            continue;
+        }
+        if (isBidiKeyword(p->Keyword())) {
+            auto* item = new TintsmithBIDIItem(p);
+            item->setIndex(index);
+            add(item);
+        } else {
+            mControls[index] = p;
+        }
+    }
+    return finish();
+}

@@ -1,0 +1,438 @@
+#include "plugins/tintpane/UI_Panel.h"
+
+#include "pdeutils/ControlUtils.h"
+#include "pdeutils/PDEBundle.h"
+#include "pdeutils/UI_IPAddressPanel.h"
+#include "platform/cf/CFStringUTF8.h"
+#include "plugins/tintpane/ExpertColorFeatures.h"
+#include "plugins/tintpane/TintsmithData.h"
+#include "plugins/tintpane/TintsmithPPDItemList.h"
+#include "plugins/tintpane/TintsmithProgressHandler.h"
+#include "plugins/tintpane/UI_ExpertColor.h"
+#include "plugins/tintpane/UI_TintsmithControls.h"
+#include "ppd/PPDXPopupControl.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr OSType kGroupSig = 0x426F7843;  // 'BoxC'
+constexpr OSType kRadioSig = 0x73526431;  // 'sRd1'
+constexpr OSType kCntlSig = 0x436E746C;   // 'Cntl'
+constexpr OSType kUserSig = 0x55736572;   // 'User'
+constexpr OSType kArrowsSig = 0x6172726F; // 'arro'
+constexpr SInt32 kFirstRadio = 301;
+constexpr SInt32 kSettingsID = 108;
+constexpr SInt16 kWiden = 20;
+constexpr const char* kTitleKeys[4] = {"Standard Color", "Expert Color", "Grayscale", "Print Mode"};
+
+// Radio command, print-mode value, model mode and radio index (0 standard, 1 expert, 2 gray).
+struct ModeRow {
+    UInt32 command;
+    SInt32 value;
+    int colorMode;
+    bool expertDefaults;
+};
+constexpr ModeRow kModes[3] = {
+    {UI_Panel::kStandardCommand, UI_Panel::kModeStandard, kColorModeStandard, true},
+    // Expert colour prints with CMYK on the PPD's popup; the stored value 2 brings the expert
+    // radio back.
+    {UI_Panel::kExpertCommand, UI_Panel::kModeExpert, kColorModeStandard, false},
+    {UI_Panel::kGrayCommand, UI_Panel::kModeGrayscale, kColorModeGrayscale, true},
+};
+
+const ModeRow* RowOfCommand(UInt32 command) {
+    auto it = std::find_if(std::begin(kModes), std::end(kModes),
+                           [command](const ModeRow& r) { return r.command == command; });
+    return it == std::end(kModes) ? nullptr : it;
+}
+
+const ModeRow* RowOfValue(SInt32 value) {
+    auto it = std::find_if(std::begin(kModes), std::end(kModes),
+                           [value](const ModeRow& r) { return r.value == value; });
+    return it == std::end(kModes) ? nullptr : it;
+}
+
+ControlRef FindControl(WindowRef window, OSType signature, SInt32 id) {
+    ControlID cid{signature, id};
+    ControlRef control = nullptr;
+    GetControlByID(window, &cid, &control);
+    return control;
+}
+
+CFStringRef NewCFString(const std::string& text) {
+    return CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);
+}
+
+} // namespace
+
+UI_Panel::UI_Panel(IBNibRef nib, ControlRef userPane, TintsmithData* data)
+    : mData(data), mUserPane(userPane) {
+    mWindow = userPane != nullptr ? GetControlOwner(userPane) : nullptr;
+    mValid = BuildUI(nib);
+}
+
+UI_Panel::~UI_Panel() {
+    Hide();
+    if (mData != nullptr && mData->GetExpertColorFeatures() != nullptr) {
+        // The worker reports to the progress handler, which goes with the pane.
+        mData->GetExpertColorFeatures()->cancelExpertColorFeaturesAsync();
+        mData->GetExpertColorFeatures()->setProgressHandler(nullptr);
+    }
+    mExpertDialog.reset();
+    mAddressPane.reset();
+    mControls.reset();
+    mProgress.reset();
+}
+
+CFStringRef UI_Panel::Localized(const char* key) {
+    CFRef<CFStringRef> cfKey(NewCFString(key));
+    CFStringRef text = PDEBundle::GetLocalizedCFString(cfKey.get());
+    return text != nullptr ? text : NewCFString(key);
+}
+
+std::string UI_Panel::PrepForPopup(const char* label) {
+    return std::string(label != nullptr ? label : "") + ": ";
+}
+
+bool UI_Panel::BuildUI(IBNibRef nib) {
+    if (nib == nullptr || mUserPane == nullptr || mWindow == nullptr || mData == nullptr) {
+        mLastStatus = paramErr;
+        return false;
+    }
+    Rect pane;
+    GetControlBounds(mUserPane, &pane);
+    pane.right = SInt16(pane.right + kWiden);
+    WindowRef loaded = nullptr;
+    mLastStatus = CreateWindowFromNib(nib, CFSTR("PDEMain"), &loaded);
+    if (loaded == nullptr) {
+        return false;
+    }
+    mControls = std::make_unique<UI_TintsmithControls>(mData->GetTintsmithPaneItemList());
+    bool built = MergeEmbedUI(loaded) && SetupColorMode();
+    if (built) {
+        SetControlBounds(mUserPane, &pane);
+    }
+    DisposeWindow(loaded);
+    return built;
+}
+
+void UI_Panel::WidenControl(ControlRef control, const Rect& pane) {
+    Rect bounds;
+    GetControlBounds(control, &bounds);
+    SInt16 width = SInt16(bounds.right - bounds.left);
+    SInt16 paneWidth = SInt16(pane.right - pane.left);
+    if (paneWidth - kWiden > width) {
+        width = SInt16(paneWidth - kWiden);
+    }
+    SInt16 height = SInt16(bounds.bottom - bounds.top);
+    SInt16 left = SInt16(pane.left + (paneWidth - width) / 2);
+    SizeControl(control, width, height);
+    MoveControl(control, left, SInt16(bounds.top + pane.top));
+}
+
+void UI_Panel::AdjustSubControl(ControlRef control, const Rect& pane) {
+    Rect bounds;
+    GetControlBounds(control, &bounds);
+    SInt16 left = SInt16(pane.left + ((pane.right - pane.left) - (bounds.right - bounds.left)) / 2);
+    MoveControl(control, std::max(left, pane.left), SInt16(bounds.top + pane.top));
+}
+
+bool UI_Panel::MergeEmbedUI(WindowRef window) {
+    Rect pane;
+    GetControlBounds(mUserPane, &pane);
+    mGroup = FindControl(window, kGroupSig, 101);
+    mAddressArea = FindControl(window, kUserSig, 101);
+    mArrows = FindControl(window, kArrowsSig, 0);
+    if (mGroup == nullptr || mAddressArea == nullptr || mArrows == nullptr) {
+        mLastStatus = errUnknownControl;
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        mRadios[i] = FindControl(window, kRadioSig, kFirstRadio + i);
+    }
+    mSettings = FindControl(window, kCntlSig, kSettingsID);
+    Rect merged;
+    WidenControl(mGroup, pane);
+    EmbedControl(mGroup, mUserPane);
+    GetControlBounds(mGroup, &merged);
+    mLastStatus = mControls->MergeEmbedUI(window, mUserPane, merged);
+    WidenControl(mAddressArea, pane);
+    EmbedControl(mAddressArea, mUserPane);
+    AdjustSubControl(mArrows, pane);
+    EmbedControl(mArrows, mUserPane);
+    if (mLastStatus != noErr) {
+        return false;
+    }
+    Rect area;
+    GetControlBounds(mAddressArea, &area);
+    bool enabled = false;
+    CFStringRef address = mData->GetTolvanePrinterAddress(nullptr, &enabled);
+    mAddressPane = std::make_unique<UI_IPAddressPanel>(
+        mWindow, mUserPane, area, CFStringToUTF8(address).c_str(), mData->GetCurrentPrinterName(),
+        false, true, true);
+    if (!mAddressPane->isValid()) {
+        return false;
+    }
+    mExpertDialog = std::make_unique<UI_ExpertColor>(mWindow);
+    return mExpertDialog->isValid();
+}
+
+bool UI_Panel::SetupColorMode() {
+    for (int i = 0; i < 4; ++i) {
+        mTitles[i] = CFRef<CFStringRef>(Localized(kTitleKeys[i]));
+    }
+    SetControlTitleWithCFString(mGroup, mTitles[3].get());
+    mData->SetPrintModeTitle(mTitles[3].get());
+    for (int i = 0; i < 3; ++i) {
+        if (mRadios[i] == nullptr) {
+            return false;
+        }
+        SetControlTitleWithCFString(mRadios[i], mTitles[i].get());
+    }
+    if (mSettings != nullptr) {
+        CFRef<CFStringRef> title(Localized("Settings"));
+        SetControlTitleWithCFString(mSettings, title.get());
+        ControlUtils::SizeControl(mSettings, mWindow, false);
+        Rect group;
+        Rect button;
+        GetControlBounds(mGroup, &group);
+        GetControlBounds(mSettings, &button);
+        MoveControl(mSettings, SInt16(group.right - kWiden - (button.right - button.left)),
+                    button.top);
+    }
+    EnableExpertSettings(false);
+    SetupColorModeValue();
+    return true;
+}
+
+void UI_Panel::SetupColorModeValue() {
+    SInt32 value = -1;
+    mData->GetColorModeValue(value);
+    if (value < 0) {
+        char keyword[256] = "";
+        mData->GetColorModeValueKeyword(keyword, sizeof keyword);
+        const std::string k = keyword;
+        value = k == mData->GetGrayscaleColorKeyword() ? kModeGrayscale
+                : mData->ExpertColorDefinedInPPD() && k == mData->GetExpertColorKeyword()
+                    ? kModeExpert
+                    : kModeStandard;
+    }
+    SetColorModeButton(value);
+}
+
+OSStatus UI_Panel::SetColorModeButton(SInt32 mode) {
+    const ModeRow* row = RowOfValue(mode);
+    return row != nullptr ? HandleColorModeRadioButtonCommand(row->command) : paramErr;
+}
+
+OSStatus UI_Panel::SetColorModeRadioButtons(SInt32 mode) {
+    if (RowOfValue(mode) == nullptr) {
+        return eventNotHandledErr;
+    }
+    for (const ModeRow& row : kModes) {
+        SetControl32BitValue(mRadios[&row - kModes], row.value == mode ? 1 : 0);
+    }
+    return noErr;
+}
+
+OSStatus UI_Panel::HandleColorModeRadioButtonCommand(UInt32 command) {
+    const ModeRow* row = RowOfCommand(command);
+    if (row == nullptr || mData == nullptr) {
+        return eventNotHandledErr;
+    }
+    mData->SetColorMode(row->colorMode);
+    SetColorModeRadioButtons(row->value);
+    if (row->expertDefaults && mData->GetExpertColorFeatures() != nullptr) {
+        mExpertDialog->setExpertColorDefaults(mData->GetExpertColorFeatures());
+    }
+    mData->SetColorModeValue(mTitles[row - kModes].get(), row->value);
+    return eventNotHandledErr;
+}
+
+void UI_Panel::ResetUI(TintsmithData* data) {
+    mData = data;
+}
+
+void UI_Panel::ShowAddress() {
+    mData->ResetTolvanePrinterList();
+    bool enabled = false;
+    CFStringRef address = mData->GetTolvanePrinterAddress(nullptr, &enabled);
+    mAddressPane->setIPAddress(CFStringToUTF8(address).c_str());
+    mAddressPane->setCheckBoxState(enabled);
+}
+
+void UI_Panel::Show() {
+    if (!mValid || mData == nullptr) {
+        return;
+    }
+    if (mHandler == nullptr) {
+        static const EventTypeSpec kEvents[] = {
+            {kEventClassCommand, kEventCommandProcess},
+            {kEventClassControl, kEventControlClick},
+            {kEventClassControl, kEventControlHit},
+        };
+        // On the window only: the events of the pane's controls reach it along their
+        // containment path (a handler on the controls as well would act on them twice).
+        InstallWindowEventHandler(mWindow, EventHandler, 3, kEvents, this, &mHandler);
+    }
+    mAddressPane->show();
+    ShowAddress();
+    ExpertColorFeatures* features = mData->GetExpertColorFeatures();
+    if (features != nullptr && features->getExpertColorFeatures() != nullptr &&
+        !features->isFetching()) {
+        UpdateExpertColorUI();
+    } else {
+        SettingsChanged();
+    }
+}
+
+void UI_Panel::Hide() {
+    if (mHandler != nullptr) {
+        RemoveEventHandler(mHandler);
+        mHandler = nullptr;
+    }
+}
+
+void UI_Panel::EnableExpertSettings(bool on) {
+    mExpertEnabled = on;
+    if (mSettings != nullptr) {
+        on ? EnableControl(mSettings) : DisableControl(mSettings);
+    }
+}
+
+void UI_Panel::SettingsChanged() {
+    ExpertColorFeatures* features = mData->GetExpertColorFeatures();
+    if (features == nullptr) {
+        return;
+    }
+    EnableExpertSettings(false);
+    if (!mProgress) {
+        mProgress = std::make_unique<TintsmithProgressHandler>(mWindow, this);
+    }
+    features->setAsyncMode(true);
+    features->setProgressHandler(mProgress.get());
+    mExpertDialog->resetExpertColorItemsList();
+    const bool bidi = mAddressPane->isBidiMode();
+    const char* address = mAddressPane->getIPAddress();
+    mData->UpdateSettings(nullptr, bidi && *address != '\0', address);
+}
+
+bool UI_Panel::UpdateExpertColorUI() {
+    ExpertColorFeatures* features = mData->GetExpertColorFeatures();
+    if (features == nullptr) {
+        return false;
+    }
+    features->completeFetch();
+    UInt32 error = mData->GetTintsmithErr();
+    if (error != 0) {
+        if (mExpertDialog->handleTintsmithError(error)) {
+            mAddressPane->setCheckBoxState(false);
+        }
+        return false;
+    }
+    if (features->isValid() && mExpertDialog->setExpertColorFeatures(features) == noErr) {
+        EnableExpertSettings(true);
+        mExpertDialog->destroyTintsmithWindow();
+    }
+    return true;
+}
+
+void UI_Panel::OpenExpertDialog() {
+    ExpertColorFeatures* features = mData->GetExpertColorFeatures();
+    if (!mExpertEnabled || features == nullptr || !features->isValid()) {
+        SysBeep(1);
+        return;
+    }
+    mExpertDialog->showmodal();
+    SetColorModeButton(kModeExpert);
+}
+
+OSStatus UI_Panel::EventHandler(EventHandlerCallRef call, EventRef event, void* userData) {
+    return static_cast<UI_Panel*>(userData)->Dispatch(call, event);
+}
+
+OSStatus UI_Panel::Dispatch(EventHandlerCallRef, EventRef event) {
+    if (mData == nullptr) {
+        return eventNotHandledErr;
+    }
+    if (GetEventClass(event) == kEventClassCommand) {
+        HICommand command{};
+        if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr,
+                              sizeof command, nullptr, &command) != noErr) {
+            return eventNotHandledErr;
+        }
+        if (command.commandID == kCompletionCommand && mProgress && !mProgress->isCurrent(event)) {
+            return noErr; // the completion of a fetch given up since
+        }
+        return mLastStatus = ProcessCommandEvent(command.commandID);
+    }
+    ControlRef control = nullptr;
+    GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof control,
+                      nullptr, &control);
+    if (GetEventKind(event) == kEventControlClick) {
+        return mLastStatus = ProcessControlClick(control);
+    }
+    return mLastStatus = ProcessControlHit(control);
+}
+
+void UI_Panel::ProcessIPAddressEvent(UInt32 command) {
+    SettingsChanged();
+    CFRef<CFStringRef> address(NewCFString(mAddressPane->getIPAddress()));
+    if (command == kBidiSwitchedCommand) {
+        mData->SetIPAddressEnabled(mAddressPane->isBidiMode());
+        return;
+    }
+    CFStringRef shown = mData->GetTolvanePrinterAddress(nullptr, nullptr);
+    if (shown == nullptr || CFStringCompare(shown, address.get(), 0) != kCFCompareEqualTo) {
+        mData->SetTolvanePrinterAddress(nullptr, address.get(), mAddressPane->isBidiMode());
+    }
+}
+
+OSStatus UI_Panel::ProcessCommandEvent(UInt32 command) {
+    switch (command) {
+    case kBidiSwitchedCommand:
+    case kAddressEnteredCommand:
+        ProcessIPAddressEvent(command);
+        return noErr;
+    case kSettingsCommand:
+        OpenExpertDialog();
+        return noErr;
+    case kCompletionCommand:
+        UpdateExpertColorUI();
+        return noErr;
+    default:
+        break;
+    }
+    if (RowOfCommand(command) != nullptr) {
+        return HandleColorModeRadioButtonCommand(command);
+    }
+    return mControls->ProcessTintsmithCommand() ? OSStatus(noErr) : eventNotHandledErr;
+}
+
+OSStatus UI_Panel::ProcessControlHit(ControlRef control) {
+    // A control that sends a command is handled by its command, so that one hit acts once.
+    UInt32 command = 0;
+    if (control == nullptr || (GetControlCommandID(control, &command) == noErr && command != 0)) {
+        return eventNotHandledErr;
+    }
+    ControlID id{0, 0};
+    GetControlID(control, &id);
+    if (id.signature == kRadioSig && RowOfValue(id.id - kFirstRadio + 1) != nullptr) {
+        HandleColorModeRadioButtonCommand(kModes[id.id - kFirstRadio].command);
+    } else if (id.signature == kCntlSig && id.id == kSettingsID) {
+        OpenExpertDialog();
+    } else if (id.signature == kCntlSig && id.id > 106) {
+        mControls->ProcessTintsmithCommand();
+    }
+    return eventNotHandledErr;
+}
+
+OSStatus UI_Panel::ProcessControlClick(ControlRef control) {
+    if (!mExpertEnabled) {
+        SysBeep(1);
+        return noErr;
+    }
+    mControls->HandleTintsmithControl(control);
+    return eventNotHandledErr;
+}
