@@ -53,12 +53,12 @@ public:
 // A queue with the three installable options, for one test.
 class TestQueue {
 public:
-    explicit TestQueue(const std::string& lpadmin, const char* name)
+    TestQueue(const std::string& lpadmin, const char* name,
+              const char* ppd = "TavrelZulAccessories.ppd")
         : mLPAdmin(lpadmin), mName(name) {
-        RunExternalCommand(mLPAdmin,
-                           {"lpadmin", "-p", mName, "-v", "file:///dev/null", "-P",
-                            DataPath("TavrelZulAccessories.ppd"), "-E"},
-                           20s);
+        RunExternalCommand(
+            mLPAdmin, {"lpadmin", "-p", mName, "-v", "file:///dev/null", "-P", DataPath(ppd), "-E"},
+            20s);
     }
     ~TestQueue() { RunExternalCommand(mLPAdmin, {"lpadmin", "-x", mName}, 20s); }
     const char* Name() const { return mName.c_str(); }
