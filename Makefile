@@ -39,8 +39,9 @@ fuzz: deps
 
 # The print dialog played by pdehost over every plug-in bundle built, on the sample PPD: each
 # panel's calls and summary lines, the print settings ticket and the job-data records.
+# Guardpane needs a CUPS queue of its own: scripts/demo-guardpane runs it on a private scheduler.
 demo: build
-	$(BUILD)/tools/pdehost/pdehost $(sort $(wildcard $(BUILD)/bundles/*.plugin))
+	$(BUILD)/tools/pdehost/pdehost $(sort $(filter-out %/Guardpane.plugin,$(wildcard $(BUILD)/bundles/*.plugin)))
 	@echo; echo "== Quirepane with a mixed-media setup made in the Mixed Media window and its sheets"
 	$(BUILD)/tools/pdehost/pdehost $(QUIREPANE_DEMO) $(BUILD)/bundles/Quirepane.plugin
 	@echo; echo "== Gaugepane against the simulated server 127.0.0.7, with what it draws"
@@ -57,6 +58,8 @@ demo: build
 	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home-tintpane --wait KWFe \
 		--set bidi:0=1 --answer paed:0=127.0.0.2 --answer ok --wait KWFe --set sRd1:303=1 \
 		$(BUILD)/bundles/Tintpane.plugin
+	@echo; echo "== Guardpane on a private scheduler's queue of its own"
+	scripts/demo-guardpane $(BUILD)
 
 # Define; pages 1-3 and 7 on the second media type; a blank sheet after the last page; linked
 # covers from the second paper source; chapters at pages 5 and 9, finished separately; OK.

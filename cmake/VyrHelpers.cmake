@@ -43,8 +43,8 @@ endfunction()
 # tables): every bundle that shows those dialogs adds this folder to its RESOURCES.
 set(VYR_DIALOG_RESOURCES ${PROJECT_SOURCE_DIR}/pdeutils/resources)
 
-# vyr_plugin_bundle(TARGET NAME <Name> FACTORY <symbol> [DIRS dir...] [RESOURCES dir...]
-#                   [OUTPUT_DIR dir] [LIBS lib...] [EXPORTS symbol...])
+# vyr_plugin_bundle(TARGET NAME <Name> FACTORY <symbol> [OWN_ENTRY] [DIRS dir...]
+#                   [RESOURCES dir...] [OUTPUT_DIR dir] [LIBS lib...] [EXPORTS symbol...])
 #   A print-dialog plug-in bundle built in the build tree:
 #     <OUTPUT_DIR>/<Name>.plugin/Contents/Info.plist
 #                                        /PrinterList.plist
@@ -58,8 +58,10 @@ set(VYR_DIALOG_RESOURCES ${PROJECT_SOURCE_DIR}/pdeutils/resources)
 #   Info.plist and PrinterList.plist, which go to Contents/, and everything else, which goes to
 #   Contents/Resources/ keeping its relative path. A file may come from one folder only.
 #   OUTPUT_DIR defaults to ${CMAKE_BINARY_DIR}/bundles, where `make demo` finds the bundles.
+#   OWN_ENTRY leaves the shared entry out: the bundle's sources bring their own factory, PDE
+#   operations and identity functions.
 function(vyr_plugin_bundle target)
-    cmake_parse_arguments(A "" "NAME;FACTORY;OUTPUT_DIR" "DIRS;RESOURCES;LIBS;EXPORTS" ${ARGN})
+    cmake_parse_arguments(A "OWN_ENTRY" "NAME;FACTORY;OUTPUT_DIR" "DIRS;RESOURCES;LIBS;EXPORTS" ${ARGN})
     if(NOT A_NAME OR NOT A_FACTORY)
         message(FATAL_ERROR "vyr_plugin_bundle(${target}): NAME and FACTORY are required")
     endif()
@@ -85,7 +87,11 @@ function(vyr_plugin_bundle target)
         LIBRARY_OUTPUT_DIRECTORY ${contents}/MacOS
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${target} PRIVATE ${A_LIBS} pde_entry pdeutils ppd platform)
+    set(entry pde_entry)
+    if(A_OWN_ENTRY)
+        set(entry)
+    endif()
+    target_link_libraries(${target} PRIVATE ${A_LIBS} ${entry} pdeutils ppd platform)
 
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
     set(globals)

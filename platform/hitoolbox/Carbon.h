@@ -24,4 +24,5 @@
 #include "platform/hitoolbox/StringLists.h"
 #include "platform/hitoolbox/TextEncodingConverter.h"
 #include "platform/hitoolbox/TextUtils.h"
+#include "platform/hitoolbox/ClockControl.h"
 #include "platform/quickdraw/QuickDraw.h"

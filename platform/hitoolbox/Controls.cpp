@@ -1,5 +1,6 @@
 // The headless control model.
 #include "platform/hitoolbox/ToolboxModel.h"
+#include "platform/hitoolbox/ClockControl.h"
 #include "platform/quickdraw/QDPort.h"
 
 #include <algorithm>
@@ -797,6 +798,9 @@ static bool dataSize(ControlRef c, ControlDataTag tag, Size* size) {
     case kControlPopupButtonMenuRefTag:
         *size = sizeof(MenuRef);
         return c->kind.kind == kControlKindPopupButton;
+    case kControlClockLongDateTag:
+        *size = sizeof(LongDateRec);
+        return toolbox::clockDate(c) != nullptr;
     default:
         return false;
     }
@@ -865,6 +869,9 @@ OSErr SetControlData(ControlRef inControl, ControlPartCode, ControlDataTag inTag
         SetControlPopupMenuHandle(inControl, menu);
         break;
     }
+    case kControlClockLongDateTag:
+        std::memcpy(toolbox::clockDate(inControl), inData, sizeof(LongDateRec));
+        break;
     }
     return noErr;
 }
@@ -894,6 +901,9 @@ OSErr GetControlData(ControlRef inControl, ControlPartCode, ControlDataTag inTag
     switch (inTagName) {
     case kControlFontStyleTag:
         std::memcpy(inBuffer, &inControl->font, sizeof(ControlFontStyleRec));
+        break;
+    case kControlClockLongDateTag:
+        std::memcpy(inBuffer, toolbox::clockDate(inControl), sizeof(LongDateRec));
         break;
     case kControlStaticTextCFStringTag: {
         CFStringRef text = toolbox::copyShownText(inControl);

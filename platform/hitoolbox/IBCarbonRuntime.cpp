@@ -1,7 +1,9 @@
 // Window-description files: reading and checking them, and building windows and menus.
 #include "platform/hitoolbox/IBCarbonRuntime.h"
+
 #include "platform/cf/CFStringUTF8.h"
 #include "platform/cf/CoreFoundation.h"
+#include "platform/hitoolbox/ClockControl.h"
 #include "platform/hitoolbox/DataBrowser.h"
 #include "platform/hitoolbox/ToolboxModel.h"
 
@@ -87,6 +89,7 @@ const std::set<OSType>& controlKinds() {
         kControlKindBevelButton,   kControlKindPicture,
         kControlKindImageView,     kControlKindSeparator,
         kControlKindTabs,          kControlKindDataBrowser,
+        kControlKindClock,
     };
     return kinds;
 }
@@ -692,6 +695,9 @@ void buildControl(const OpaqueIBNibRef& nib, WindowRef window, ControlRef parent
         c->embedder = desc.embedding;
     }
     c->password = desc.password;
+    if (desc.kind == kControlKindClock) {
+        toolbox::attachClock(c);
+    }
     if (desc.kind == kControlKindDataBrowser) {
         toolbox::attachDataBrowser(c);
         buildColumns(c, desc.columns);

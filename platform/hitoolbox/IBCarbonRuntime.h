@@ -13,7 +13,8 @@
 //            Title     string (optional)
 //            Controls  array of controls (optional)
 //   control: Kind      four-character string: push cbox rdio rgrp stxt popb upan eutx etxt larr
-//                      carr grpb bevl pict imag sepa tabs datb (a list-view data browser)
+//                      carr grpb bevl pict imag sepa tabs datb (a list-view data browser),
+//                      clck (a clock: date and time)
 //            Bounds    four integers in window coordinates
 //            Signature four-character string, ID integer (both optional, 0 when absent)
 //            Title, Text              strings (Text: static and edit texts)

@@ -255,6 +255,19 @@ Boolean IsMenuItemEnabled(MenuRef menu, MenuItemIndex index) {
     return i != nullptr && i->enabled;
 }
 
+void SetItemMark(MenuRef menu, MenuItemIndex index, CharParameter markChar) {
+    if (OpaqueMenuRef::Item* i = item(menu, index)) {
+        i->mark = markChar;
+    }
+}
+
+void GetItemMark(MenuRef menu, MenuItemIndex index, CharParameter* markChar) {
+    if (markChar != nullptr) {
+        OpaqueMenuRef::Item* i = item(menu, index);
+        *markChar = i != nullptr ? i->mark : CharParameter(noMark);
+    }
+}
+
 void CalcMenuSize(MenuRef) {
     // The width is computed from the items whenever it is asked for.
 }

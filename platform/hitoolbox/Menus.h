@@ -72,6 +72,13 @@ CARBON_EXPORT void DisableMenuItem(MenuRef theMenu, MenuItemIndex item);
 // Item 0: whether the menu itself is enabled.
 CARBON_EXPORT Boolean IsMenuItemEnabled(MenuRef menu, MenuItemIndex item);
 
+// Item marks: a character shown before the item (noMark: none). Items have none at first.
+typedef UInt16 CharParameter;
+enum : CharParameter { noMark = 0, checkMark = 0x12 };
+CARBON_EXPORT void SetItemMark(MenuRef theMenu, MenuItemIndex item, CharParameter markChar);
+// noMark for an item that does not exist.
+CARBON_EXPORT void GetItemMark(MenuRef theMenu, MenuItemIndex item, CharParameter* markChar);
+
 CARBON_EXPORT void CalcMenuSize(MenuRef theMenu);
 CARBON_EXPORT SInt16 GetMenuWidth(MenuRef menu);
 

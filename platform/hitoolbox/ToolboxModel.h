@@ -22,6 +22,7 @@ struct OpaqueMenuRef {
         CFStringRef text = nullptr; // owned
         bool enabled = true;
         MenuCommand command = 0;
+        CharParameter mark = 0; // noMark
     };
     MenuID id = 0;
     CFStringRef title = nullptr; // owned

@@ -28,6 +28,9 @@ protected:
     IBNibRef nib_ = nullptr;
 };
 
+const Rect kClockWindow{100, 100, 300, 400};
+const Rect kClockBounds{10, 10, 34, 200};
+
 struct Expected {
     OSType signature;
     SInt32 id;
@@ -159,6 +162,19 @@ TEST_F(NibTest, MenusAndMissingObjects) {
     CopyMenuItemTextAsCFString(menu, 3, &item);
     EXPECT_EQ(text(item), "Millimetres");
     CFRelease(item);
+    // Item marks: none at first, one set and taken off again; none for an item that is not there.
+    CharParameter mark = checkMark;
+    GetItemMark(menu, 2, &mark);
+    EXPECT_EQ(mark, noMark);
+    SetItemMark(menu, 2, checkMark);
+    GetItemMark(menu, 2, &mark);
+    EXPECT_EQ(mark, checkMark);
+    SetItemMark(menu, 2, noMark);
+    GetItemMark(menu, 2, &mark);
+    EXPECT_EQ(mark, noMark);
+    SetItemMark(menu, 99, checkMark);
+    GetItemMark(menu, 99, &mark);
+    EXPECT_EQ(mark, noMark);
     DisposeMenu(menu);
 
     WindowRef w = nullptr;
@@ -268,4 +284,32 @@ TEST(NibFileTest, MalformedDescriptionsAreRefused) {
     }
     std::remove(path.c_str());
     rmdir(dir);
+}
+
+// The clock control keeps the date it is given; other controls have no date.
+TEST_F(NibTest, ClockControlReadsAndShowsItsDate) {
+    WindowRef w = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &kClockWindow, &w), noErr);
+    ControlRef clock = nullptr;
+    ASSERT_EQ(CreateClockControl(w, &kClockBounds, &clock), noErr);
+    LongDateRec date{};
+    date.year = 2026;
+    date.month = 8;
+    date.day = 15;
+    date.hour = 14;
+    date.minute = 30;
+    ASSERT_EQ(SetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date), noErr);
+    LongDateRec shown{};
+    Size size = 0;
+    ASSERT_EQ(GetControlData(clock, 0, kControlClockLongDateTag, sizeof shown, &shown, &size),
+              noErr);
+    EXPECT_EQ(size, Size(sizeof shown));
+    EXPECT_EQ(shown.year, 2026);
+    EXPECT_EQ(shown.day, 15);
+    EXPECT_EQ(shown.minute, 30);
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(w, &kClockBounds, nullptr, &button), noErr);
+    EXPECT_EQ(GetControlData(button, 0, kControlClockLongDateTag, sizeof shown, &shown, nullptr),
+              errDataNotSupported);
+    DisposeWindow(w);
 }

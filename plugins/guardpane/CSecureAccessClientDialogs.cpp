@@ -1,6 +1,7 @@
 // The secure-access client's windows: the secure-access dialog, the error and validation
 // messages and the 'IPad' server-address dialog, all loaded from the bundle's "Tavrel" file.
 #include "CSecureAccessClient.h"
+#include "EventCommand.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,13 +40,6 @@ const Field kFields[] = {
     {11, 8, EditControlAlphaNumericMaxLengthKeyFilter, true},
     {12, 32, EditControlMaxLengthKeyFilter, false},
 };
-
-UInt32 CommandOf(EventRef event) {
-    HICommand command{};
-    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command,
-                      nullptr, &command);
-    return command.commandID;
-}
 
 // A length-prefixed text as a string: UTF-8, or Mac Roman when it is not UTF-8.
 CFRef<CFStringRef> StringOf(ConstStr255Param text) {

@@ -38,6 +38,11 @@ CTavrelOptions::CTavrelOptions(ControlRef userPane, bool secureAccess)
 }
 
 CTavrelOptions::~CTavrelOptions() {
+    for (MenuRef menu : mMenus) {
+        if (menu != nullptr) {
+            DisposeMenu(menu);
+        }
+    }
     mHelper.reset();
     if (mCupsPPD != nullptr) {
         ppdClose(mCupsPPD);

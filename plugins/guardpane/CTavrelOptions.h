@@ -4,7 +4,9 @@
 
 #include <cups/ppd.h>
 
+#include <array>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "CModelInfo.h"
@@ -15,6 +17,7 @@
 #include "platform/printcore/PrintCore.h"
 
 class CDateInfo;
+struct TavrelPPDPopup;
 class VYRTolvanePrinterPList;
 
 // The print settings ticket's key for Guardpane's job-data file, and the client it is set for.
@@ -109,8 +112,90 @@ public:
     static bool EncryptUserPassword(char* text, size_t size);
     static bool DecryptUserPassword(char* text, size_t size);
 
+    // --- the panel's controls
+    ControlRef GetUserPane() const { return mUserPane; }
+    void SetTavrelResourceRefNum(SInt16 refNum) { mResFile = refNum; }
+    // The bundle's finishing pictures, portrait and landscape.
+    void LoadImageURLs(CFBundleRef bundle);
+    // Builds the tabs in the user pane; the first failing status.
+    OSStatus InstallTavrelControlsInUI();
+    bool ControlsInstalled() const { return mControlsInstalled; }
+    void RemoveDefaultButtonHandler();
+    // Shows one pane's values (0: all) after taking them from the defaults or the preferences
+    // (kOptionTypeCurrent: the values held).
+    void SetTavrelOptionsInUI(SInt16 pane, OptionType type);
+    // Reads the panes, saves the preferences and writes the PPD dictionary (null: none).
+    void GetTavrelOptionsFromUI(SInt16 pane, CFMutableDictionaryRef dict);
+    // The window "name" of the "Tavrel" interface-builder file; prints why on failure.
+    static OSStatus GetWindowFromNIB(CFStringRef name, WindowRef* window);
+    // -1 (status errUnknownControl) for a missing control.
+    SInt16 GetTavrelControlValue(OSType signature, SInt32 number, OSStatus* status) const;
+    OSStatus SetTavrelControlValue(OSType signature, SInt32 number, SInt32 value);
+    OSStatus SetTavrelTextEditField(OSType signature, SInt32 number, std::string_view text,
+                                    bool password);
+    OSStatus GetTavrelTextEditField(OSType signature, SInt32 number, Str255 out,
+                                    bool password) const;
+    void SelectTab(SInt32 index);
+    static SInt32 LastTab();
+    // The finishing and page rules.
+    void SetOutputPaneUIConstraints();
+    void SetPagePaneUIConstraints();
+    void SetExtrasPaneUIConstraints();
+    void SetQualityPaneUIConstraints();
+    void SetOrientation(SInt16 flag);
+    // The finisher the queue has installed: any, booklet-capable, fold-capable.
+    struct FinisherFlags {
+        bool any = false;
+        bool booklet = false;
+        bool fold = false;
+    };
+    FinisherFlags GetFinisherFlags() const;
+    // The picture URL of a finishing image slot (null when none).
+    CFURLRef StapleImage(SInt16 index, bool landscape) const;
+    CFURLRef PunchImage(SInt16 index, bool landscape) const;
+    CFURLRef FoldImage(SInt16 index) const;
+    CFURLRef FastenImage(SInt16 index) const;
+    static SInt16 PunchImageIndex(SInt16 holeType, SInt16 edge);
+    // The image each icon shows now.
+    CFURLRef CurrentStapleImage() const;
+    CFURLRef CurrentPunchImage() const;
+    // --- the dialogs
+    OSStatus DoSecurePrintPasswordDlg();
+    SInt16 DoSchedulePrint();
+    bool DoSecureAccess();
+    // The secure-access server's port (0: the client's default).
+    void SetSecureAccessPort(UInt16 port) { mSecureAccessPort = port; }
+    void DoBiDiAddressDialog();
+    void SetSecureAccessInfo();
+
 private:
     CTavrelOptions(ControlRef userPane, bool secureAccess);
+    ControlRef Control(OSType signature, SInt32 number) const;
+    UInt16 SecureAccessPort() const;
+    void SetControlAble(OSType signature, SInt32 number, bool enabled);
+    void SetControlShown(OSType signature, SInt32 number, bool shown);
+    void LoadMenus();
+    void PlaceTabs(ControlRef tabs);
+    void ConfigureTavrelControls();
+    void ConfigurePagePaneControls();
+    void ConfigureOutputPaneControls();
+    void ConfigureInfoPaneControls();
+    void ConfigureAccessoriesPaneControls();
+    void FillPopups(std::span<const TavrelPPDPopup> popups);
+    void SetPaneOptionsInUI(TavrelOptions pane);
+    void SetInfoPaneOptionsInUI();
+    void ReadPaneFromUI(TavrelOptions pane);
+    void SetSecurePrintButtonTitle();
+    void InstallTabHandler(ControlRef tabs);
+    void InstallPaneHandlers(ControlRef tabs);
+    void InstallDefaultButtonHandler();
+    void DrawPane(TavrelOptions pane);
+    void RunPageStapling();
+    void RunMediaQuality();
+    void MenuItemAble(OSType signature, SInt32 number, MenuItemIndex item, bool enabled);
+    void StapleAndPunchRules(SInt16 punchType, SInt16 punchEdge);
+    void BookletRules();
+    void ImpositionRules();
     void GetInfoPaneOptionsFromPrefs();
     void SetInfoPaneOptionsInTavrelPrefs();
     void GetOnePaneDefaults(TavrelOptions pane);
@@ -130,4 +215,29 @@ private:
     CFRef<CFDictionaryRef> mMediaTypes;
     std::unique_ptr<VYRTolvanePrinterPList> mPrinterList;
     CModelInfo mModelInfo;
+    SInt16 mResFile = -1;
+    UInt16 mSecureAccessPort = 0;
+    bool mControlsInstalled = false;
+    ControlRef mTabs = nullptr;
+    std::array<MenuRef, 4> mMenus{}; // "Menu1000" to "Menu1003", owned
+    EventHandlerRef mDefaultButtonHandler = nullptr;
+    // Finishing pictures by index (0-9); [1] landscape.
+    std::array<std::array<CFRef<CFURLRef>, 10>, 2> mStapleImages;
+    std::array<std::array<CFRef<CFURLRef>, 10>, 2> mPunchImages;
+    std::array<CFRef<CFURLRef>, 10> mFoldImages;
+    std::array<CFRef<CFURLRef>, 10> mFastenImages;
+    // The stapling memory of the Page pane: the stapler value the rules last saw and the face-up
+    // and collate states from before stapling forced them.
+    SInt16 mPreviousStapler = 1;
+    SInt16 mSavedFaceUp = 0;
+    SInt16 mSavedCollate = 1;
 };
+
+// The scheduled-print calendar: fills the dialog for the shown month (a date on day 1) and the
+// chosen date, and takes the clock's hour and minute and the marked day back into `chosen`.
+void DateTimeToCalendarDisplay(WindowRef window, const CDateInfo& shownMonth,
+                               const CDateInfo& chosen);
+void CaptureTimeDialogState(WindowRef window, const CDateInfo& shownMonth, CDateInfo& chosen);
+// The caution alert for a print time in the past: true when the user accepts it (an alert that
+// cannot be shown accepts nothing).
+bool DoPastTimeDialog(WindowRef window);

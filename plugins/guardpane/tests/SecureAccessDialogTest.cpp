@@ -283,3 +283,35 @@ TEST_F(SecureAccessDialog, AddressDialogStoresAnAddressThatConnects) {
                                        "address.");
     }
 }
+
+// The panel's side of secure access (the default button's check): an accepted user's entries
+// come back into the record and are saved; a refusal reports false so the button does nothing.
+TEST_F(SecureAccessDialog, PanelCheckSavesAcceptedEntriesAndRefusesOtherwise) {
+    {
+        // The connection test, the settings, the validation.
+        TavrelServerPeer peer({{}, Settings(true, true, true, true), {{"201"}}});
+        TestPanel panel("anna", "pw12", "4711", "127.0.0.1");
+        panel.get()->SetSecureAccessPort(peer.Port());
+        Script user({}); // stored entries the server accepts: no window comes up
+        EXPECT_TRUE(panel.get()->DoSecureAccess());
+        EXPECT_EQ(peer.Requests().size(), 3u);
+        CFStringRef domain = panel.get()->ModelInfo().GetTavrelPrefName();
+        CFRef<CFPropertyListRef> account(
+            CFPreferencesCopyAppValue(CFSTR("TavrelInfo_AccountNumberText"), domain));
+        CFRef<CFPropertyListRef> address(
+            CFPreferencesCopyAppValue(CFSTR("TavrelInfo_ServerIPAddressText"), domain));
+        ASSERT_TRUE(account && address);
+        EXPECT_TRUE(CFEqual(account.get(), CFSTR("4711")));
+        EXPECT_TRUE(CFEqual(address.get(), CFSTR("127.0.0.1")));
+    }
+    {
+        TestPanel panel("anna", "pw12", "4711", "127.0.0.1");
+        panel.get()->SetSecureAccessPort(RefusingPort());
+        Script user({[&](WindowRef w) { // the server cannot be reached: its message, then OK
+            ASSERT_TRUE(Has(w, "Aerr", 10));
+            Click(w, "aeOK");
+        }});
+        EXPECT_FALSE(panel.get()->DoSecureAccess());
+        EXPECT_TRUE(user.Finished());
+    }
+}
