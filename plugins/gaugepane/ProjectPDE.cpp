@@ -1,17 +1,15 @@
 #include "plugins/gaugepane/ProjectPDE.h"
 
+#include "plugins/common/PDEPanelOfImpl.h"
 #include "plugins/gaugepane/PDEData.h"
 #include "plugins/gaugepane/UI_Panel.h"
+
+template class PDEPanelOf<PDEData, UI_Panel>;
 
 ProjectPDE::ProjectPDE() = default;
 
 ProjectPDE::~ProjectPDE() {
     DeleteModel();
-}
-
-void ProjectPDE::DeleteModel() {
-    mPane.reset();
-    mData.reset();
 }
 
 bool ProjectPDE::MakeModel() {
@@ -52,16 +50,4 @@ OSStatus ProjectPDE::CommitModel(VYRJobTicket& jobTicket, PrintSettingsTicket&) 
 int ProjectPDE::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) {
     bool more = false;
     return mData && mData->GetSummaryLine(title, value, more) ? 1 : 0;
-}
-
-void ProjectPDE::ShowPane() {
-    if (mPane) {
-        mPane->Show();
-    }
-}
-
-void ProjectPDE::HidePane() {
-    if (mPane) {
-        mPane->Hide();
-    }
 }

@@ -5,37 +5,25 @@
 // entry of its own to remove).
 #pragma once
 
-#include "plugins/common/PDEPanel.h"
-
-#include <memory>
+#include "plugins/common/PDEPanelOf.h"
 
 class PDEData;
 class UI_Panel;
 
-class ProjectPDE : public PDEPanel {
+class ProjectPDE : public PDEPanelOf<PDEData, UI_Panel> {
 public:
     ProjectPDE();
     ~ProjectPDE() override;
-
-    PDEData* GetData() const { return mData.get(); }
-    UI_Panel* GetPane() const { return mPane.get(); }
 
 protected:
     OSStatus BuildModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) override;
     OSStatus RebuildModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) override;
     OSStatus CommitModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) override;
     int GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) override;
-    bool HasModel() const override { return mData != nullptr; }
-    void DeleteModel() override;
-    void ShowPane() override;
-    void HidePane() override;
     bool RestoresSavedPPD() const override { return false; }
     bool RemovesEntryOfUnsupportedPrinter() const override { return false; }
 
 private:
     // The data object and the pane of the current PPD; false (and none kept) when either fails.
     bool MakeModel();
-
-    std::unique_ptr<UI_Panel> mPane;
-    std::unique_ptr<PDEData> mData;
 };

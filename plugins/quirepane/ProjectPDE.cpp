@@ -1,32 +1,28 @@
 #include "plugins/quirepane/ProjectPDE.h"
 
 #include "pdeutils/JobTicket.h"
+#include "plugins/common/PDEPanelOfImpl.h"
 #include "plugins/quirepane/MixedMediaData.h"
 #include "plugins/quirepane/UI_Panel.h"
 
 #include <new>
 
+template class PDEPanelOf<MixedMediaData, UI_Panel>;
+
 ProjectPDE::~ProjectPDE() {
     DeleteModel();
-}
-
-void ProjectPDE::DeleteModel() {
-    delete mPane;
-    mPane = nullptr;
-    delete mData;
-    mData = nullptr;
 }
 
 bool ProjectPDE::NewModel() {
     if (mPPD == nullptr) {
         return false;
     }
-    mData = new (std::nothrow) MixedMediaData(mPPD.get(), mSession, mBundle);
+    mData.reset(new (std::nothrow) MixedMediaData(mPPD.get(), mSession, mBundle));
     if (mData == nullptr || !mData->Valid()) {
         DeleteModel();
         return false;
     }
-    mPane = new (std::nothrow) UI_Panel(mNibRef, mParentUserPane, mData, mBundle);
+    mPane.reset(new (std::nothrow) UI_Panel(mNibRef, mParentUserPane, mData.get(), mBundle));
     if (mPane == nullptr || !mPane->Built()) {
         DeleteModel();
         return false;
@@ -70,16 +66,4 @@ int ProjectPDE::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef valu
 OSStatus ProjectPDE::AppendSummaryLines(CFMutableArrayRef titles, CFMutableArrayRef values) {
     MMMainEntryController* controller = mData != nullptr ? mData->GetController() : nullptr;
     return controller != nullptr ? controller->GetSummaryText(titles, values) : OSStatus(noErr);
-}
-
-void ProjectPDE::ShowPane() {
-    if (mPane != nullptr) {
-        mPane->Show();
-    }
-}
-
-void ProjectPDE::HidePane() {
-    if (mPane != nullptr) {
-        mPane->Hide();
-    }
 }

@@ -3,18 +3,15 @@
 // All Pages options gives no data object, so Initialize fails and the panel stays empty.
 #pragma once
 
-#include "plugins/common/PDEPanel.h"
+#include "plugins/common/PDEPanelOf.h"
 
 class MixedMediaData;
 class UI_Panel;
 
-class ProjectPDE : public PDEPanel {
+class ProjectPDE : public PDEPanelOf<MixedMediaData, UI_Panel> {
 public:
     ProjectPDE() = default;
     ~ProjectPDE() override;
-
-    MixedMediaData* GetData() const { return mData; }
-    UI_Panel* GetPane() const { return mPane; }
 
 protected:
     OSStatus BuildModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) override;
@@ -23,15 +20,8 @@ protected:
     int GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) override;
     // The mixed-media entries' lines.
     OSStatus AppendSummaryLines(CFMutableArrayRef titles, CFMutableArrayRef values) override;
-    bool HasModel() const override { return mData != nullptr; }
-    void DeleteModel() override;
-    void ShowPane() override;
-    void HidePane() override;
 
 private:
     // The data object and the pane of the current PPD; false (nothing kept) when either fails.
     bool NewModel();
-
-    UI_Panel* mPane = nullptr;       // owned
-    MixedMediaData* mData = nullptr; // owned
 };

@@ -4,29 +4,25 @@
 #include "pdeutils/PDEIdentity.h"
 #include "pdeutils/VYRJobTicket.h"
 #include "platform/cf/CFRef.h"
+#include "plugins/common/PDEPanelOfImpl.h"
 #include "plugins/tintpane/TintsmithData.h"
 #include "plugins/tintpane/UI_Panel.h"
 #include "ppd/VYRPPD.h"
 
 #include <new>
 
+template class PDEPanelOf<TintsmithData, UI_Panel>;
+
 TintsmithPDE::~TintsmithPDE() {
     DeleteModel();
 }
 
-void TintsmithPDE::DeleteModel() {
-    delete mPane; // cancels the fetch, whose reports go to the pane's handler
-    mPane = nullptr;
-    delete mData;
-    mData = nullptr;
-}
-
 OSStatus TintsmithPDE::NewModel() {
-    mData = new (std::nothrow) TintsmithData(mSession, mPPD.get(), false, nullptr);
+    mData.reset(new (std::nothrow) TintsmithData(mSession, mPPD.get(), false, nullptr));
     if (mData == nullptr || !mData->Valid()) {
         return 1;
     }
-    mPane = new (std::nothrow) UI_Panel(mNibRef, mParentUserPane, mData);
+    mPane.reset(new (std::nothrow) UI_Panel(mNibRef, mParentUserPane, mData.get()));
     return mPane != nullptr && mPane->isValid() ? noErr : 1;
 }
 
@@ -59,16 +55,4 @@ OSStatus TintsmithPDE::CommitModel(VYRJobTicket& jobTicket, PrintSettingsTicket&
 int TintsmithPDE::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) {
     bool more = false;
     return mData != nullptr ? mData->GetSummaryLine(title, value, more) : 0;
-}
-
-void TintsmithPDE::ShowPane() {
-    if (mPane != nullptr) {
-        mPane->Show();
-    }
-}
-
-void TintsmithPDE::HidePane() {
-    if (mPane != nullptr) {
-        mPane->Hide();
-    }
 }

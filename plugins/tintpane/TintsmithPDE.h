@@ -4,32 +4,22 @@
 // and joined before either goes.
 #pragma once
 
-#include "plugins/common/PDEPanel.h"
+#include "plugins/common/PDEPanelOf.h"
 
 class TintsmithData;
 class UI_Panel;
 
-class TintsmithPDE : public PDEPanel {
+class TintsmithPDE : public PDEPanelOf<TintsmithData, UI_Panel> {
 public:
     TintsmithPDE() = default;
     ~TintsmithPDE() override;
-
-    TintsmithData* GetData() const { return mData; }
-    UI_Panel* GetPane() const { return mPane; }
 
 protected:
     OSStatus BuildModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) override;
     OSStatus RebuildModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) override;
     OSStatus CommitModel(VYRJobTicket& jobTicket, PrintSettingsTicket& settings) override;
     int GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) override;
-    bool HasModel() const override { return mData != nullptr; }
-    void DeleteModel() override;
-    void ShowPane() override;
-    void HidePane() override;
 
 private:
     OSStatus NewModel();
-
-    UI_Panel* mPane = nullptr;      // owned
-    TintsmithData* mData = nullptr; // owned
 };

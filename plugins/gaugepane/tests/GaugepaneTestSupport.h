@@ -23,6 +23,7 @@
 #include "platform/quickdraw/QDDisplayList.h"
 #include "platform/tolv/TolvSim.h"
 #include "tools/pdehost/PrintDialog.h"
+#include "tools/pdehost/tests/HostTestSupport.h"
 
 namespace gaugepane_test {
 
@@ -134,11 +135,7 @@ protected:
 
     const DialogResult& Finish() {
         mFinished = true;
-        mDialog->Finish();
-        std::string error;
-        EXPECT_TRUE(mDialog->Collect(error)) << error;
-        pdehost::RemoveJobDataFiles(mDialog->Result());
-        return mDialog->Result();
+        return pdehost::testsupport::FinishDialog(*mDialog);
     }
 
     std::vector<std::pair<std::string, std::string>> Summary() {

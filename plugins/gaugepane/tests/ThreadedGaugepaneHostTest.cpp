@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/pdehost/tests/HostTestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,9 +22,7 @@ namespace fs = std::filesystem;
 class ThreadedGaugepaneHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        mHome = fs::temp_directory_path() / ("gaugepane-host-" + std::to_string(getpid()));
-        fs::remove_all(mHome);
-        fs::create_directories(mHome);
+        mHome = pdehost::testsupport::FreshDirectory("gaugepane-host-");
         // The sample PPD without its two display switches: percentages and toner bars.
         std::ifstream in(std::string(VYR_TESTDATA) + "/ppd/sample.ppd");
         std::ofstream out(mHome / "levels.ppd");

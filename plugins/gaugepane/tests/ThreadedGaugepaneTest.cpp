@@ -59,15 +59,7 @@ protected:
         return tolvsim::CallsNamed("INIT_connect").size() == count;
     }
     OSStatus Press(UInt32 commandID) {
-        HICommand command{};
-        command.commandID = commandID;
-        EventRef event = nullptr;
-        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone,
-                    &event);
-        SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof command, &command);
-        OSStatus status = SendEventToEventTarget(event, GetWindowEventTarget(Window()));
-        ReleaseEvent(event);
-        return status;
+        return pdehost::testsupport::PressCommand(Window(), commandID);
     }
 };
 

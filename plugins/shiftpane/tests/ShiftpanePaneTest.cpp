@@ -14,6 +14,7 @@
 #include "platform/quickdraw/QDDisplayList.h"
 #include "plugins/shiftpane/tests/ShiftpaneTestSupport.h"
 #include "tools/pdehost/PrintDialog.h"
+#include "tools/pdehost/tests/HostTestSupport.h"
 
 namespace {
 
@@ -81,11 +82,7 @@ protected:
     // The committing Sync and the rest of the dialog.
     const DialogResult& Finish() {
         mFinished = true;
-        mDialog->Finish();
-        std::string error;
-        EXPECT_TRUE(mDialog->Collect(error)) << error;
-        pdehost::RemoveJobDataFiles(mDialog->Result());
-        return mDialog->Result();
+        return pdehost::testsupport::FinishDialog(*mDialog);
     }
 
     WindowRef Window() const { return mDialog->Window(); }
@@ -139,15 +136,7 @@ protected:
         ASSERT_EQ(_ClickControl(button, kControlButtonPart, 0), noErr);
     }
     OSStatus Press(UInt32 commandID) {
-        HICommand command{};
-        command.commandID = commandID;
-        EventRef event = nullptr;
-        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone,
-                    &event);
-        SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof command, &command);
-        OSStatus status = SendEventToEventTarget(event, GetWindowEventTarget(Window()));
-        ReleaseEvent(event);
-        return status;
+        return pdehost::testsupport::PressCommand(Window(), commandID);
     }
     bool Enabled(SInt32 id) const { return IsControlEnabled(Control(id)); }
 

@@ -3,16 +3,12 @@
 // the suite's name begins with "Threaded" (`make test-tsan` runs it).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tools/pdehost/HostOptions.h"
-#include "tools/pdehost/PrintDialog.h"
+#include "tools/pdehost/tests/HostTestSupport.h"
 
 namespace {
 
@@ -23,20 +19,9 @@ using pdehost::DialogResult;
 const std::vector<std::string> kWithServer = {
     "--set", "bidi:0=1", "--answer", "paed:0=127.0.0.2", "--answer", "ok", "--wait", "KWFe"};
 
-class ThreadedTintpaneHost : public ::testing::Test {
+class ThreadedTintpaneHost : public pdehost::testsupport::HostHomeTest {
 protected:
-    void SetUp() override {
-        mHome = fs::temp_directory_path() / ("tintpane-home-" + std::to_string(getpid()));
-        fs::remove_all(mHome);
-        fs::create_directories(mHome);
-        if (const char* home = std::getenv("HOME")) {
-            mOldHome = home;
-        }
-    }
-    void TearDown() override {
-        setenv("HOME", mOldHome.c_str(), 1);
-        fs::remove_all(mHome);
-    }
+    ThreadedTintpaneHost() : HostHomeTest("tintpane-home-") {}
     // Runs the dialog over Tintpane after its first fetch, with a fresh home of its own.
     DialogResult Run(std::vector<std::string> args) {
         fs::remove_all(mHome);
@@ -44,20 +29,12 @@ protected:
         args.insert(args.begin(), {"--home", mHome.string(), "--wait", "KWFe"});
         args.push_back(VYR_TINTPANE_BUNDLE);
         pdehost::HostOptions options;
-        std::string error;
-        DialogResult result;
-        EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
-        EXPECT_TRUE(pdehost::RunDialog(options, result, error)) << error;
+        DialogResult result = pdehost::testsupport::RunHostDialog(args, options);
         pdehost::RemoveJobDataFiles(result);
         return result;
     }
     static std::string Summary(const DialogResult& result, const std::string& title) {
-        for (const auto& [t, value] : result.panels.at(0).summary) {
-            if (t == title) {
-                return value;
-            }
-        }
-        return "(no line " + title + ")";
+        return pdehost::testsupport::SummaryLine(result, title);
     }
     // The records of `site` whose bytes begin with `prefix`.
     static std::vector<std::string> Records(const DialogResult& result, SInt32 site,
@@ -81,9 +58,6 @@ protected:
                                      "<integer>" +
                                      std::to_string(mode) + "</integer>") != std::string::npos;
     }
-
-    fs::path mHome;
-    std::string mOldHome;
 };
 
 TEST_F(ThreadedTintpaneHost, PrintModesWithAndWithoutAColourServer) {

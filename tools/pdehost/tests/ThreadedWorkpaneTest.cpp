@@ -4,17 +4,13 @@
 // "Threaded": `make test-tsan` runs it under ThreadSanitizer.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "tools/pdehost/HostOptions.h"
-#include "tools/pdehost/PrintDialog.h"
+#include "tools/pdehost/tests/HostTestSupport.h"
 
 namespace {
 
@@ -22,47 +18,26 @@ namespace fs = std::filesystem;
 using pdehost::DialogResult;
 using pdehost::HostOptions;
 
-class ThreadedWorkpane : public ::testing::Test {
+class ThreadedWorkpane : public pdehost::testsupport::HostHomeTest {
 protected:
-    void SetUp() override {
-        mHome = fs::temp_directory_path() / ("workpane-home-" + std::to_string(getpid()));
-        fs::remove_all(mHome);
-        fs::create_directories(mHome);
-        if (const char* home = std::getenv("HOME")) {
-            mOldHome = home;
-        }
-    }
-    void TearDown() override {
-        setenv("HOME", mOldHome.c_str(), 1);
-        fs::remove_all(mHome);
-    }
+    ThreadedWorkpane() : HostHomeTest("workpane-home-") {}
     // Runs the dialog over Workpane with the arguments (options, no bundle) and a home of its own.
     DialogResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), {"--home", mHome.string()});
         args.push_back(VYR_WORKPANE_BUNDLE);
         HostOptions options;
-        std::string error;
-        DialogResult result;
-        EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
-        EXPECT_TRUE(pdehost::RunDialog(options, result, error)) << error;
+        DialogResult result = pdehost::testsupport::RunHostDialog(args, options);
         mReport = pdehost::FormatReport(options, result);
         return result;
     }
     static std::string Summary(const DialogResult& result, const std::string& title) {
-        for (const auto& [t, value] : result.panels.at(0).summary) {
-            if (t == title) {
-                return value;
-            }
-        }
-        return "(no line " + title + ")";
+        return pdehost::testsupport::SummaryLine(result, title);
     }
     std::string AddressList() const {
         std::ifstream in(mHome / "Library/Preferences/VYR.TolvanePrinter.plist");
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    fs::path mHome;
-    std::string mOldHome;
     std::string mReport;
 };
 
