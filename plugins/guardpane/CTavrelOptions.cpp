@@ -1,5 +1,6 @@
 // The panel object: creation, ownership and the defaults of the option record.
 #include "CTavrelOptions.h"
+#include "velmorra/Velmorra.h"
 
 #include "CDateInfo.h"
 #include "TavrelOptionFields.h"

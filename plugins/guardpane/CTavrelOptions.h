@@ -9,7 +9,10 @@
 #include <span>
 #include <string_view>
 
+#include "CInstallableOptions.h"
 #include "CModelInfo.h"
+#include "CQueueOptionSetter.h"
+#include "CServerList.h"
 #include "CUPSHelper.h"
 #include "TavrelOptionsData.h"
 #include "platform/cf/CFRef.h"
@@ -19,6 +22,7 @@
 class CDateInfo;
 struct TavrelPPDPopup;
 class VYRTolvanePrinterPList;
+class Velmorra;
 
 // The print settings ticket's key for Guardpane's job-data file, and the client it is set for.
 constexpr const char* kTavrelJobDataKey = "VYR.PSData.Tavrel";
@@ -171,6 +175,24 @@ public:
     // The secure-access server's port (0: the client's default).
     void SetSecureAccessPort(UInt16 port) { mSecureAccessPort = port; }
     void DoBiDiAddressDialog();
+
+    // --- the Accessories pane: the print server, the servers found on the network, and the
+    // queue's installable options
+    void SetAccessoriesPaneOptionsInUI();
+    void SetAccessoriesPaneUIConstraints();
+    // Stores the typed address for this printer; with synchronisation on, reads the options.
+    void GrabIPAddressFromEntryField();
+    void ToggleSynchServerOptions();
+    // Applies installable-option popup `control` (100-102) to the queue; a failure is reported
+    // and the popup shows the queue's choice again.
+    OSStatus ChangeInstalledOptions(SInt32 control);
+    void GetInstallableOptionsFromServer(const char* address);
+    // Makes `choice` the queue's default for `keyword` (the address is not needed).
+    OSStatus SetServerOption(const char* address, const char* keyword, const char* choice);
+    // The lpadmin runner (tests give their own).
+    void SetQueueOptionSetter(std::unique_ptr<CQueueOptionSetter> setter);
+    CServerList* ServerList() const { return mServers.get(); }
+    OSStatus LastInstallStatus() const { return mLastInstallStatus; }
     void SetSecureAccessInfo();
 
 private:
@@ -187,6 +209,10 @@ private:
     void InstallIconDrawHandlers();
     void ConfigureInfoPaneControls();
     void ConfigureAccessoriesPaneControls();
+    void ConfigureInstallablePopups();
+    const CQueueOptionSetter& QueueOptionSetter();
+    void ServerSelected(CFStringRef address);
+    void ReportInstallFailure(int index, OSStatus status);
     void FillPopups(std::span<const TavrelPPDPopup> popups);
     void SetPaneOptionsInUI(TavrelOptions pane);
     void SetInfoPaneOptionsInUI();
@@ -237,6 +263,12 @@ private:
     SInt16 mPreviousStapler = 1;
     SInt16 mSavedFaceUp = 0;
     SInt16 mSavedCollate = 1;
+    // The Accessories pane.
+    std::unique_ptr<CQueueOptionSetter> mQueueOptionSetter;
+    std::unique_ptr<CInstallableOptions> mInstallable;
+    std::unique_ptr<Velmorra> mVelmorra;
+    std::unique_ptr<CServerList> mServers;
+    OSStatus mLastInstallStatus = noErr;
 };
 
 // The scheduled-print calendar: fills the dialog for the shown month (a date on day 1) and the

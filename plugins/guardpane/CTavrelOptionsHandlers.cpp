@@ -72,9 +72,16 @@ const PaneHit kPaneHits[] = {
     {kInfoSig, 18, 18, [](CTavrelOptions& p, SInt32) { p.DoBiDiAddressDialog(); }, kPassed},
     {kAccessoriesSig, 1, 1, [](CTavrelOptions& p, SInt32) { Defaults(p, kTavrelAccessoriesPane); },
      kConsumed},
-    {kAccessoriesSig, 5, 5, [](CTavrelOptions& p, SInt32) { p.DoBiDiAddressDialog(); }, kConsumed},
-    {kAccessoriesSig, 6, 6, [](CTavrelOptions&, SInt32) {}, kPassed},
-    {kAccessoriesSig, 100, 102, [](CTavrelOptions&, SInt32) {}, kPassed},
+    {kAccessoriesSig, 5, 5,
+     [](CTavrelOptions& p, SInt32) {
+         p.DoBiDiAddressDialog();
+         p.GrabIPAddressFromEntryField();
+     },
+     kConsumed},
+    {kAccessoriesSig, 6, 6, [](CTavrelOptions& p, SInt32) { p.ToggleSynchServerOptions(); },
+     kPassed},
+    {kAccessoriesSig, 100, 102, [](CTavrelOptions& p, SInt32 n) { p.ChangeInstalledOptions(n); },
+     kPassed},
 };
 
 ControlRef HitControl(EventRef event) {

@@ -246,8 +246,6 @@ void CTavrelOptions::ConfigureInfoPaneControls() {
     }
 }
 
-void CTavrelOptions::ConfigureAccessoriesPaneControls() {}
-
 // ---- texts
 
 OSStatus CTavrelOptions::SetTavrelTextEditField(OSType signature, SInt32 number,
@@ -327,6 +325,9 @@ void CTavrelOptions::SetPaneOptionsInUI(TavrelOptions pane) {
         break;
     case kTavrelInfoPane:
         SetInfoPaneOptionsInUI();
+        break;
+    case kTavrelAccessoriesPane:
+        SetAccessoriesPaneOptionsInUI();
         break;
     default:
         break;

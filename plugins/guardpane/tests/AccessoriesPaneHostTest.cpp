@@ -1,0 +1,96 @@
+// The Accessories pane through the host, on a queue of its own of the private scheduler: the
+// installable-option popups and synchronisation with the simulated print server. lpadmin is
+// found on PATH, where a counting script stands in front of the real one.
+#include "CQueueOptionSetter.h"
+#include "QueueTestSupport.h"
+#include "pdeutils/VYRTolvanePrinterPList.h"
+#include "tools/pdehost/PrintDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace guardpane_test;
+
+class AccessoriesPaneHostTest : public testing::Test {
+protected:
+    void SetUp() override {
+        GUARDPANE_NEED_CUPSD();
+        mOldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        setenv("PATH", (scripts.dir + ":" + mOldPath).c_str(), 1);
+    }
+    void TearDown() override { setenv("PATH", mOldPath.c_str(), 1); }
+
+    // Runs the dialog on `queue` with the Accessories tab selected and `steps`, then calls
+    // `look` with the dialog's window before the dialog ends.
+    void Run(const char* queue, std::vector<std::string> steps,
+             const std::function<void(WindowRef)>& look) {
+        std::vector<std::string> args = {"--printer", queue,
+                                         "--home",    home.Path(),
+                                         "--ppd",     DataPath("TavrelZulAccessories.ppd"),
+                                         "--set",     "tvrh:128=7"};
+        args.insert(args.end(), steps.begin(), steps.end());
+        args.push_back(VYR_GUARDPANE_TEST_BUNDLE);
+        pdehost::HostOptions options;
+        std::string error;
+        ASSERT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
+        pdehost::PrintDialog dialog(options);
+        ASSERT_TRUE(dialog.Setup(error)) << error;
+        ASSERT_TRUE(dialog.Load(VYR_GUARDPANE_TEST_BUNDLE, error)) << error;
+        dialog.Start();
+        EXPECT_TRUE(dialog.ApplyActions(error)) << error;
+        look(dialog.Window());
+        dialog.Finish();
+        EXPECT_TRUE(dialog.Collect(error)) << error;
+        pdehost::RemoveJobDataFiles(dialog.Result());
+    }
+
+    static ControlRef Accessory(WindowRef window, SInt32 number) {
+        const ControlID id{0x61636373, number}; // 'accs'
+        ControlRef control = nullptr;
+        GetControlByID(window, &id, &control);
+        return control;
+    }
+
+    TempHome home;
+    Scripts scripts{home};
+    std::string mOldPath;
+};
+
+TEST_F(AccessoriesPaneHostTest, TwoOptionsHideTheThirdPopupAndAChoiceIsAppliedOnce) {
+    TestQueue queue(scripts.realLPAdmin, "AccsTwo", "TavrelZulTwoAccessories.ppd");
+    Run(queue.Name(), {"--set", "accs:100=3"}, [](WindowRef w) {
+        ASSERT_NE(Accessory(w, 100), nullptr);
+        EXPECT_TRUE(IsControlVisible(Accessory(w, 100)));
+        EXPECT_TRUE(IsControlVisible(Accessory(w, 101)));
+        EXPECT_FALSE(IsControlVisible(Accessory(w, 102)));
+    });
+    EXPECT_EQ(CQueueOptionSetter::QueueDefault(queue.Name(), "KWFinisher"), "Finisher2");
+    EXPECT_EQ(scripts.Runs(), 1);
+    // The next dialog shows the queue's choice; choosing it again runs nothing.
+    Run(queue.Name(), {"--set", "accs:100=3"},
+        [](WindowRef w) { EXPECT_EQ(GetControl32BitValue(Accessory(w, 100)), 3); });
+    EXPECT_EQ(scripts.Runs(), 1);
+}
+
+TEST_F(AccessoriesPaneHostTest, SynchronisationReadsTheServersOptionsAndLocksThePopups) {
+    TestQueue queue(scripts.realLPAdmin, "AccsSync");
+    {
+        VYRTolvanePrinterPList addresses; // the printer's stored server address
+        ASSERT_TRUE(addresses.Add(CFSTR("AccsSync"), CFSTR("127.0.0.21"), true));
+        ASSERT_TRUE(addresses.Save());
+    }
+    Run(queue.Name(), {"--set", "accs:6=1"}, [](WindowRef w) {
+        EXPECT_EQ(GetControl32BitValue(Accessory(w, 6)), 1);
+        EXPECT_EQ(GetControl32BitValue(Accessory(w, 100)), 4); // Finisher6
+        EXPECT_EQ(GetControl32BitValue(Accessory(w, 101)), 2); // True
+        EXPECT_FALSE(IsControlEnabled(Accessory(w, 100)));
+    });
+    EXPECT_EQ(CQueueOptionSetter::QueueDefault(queue.Name(), "KWFinisher"), "Finisher6");
+    EXPECT_EQ(CQueueOptionSetter::QueueDefault(queue.Name(), "KWDuplexUnit"), "True");
+    EXPECT_EQ(scripts.Runs(), 2);
+}
+
+} // namespace
