@@ -187,7 +187,13 @@ OSStatus ControlUtils::DrawPNG(CGrafPtr port, ControlRef control, const char* na
     }
     std::memcpy(path + stem, kResources, sizeof kResources - 1);
     std::memcpy(path + stem + sizeof kResources - 1, name, nameLength + 1);
+    return DrawPNGFile(port, control, path);
+}
 
+OSStatus ControlUtils::DrawPNGFile(CGrafPtr port, ControlRef control, const char* path) {
+    if (port == nullptr || control == nullptr || path == nullptr) {
+        return paramErr;
+    }
     CGDataProviderRef provider = CGDataProviderCreateWithFilename(path);
     if (provider == nullptr) {
         return fnfErr;

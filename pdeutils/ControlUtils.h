@@ -32,6 +32,8 @@ public:
     // or not a PNG draws nothing (fnfErr). paramErr for a null argument, no bundle, or a path
     // longer than kImagePathSize bytes.
     static OSStatus DrawPNG(CGrafPtr port, ControlRef control, const char* name);
+    // The same for the PNG file at `path`.
+    static OSStatus DrawPNGFile(CGrafPtr port, ControlRef control, const char* path);
     // Draws the picture resource `id` (GetPicture: the PNG file a bundle's picture table names)
     // scaled into the control's bounds, in the port of the control's window. An id that no
     // table names draws nothing (resNotFound); paramErr for a null control or one without

@@ -163,6 +163,11 @@ public:
     // The image each icon shows now.
     CFURLRef CurrentStapleImage() const;
     CFURLRef CurrentPunchImage() const;
+    // The picture the image control ('outp' number) shows now: staple, punch, fasten, fold, and
+    // the staple picture again in the image view 999 (null when none).
+    CFURLRef IconImage(SInt32 number) const;
+    // Erases the image control's bounds and draws its picture scaled into them, in `port`.
+    OSStatus DrawIcon(CGrafPtr port, ControlRef control) const;
     // --- the dialogs
     OSStatus DoSecurePrintPasswordDlg();
     SInt16 DoSchedulePrint();
@@ -201,6 +206,7 @@ private:
     void ConfigureTavrelControls();
     void ConfigurePagePaneControls();
     void ConfigureOutputPaneControls();
+    void InstallIconDrawHandlers();
     void ConfigureInfoPaneControls();
     void ConfigureAccessoriesPaneControls();
     void ConfigureInstallablePopups();

@@ -216,6 +216,7 @@ void CTavrelOptions::ConfigurePagePaneControls() {
 }
 
 void CTavrelOptions::ConfigureOutputPaneControls() {
+    InstallIconDrawHandlers();
     FillPopups(kOutputPopups);
 }
 

@@ -4,6 +4,7 @@
 // job-information records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +239,79 @@ TEST_F(GuardpaneHostTest, FinishingAndPageRules) {
         for (auto [key, value] : c.entries) {
             EXPECT_EQ(PPDEntry(result, key), value) << key;
         }
+    }
+}
+
+// The Output pane's finishing icons in the window's drawing: each image control shows the picture
+// of its current value in its bounds (12 staple, 16 punch, 18 fasten, 30 fold; 999 repeats the
+// staple), the landscape set when the landscape button is on; a hidden pane draws none.
+TEST_F(GuardpaneHostTest, FinishingIconsAreDrawnInTheirBounds) {
+    GUARDPANE_NEED_CUPSD();
+    constexpr const char* kStaple = "40,400,104,464";
+    constexpr const char* kPunch = "110,400,174,464";
+    constexpr const char* kFasten = "180,400,244,464";
+    constexpr const char* kFold = "250,400,314,464";
+    constexpr const char* kView = "320,400,384,464";
+    struct Case {
+        const char* what;
+        const char* queue;
+        std::vector<std::string> sets;
+        std::vector<std::pair<const char*, const char*>> images; // (picture, bounds)
+    } cases[] = {
+        {"no finisher: the pictures of no finishing",
+         "Zul",
+         {"tvrh:128=3", "outp:29=2", "outp:11=2"},
+         {{"StapleNone.png", kStaple},
+          {"Punch_None.png", kPunch},
+          {"BookletFoldStaple.png", kFasten},
+          {"Fold_None.png", kFold},
+          {"StapleNone.png", kView}}},
+        {"a staple at the upper left, portrait",
+         "ZulFin",
+         {"tvrh:128=3", "outp:29=2", "outp:11=2"},
+         {{"StapleSingleTopLeft.png", kStaple},
+          {"Punch_None.png", kPunch},
+          {"StapleSingleTopLeft.png", kView}}},
+        {"landscape staple and two holes on the left",
+         "ZulFin",
+         {"tvrh:128=3", "outp:21=1", "outp:29=2", "outp:14=2", "outp:15=1", "outp:11=2"},
+         {{"StapleSingleTopLeft_Landscape.png", kStaple},
+          {"Punch_2Hole70_Left_Landscape.png", kPunch},
+          {"StapleSingleTopLeft_Landscape.png", kView}}},
+        {"four holes at the top, portrait",
+         "ZulFin",
+         {"tvrh:128=3", "outp:29=2", "outp:14=4", "outp:15=3"},
+         {{"Punch_4Hole_Top.png", kPunch}}},
+        {"a Z tri-fold",
+         "ZulFin",
+         {"tvrh:128=3", "outp:29=4", "outp:27=3"},
+         {{"Fold_TriFoldZ.png", kFold}}},
+        {"a booklet folded without staples",
+         "ZulFin",
+         {"tvrh:128=3", "outp:29=3", "outp:17=2"},
+         {{"BookletFold.png", kFasten}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string home = mHome + "/" + std::to_string(++n);
+        std::filesystem::create_directory(home);
+        std::vector<std::string> args = {"--drawing"};
+        for (const std::string& set : c.sets) {
+            args.insert(args.end(), {"--set", set});
+        }
+        DialogResult result = Run(c.queue, args, home);
+        for (auto [image, bounds] : c.images) {
+            const std::string line = std::string("image ") + image + " in " + bounds;
+            EXPECT_NE(std::find(result.drawing.begin(), result.drawing.end(), line),
+                      result.drawing.end())
+                << line;
+        }
+    }
+    // Another tab shown: the Output pane is hidden and draws no icon.
+    DialogResult page = Run("ZulFin", {"--drawing", "--set", "tvrh:128=2"});
+    for (const std::string& line : page.drawing) {
+        EXPECT_EQ(line.rfind("image ", 0), std::string::npos) << line;
     }
 }
 

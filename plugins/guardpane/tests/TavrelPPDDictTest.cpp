@@ -240,6 +240,26 @@ TEST_F(TavrelPPDDict, MediaQualityFollowsTheMediaTypeAndAnEarlierTypesQualityGoe
     EXPECT_EQ(entries.count("KWPlainQuality"), 0u);
 }
 
+// A stored media type that names no choice of the PPD's four is refused: neither a media type
+// nor a quality is written, and nothing past the choice list is read.
+TEST_F(TavrelPPDDict, AStoredMediaTypeOutsideThePPDsChoicesWritesNone) {
+    CFStringRef domain = mPanel->ModelInfo().GetTavrelPrefName();
+    for (SInt32 stored : {0, -1, 5, 32767, -32768}) {
+        SCOPED_TRACE(stored);
+        CFRef<CFNumberRef> n(CFNumberCreate(nullptr, kCFNumberSInt32Type, &stored));
+        CFPreferencesSetAppValue(CFSTR("KWMediaType"), n.get(), domain);
+        mPanel->GetPaneOptionsFromPrefs(kTavrelPagePane);
+        ASSERT_EQ(Data().mediaType, stored);
+        Data().mediaQuality = 1;
+        CFDictionaryRemoveAllValues(mDict.get());
+        const Entries entries = Write(kTavrelPagePane);
+        for (const char* keyword : {"KWMediaType", "KWPlainQuality", "KWGlossyQuality"}) {
+            EXPECT_EQ(entries.count(keyword), 0u) << keyword;
+        }
+        EXPECT_EQ(entries.at("KWDuplex"), "False");
+    }
+}
+
 TEST_F(TavrelPPDDict, WithoutAPPDTheChoicesOfThePPDAreLeftOut) {
     mPanel->SetCUPSPPD(nullptr);
     const Entries entries = Write(kTavrelAllPanes);
