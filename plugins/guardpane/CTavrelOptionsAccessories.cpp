@@ -27,6 +27,18 @@ std::string fieldText(const Str255 text) {
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
+// The address field has been edited once it loses the keyboard focus: the synchronisation box
+// then follows whether an address is left.
+OSStatus AddressFieldFocusHandler(EventHandlerCallRef, EventRef event, void* userData) {
+    ControlPartCode part = kControlFocusNoPart;
+    GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof part,
+                      nullptr, &part);
+    if (part == kControlFocusNoPart) {
+        static_cast<CTavrelOptions*>(userData)->SetAccessoriesPaneUIConstraints();
+    }
+    return eventNotHandledErr;
+}
+
 } // namespace
 
 void CTavrelOptions::ConfigureAccessoriesPaneControls() {
@@ -36,6 +48,10 @@ void CTavrelOptions::ConfigureAccessoriesPaneControls() {
         SetTavrelTextEditField(kAccessoriesSig, kAddressField, text, false);
     }
     SetTavrelControlValue(kAccessoriesSig, kSyncBox, mData.serverSync ? 1 : 0);
+    if (ControlRef field = Control(kAccessoriesSig, kAddressField)) {
+        const EventTypeSpec focus{kEventClassControl, kEventControlSetFocusPart};
+        InstallControlEventHandler(field, AddressFieldFocusHandler, 1, &focus, this, nullptr);
+    }
     mServers = std::make_unique<CServerList>();
     if (ControlRef browser = Control(kAccessoriesSig, kServerListControl)) {
         mServers->AttachBrowser(browser, [this](CFStringRef address) { ServerSelected(address); });

@@ -279,6 +279,13 @@ struct Recorder {
 
 TEST_F(ThreadedGaugepane, UnreachableServerReportsAnErrorBeepsOnceAndTellsTheUser) {
     StoreAddress("10.200.0.1"); // no simulated server answers it
+    // The connect fails only after a while, so the worker cannot finish before the recorder
+    // below is in place, however busy the machine is.
+    tolvsim::Fault slow;
+    slow.call = "INIT_connect";
+    slow.delayMs = 300;
+    tolvsim::InjectFault(slow);
+    const UInt32 beeps = _SysBeepCount();
     Open(PlainPPD());
     Recorder recorder;
     static const EventTypeSpec kEvents[] = {{0x4B575049, kProgressEventKind},
@@ -287,7 +294,6 @@ TEST_F(ThreadedGaugepane, UnreachableServerReportsAnErrorBeepsOnceAndTellsTheUse
     ASSERT_EQ(
         InstallWindowEventHandler(Window(), Recorder::Record, 2, kEvents, &recorder, &handler),
         noErr);
-    const UInt32 beeps = _SysBeepCount();
     ASSERT_TRUE(WaitForCompletion());
     RemoveEventHandler(handler);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"100 step 1", "103 step 0 kerc 0",

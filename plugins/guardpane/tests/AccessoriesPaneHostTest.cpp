@@ -93,4 +93,24 @@ TEST_F(AccessoriesPaneHostTest, SynchronisationReadsTheServersOptionsAndLocksThe
     EXPECT_EQ(scripts.Runs(), 2);
 }
 
+TEST_F(AccessoriesPaneHostTest, TheSynchronisationBoxFollowsTheAddressField) {
+    TestQueue queue(scripts.realLPAdmin, "AccsAddress");
+    // No stored address: the box starts disabled; an address put into the field enables it.
+    Run(queue.Name(), {}, [](WindowRef w) { EXPECT_FALSE(IsControlEnabled(Accessory(w, 6))); });
+    Run(queue.Name(), {"--set", "accs:4=127.0.0.21"},
+        [](WindowRef w) { EXPECT_TRUE(IsControlEnabled(Accessory(w, 6))); });
+    {
+        VYRTolvanePrinterPList addresses;
+        ASSERT_TRUE(addresses.Add(CFSTR("AccsAddress"), CFSTR("127.0.0.21"), true));
+        ASSERT_TRUE(addresses.Save());
+    }
+    // Synchronising, then clearing the address: synchronisation goes off, the box is disabled
+    // and the popups are the user's again.
+    Run(queue.Name(), {"--set", "accs:6=1", "--set", "accs:4="}, [](WindowRef w) {
+        EXPECT_EQ(GetControl32BitValue(Accessory(w, 6)), 0);
+        EXPECT_FALSE(IsControlEnabled(Accessory(w, 6)));
+        EXPECT_TRUE(IsControlEnabled(Accessory(w, 100)));
+    });
+}
+
 } // namespace
