@@ -38,7 +38,7 @@ protected:
         args.insert(args.begin(),
                     {"--printer", queue, "--home", home.empty() ? mHome : home, "--ppd",
                      std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd"});
-        args.push_back(VYR_GUARDPANE_TEST_BUNDLE);
+        args.push_back(mBundle);
         HostOptions options;
         std::string error;
         EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
@@ -70,6 +70,7 @@ protected:
     }
 
     std::string mHome;
+    std::string mBundle = VYR_GUARDPANE_TEST_BUNDLE; // the plug-in the dialog loads
 };
 
 // Which queues the panel accepts, by their PPD's short nickname and *PCFileName.
@@ -101,6 +102,29 @@ TEST_F(GuardpaneHostTest, AcceptsOnlyListedTavrelZulQueues) {
             EXPECT_EQ(panel.maxWidth, 600u);
             EXPECT_EQ(panel.maxHeight, 575u);
         }
+    }
+}
+
+// A copy of the bundle whose printer list names no *PCFileName accepts every Tavrel Zul queue,
+// the unlisted one too, and still no other printer.
+TEST_F(GuardpaneHostTest, AnEmptyPrinterListAcceptsEveryTavrelZulQueue) {
+    GUARDPANE_NEED_CUPSD();
+    namespace fs = std::filesystem;
+    mBundle = mHome + "/Guardpane.plugin";
+    fs::copy(VYR_GUARDPANE_TEST_BUNDLE, mBundle, fs::copy_options::recursive);
+    const fs::path list = fs::path(mBundle) / "Contents" / "PrinterList.plist";
+    ASSERT_TRUE(fs::exists(list));
+    std::ofstream(list, std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>PCFILENAME</key>\n\t<array/>\n</dict>\n</plist>\n";
+    const std::pair<const char*, OSStatus> cases[] = {
+        {"Zul", noErr}, {"ZulUnlisted", noErr}, {"ZulTen", -9530}, {"NoShort", -9530}};
+    for (const auto& [queue, initialize] : cases) {
+        SCOPED_TRACE(queue);
+        DialogResult result = Run(queue);
+        ASSERT_EQ(result.panels.size(), 1u);
+        EXPECT_EQ(result.panels[0].StatusOf("Initialize"), initialize);
+        EXPECT_EQ(result.panels[0].initialized, initialize == noErr);
     }
 }
 

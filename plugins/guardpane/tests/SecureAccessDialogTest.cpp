@@ -4,6 +4,7 @@
 
 #include "CSecureAccessClient.h"
 #include "DialogTestSupport.h"
+#include "TavrelControls.h"
 #include "TavrelServerPeer.h"
 #include "TestPanel.h"
 #include "voskan/CUtilsPB.h"
@@ -313,5 +314,90 @@ TEST_F(SecureAccessDialog, PanelCheckSavesAcceptedEntriesAndRefusesOtherwise) {
         }});
         EXPECT_FALSE(panel.get()->DoSecureAccess());
         EXPECT_TRUE(user.Finished());
+    }
+}
+
+// The secure-access panel's check on the print dialog's default button, in a window with the
+// panes installed: nothing is stored, so the user types the entries into the dialog. Refused (the
+// user gives up), the click is consumed and the button does nothing; accepted, the entries come
+// back into the panel, are saved, and the button acts.
+TEST_F(SecureAccessDialog, DefaultButtonActsOnlyWhenSecureAccessIsGranted) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> verdict; // on the typed entries
+        bool acts;
+    };
+    const Case cases[] = {{"refused", {"301", "001000"}, false}, {"accepted", {"201"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The connection test, the settings, the verdict on the typed entries.
+        std::vector<PeerAnswer> answers{{}, Settings(true, true, true, true), {c.verdict}};
+        TavrelServerPeer peer(answers);
+        Rect bounds{0, 0, 700, 700};
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window), noErr);
+        Rect buttonBounds{650, 600, 670, 680};
+        ControlRef button = nullptr;
+        ASSERT_EQ(CreatePushButtonControl(window, &buttonBounds, CFSTR("Print"), &button), noErr);
+        SetControlCommandID(button, FourCC("prnt"));
+        SetWindowDefaultButton(window, button);
+        int printed = 0;
+        const EventTypeSpec process{kEventClassCommand, kEventCommandProcess};
+        InstallWindowEventHandler(
+            window,
+            [](EventHandlerCallRef, EventRef event, void* count) -> OSStatus {
+                HICommand command{};
+                GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr,
+                                  sizeof command, nullptr, &command);
+                if (command.commandID != FourCC("prnt"))
+                    return eventNotHandledErr;
+                ++*static_cast<int*>(count);
+                return noErr;
+            },
+            1, &process, &printed, nullptr);
+        {
+            TestPanel panel("", "", "", "", window, "Tavrel Zul-ii SA");
+            CTavrelOptions& options = *panel.get();
+            OpenedPPD ppd("TavrelZulSA.ppd");
+            ASSERT_NE(ppd.Get(), nullptr);
+            options.SetCUPSPPD(ppd.Take());
+            ASSERT_EQ(options.InstallTavrelControlsInUI(), noErr);
+            ASSERT_TRUE(options.IsSecureAccessOn());
+            options.SetSecureAccessPort(peer.Port());
+            options.SetTavrelTextEditField(kInfoSig, kServerAddressField, "127.0.0.1", false);
+            options.Data().initialConnection = false;
+            std::vector<Script::Step> steps{[](WindowRef w) {
+                Type(w, "SecA", 10, "anna");
+                Type(w, "SecA", 11, "pw12");
+                Type(w, "SecA", 12, "4711");
+                Click(w, "saOK");
+            }};
+            if (!c.acts) { // refused: the sheet, then Cancel on the dialog
+                steps.push_back([](WindowRef w) {
+                    ASSERT_TRUE(Has(w, "vald", 10));
+                    Click(w, "vaOK");
+                });
+                steps.push_back([](WindowRef w) { Click(w, "saCL"); });
+            }
+            Script user(steps);
+            ASSERT_EQ(_ClickControl(button, kControlButtonPart, 0), noErr);
+            EXPECT_TRUE(user.Finished());
+            EXPECT_EQ(printed, c.acts ? 1 : 0);
+            EXPECT_EQ(peer.Requests().size(), answers.size());
+            CFStringRef domain = options.ModelInfo().GetTavrelPrefName();
+            CFRef<CFPropertyListRef> account(
+                CFPreferencesCopyAppValue(CFSTR("TavrelInfo_AccountNumberText"), domain));
+            if (c.acts) {
+                EXPECT_EQ(panel.ServerAddress(), "127.0.0.1");
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(options.Data().password + 1),
+                                      options.Data().password[0]),
+                          "pw12");
+                ASSERT_TRUE(account);
+                EXPECT_TRUE(CFEqual(account.get(), CFSTR("4711")));
+            } else {
+                EXPECT_FALSE(account);
+            }
+        }
+        DisposeWindow(window);
     }
 }
