@@ -71,7 +71,7 @@ public:
     // ---- Platform utilities
     // The four characters of a type code, zero-terminated.
     static void OSTypeToCStr(OSType type, char (&out)[5]);
-    // Whether two file specifications name the same file (volume, folder and name, exactly).
+    // Whether two FSSpecs name the same file (volume, folder and name, exactly).
     static bool FSpCompare(const FSSpec& a, const FSSpec& b);
     // Whether the command / option key is held down now.
     static bool CheckCommandKey();

@@ -1,4 +1,4 @@
-// Resource reads and writes of CUtilsMac, by file, by file specification and along the chain;
+// Resource reads and writes of CUtilsMac, by file, by FSSpec and along the chain;
 // CMP's routing to the main thread; the platform utilities.
 #include <atomic>
 #include <clocale>
