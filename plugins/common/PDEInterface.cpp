@@ -29,18 +29,6 @@ PDEPanel* PanelOf(PMPDEContext context) {
     return reinterpret_cast<PDEPanel*>(context);
 }
 
-bool SameUUID(CFUUIDBytes a, CFUUIDRef b) {
-    CFUUIDBytes bytes = CFUUIDGetUUIDBytes(b);
-    const UInt8* x = &a.byte0;
-    const UInt8* y = &bytes.byte0;
-    for (int i = 0; i < 16; ++i) {
-        if (x[i] != y[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // ---- IUnknown ----
 
 HRESULT PDEQueryInterface(void* thisPointer, REFIID iid, LPVOID* ppv);

@@ -68,3 +68,16 @@ struct PlugInIntf {
 typedef void* (*PDEPlugInFactoryFunction)(CFAllocatorRef allocator, CFUUIDRef typeID);
 
 } // extern "C"
+
+// Whether an interface identifier asked of a plug-in names the UUID b.
+inline bool SameUUID(CFUUIDBytes a, CFUUIDRef b) {
+    CFUUIDBytes bytes = CFUUIDGetUUIDBytes(b);
+    const UInt8* x = &a.byte0;
+    const UInt8* y = &bytes.byte0;
+    for (int i = 0; i < 16; ++i) {
+        if (x[i] != y[i]) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -16,18 +16,6 @@ struct TavrelFactoryInstance {
     UInt32 refCount;
 };
 
-bool SameUUID(CFUUIDBytes a, CFUUIDRef b) {
-    CFUUIDBytes bytes = CFUUIDGetUUIDBytes(b);
-    const UInt8* x = &a.byte0;
-    const UInt8* y = &bytes.byte0;
-    for (int i = 0; i < 16; ++i) {
-        if (x[i] != y[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 ULONG TavrelAddRef(void* thisPointer);
 
 OSStatus TavrelRetain(PlugInIntf* intf) {
