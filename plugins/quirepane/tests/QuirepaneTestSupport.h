@@ -49,9 +49,11 @@ inline CFBundleRef ResourcesBundle() {
     return bundle;
 }
 
-// Keys and values as UTF-8 text, behind the controller's and the models' callbacks.
+// Keys and values as UTF-8 text, behind the controller's and the models' callbacks. It answers
+// as the ticket's reader does: a missing key gives 0 and no value.
 struct KeyStore {
     std::map<std::string, std::string> pairs;
+    mutable size_t reads = 0;
 
     MMSaveFunc Writer() {
         return [this](CFStringRef key, CFStringRef value) {
@@ -59,12 +61,12 @@ struct KeyStore {
             return OSStatus(noErr);
         };
     }
-    // Missing keys give -1 and no value.
     MMRestoreFunc Reader() const {
         return [this](CFStringRef key, CFStringRef* value) {
+            ++reads;
             auto found = pairs.find(CFStringToUTF8(key));
             *value = found != pairs.end() ? MMCFString(found->second).release() : nullptr;
-            return OSStatus(found != pairs.end() ? noErr : -1);
+            return OSStatus(noErr);
         };
     }
 };
