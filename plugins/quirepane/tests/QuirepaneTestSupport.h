@@ -49,8 +49,9 @@ inline CFBundleRef ResourcesBundle() {
     return bundle;
 }
 
-// Keys and values as UTF-8 text, behind the controller's and the models' callbacks. It answers
-// as the ticket's reader does: a missing key gives 0 and no value.
+// Keys and values as UTF-8 text, behind the controller's and the models' callbacks. Its reader
+// is the ticket's (MMDictionaryReader) over the pairs as they are when it is made: a missing
+// key gives 0 and no value.
 struct KeyStore {
     std::map<std::string, std::string> pairs;
     mutable size_t reads = 0;
@@ -62,11 +63,15 @@ struct KeyStore {
         };
     }
     MMRestoreFunc Reader() const {
-        return [this](CFStringRef key, CFStringRef* value) {
+        auto dictionary = std::make_shared<CFRef<CFMutableDictionaryRef>>(CFDictionaryCreateMutable(
+            nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+        for (const auto& [key, value] : pairs) {
+            CFDictionarySetValue(dictionary->get(), MMCFString(key).get(), MMCFString(value).get());
+        }
+        MMRestoreFunc read = MMDictionaryReader(dictionary->get());
+        return [this, dictionary, read](CFStringRef key, CFStringRef* value) {
             ++reads;
-            auto found = pairs.find(CFStringToUTF8(key));
-            *value = found != pairs.end() ? MMCFString(found->second).release() : nullptr;
-            return OSStatus(noErr);
+            return read(key, value);
         };
     }
 };
