@@ -213,8 +213,8 @@ TEST(QuirepaneHostTest, CancelWithASheetOpenClosesBoth) {
                                 "%%BeginFeature: *Chapters \n%%EndFeature\n");
 }
 
-// The list draws its own cells: the default row in italics, the selected row on the highlight,
-// and text too wide for its column cut with an ellipsis.
+// The list draws its own cells: the default row in italics, the selected row in black on the
+// highlight, and text too wide for its column cut with an ellipsis.
 TEST(QuirepaneHostTest, TheListDrawsItsRows) {
     DialogResult result = RunHost(
         "mixed.ppd",
@@ -233,7 +233,7 @@ TEST(QuirepaneHostTest, TheListDrawsItsRows) {
     auto pages = find("text \"1,2,");
     ASSERT_NE(pages, lines.end());
     EXPECT_NE(pages->find("\\xE2\\x80\\xA6\" at "), std::string::npos) << *pages;
-    EXPECT_FALSE(pages->ends_with(" italic")) << *pages;
+    EXPECT_TRUE(pages->ends_with(" #000000")) << *pages; // readable on the highlight
     // The highlight lies under the selected row's text, not under the default row's.
     auto baseline = [](const std::string& text) {
         int h = 0, v = 0;
