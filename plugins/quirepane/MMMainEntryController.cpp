@@ -311,7 +311,7 @@ bool MMMainEntryController::Admits(const MMDataModel& model) const {
     if (!model.IsComplete() || cover == nullptr) {
         return model.IsComplete();
     }
-    // One front and one back cover at most.
+    // A setup has one front and one back cover at most.
     return std::none_of(mEntries.begin(), mEntries.end(), [cover](const auto& entry) {
         auto* other = dynamic_cast<const MMCoverModel*>(entry.get());
         return other != nullptr && other->isFrontCover() == cover->isFrontCover();

@@ -162,34 +162,31 @@ Item Bytes(const std::string& key) {
     return {key, CFRef<CFTypeRef>(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>("12"), 2))};
 }
 
+// Entry k's keys and texts.
+std::vector<Item> Entry(int k, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::vector<Item> items;
+    for (const auto& [key, text] : pairs) {
+        items.push_back(Text(std::to_string(k) + "." + key, text));
+    }
+    return items;
+}
+
 // A page range 1-3,7 as entry k, saved with `count` as its number of pages and ranges.
 std::vector<Item> Range(int k, const std::string& count) {
-    const std::string p = std::to_string(k) + ".";
-    std::vector<Item> items;
-    items.push_back(Text(p + "Type", "PageRangeModel"));
-    items.push_back(Text(p + "PageRangeArraySize", count));
-    items.push_back(Text(p + "PageRangeStart.0", "1"));
-    items.push_back(Text(p + "PageRangeEnd.0", "3"));
-    items.push_back(Text(p + "PageRangeStart.1", "7"));
-    items.push_back(Text(p + "PageRangeEnd.1", "-5"));
-    return items;
+    return Entry(k, {{"Type", "PageRangeModel"},
+                     {"PageRangeArraySize", count},
+                     {"PageRangeStart.0", "1"},
+                     {"PageRangeEnd.0", "3"},
+                     {"PageRangeStart.1", "7"},
+                     {"PageRangeEnd.1", "-5"}});
 }
 
 std::vector<Item> Blank(int k, const std::string& page) {
-    const std::string p = std::to_string(k) + ".";
-    std::vector<Item> items;
-    items.push_back(Text(p + "Type", "Blank"));
-    items.push_back(Text(p + "BlankPageNumber", page));
-    items.push_back(Text(p + "blankWhere", "1"));
-    return items;
+    return Entry(k, {{"Type", "Blank"}, {"BlankPageNumber", page}, {"blankWhere", "1"}});
 }
 
 std::vector<Item> Cover(int k, bool front) {
-    const std::string p = std::to_string(k) + ".";
-    std::vector<Item> items;
-    items.push_back(Text(p + "Type", "Cover"));
-    items.push_back(Text(p + "isFrontCover", front ? "1" : "0"));
-    return items;
+    return Entry(k, {{"Type", "Cover"}, {"isFrontCover", front ? "1" : "0"}});
 }
 
 template <typename... More> std::vector<Item> Join(std::vector<Item> items, More... more) {
@@ -233,13 +230,15 @@ TEST_F(TicketStorageTest, HostileSettingsRestoreBoundedAndComplete) {
               std::vector<Item>{Bytes("0.PageRangeStart.0")}),
          Entries("")},
         {"end missing",
-         {Text("NumDataModels", "1"), Text("0.Type", "PageRangeModel"),
-          Text("0.PageRangeArraySize", "1"), Text("0.PageRangeStart.0", "4")},
+         Join({Text("NumDataModels", "1")}, Entry(0, {{"Type", "PageRangeModel"},
+                                                      {"PageRangeArraySize", "1"},
+                                                      {"PageRangeStart.0", "4"}})),
          Entries("")},
         {"no page in the range",
-         {Text("NumDataModels", "1"), Text("0.Type", "PageRangeModel"),
-          Text("0.PageRangeArraySize", "1"), Text("0.PageRangeStart.0", "0"),
-          Text("0.PageRangeEnd.0", "-5")},
+         Join({Text("NumDataModels", "1")}, Entry(0, {{"Type", "PageRangeModel"},
+                                                      {"PageRangeArraySize", "1"},
+                                                      {"PageRangeStart.0", "0"},
+                                                      {"PageRangeEnd.0", "-5"}})),
          Entries("")},
         {"blank pages that are not pages",
          Join({Text("NumDataModels", "5")}, Blank(0, "abc"), Blank(1, ""), Blank(2, "0"),
