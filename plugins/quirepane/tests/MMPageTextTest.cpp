@@ -87,6 +87,11 @@ TEST(MMText, NumbersCutsAndJobText) {
     EXPECT_EQ(MMCutUTF8("ab\xC3\xA9", 3), "ab");
     EXPECT_EQ(MMCutUTF8("ab\xC3\xA9", 4), "ab\xC3\xA9");
     EXPECT_EQ(MMJobSafeText("1, 3-4\r\n(x)"), "1, 3-4     ");
+    // A text from settings may hold U+0000: it does not end the string.
+    const std::string withNul("5\0"
+                              "9",
+                              3);
+    EXPECT_EQ(CFStringToUTF8(MMCFString(withNul).get()), withNul);
 }
 
 } // namespace
