@@ -89,6 +89,9 @@ CARBON_EXPORT OSStatus _TypeText(WindowRef window, const char* utf8);
 CARBON_EXPORT OSStatus _PasteText(WindowRef window, const char* utf8);
 // The visible window (a sheet included) with this title that was made last; NULL when none is.
 CARBON_EXPORT WindowRef _FindVisibleWindow(CFStringRef title);
+// The visible windows (sheets included) in the order they were made: the first `max` of them go
+// into `windows` (may be NULL); returns how many there are.
+CARBON_EXPORT ItemCount _GetVisibleWindows(WindowRef* windows, ItemCount max);
 // The top-left corners that MoveWindow gave the window, oldest first (for the dialog-moving
 // checks). index from 0; paramErr past the end.
 CARBON_EXPORT ItemCount _CountWindowMoves(WindowRef window);

@@ -362,6 +362,18 @@ WindowRef _FindVisibleWindow(CFStringRef title) {
     return found != windows.rend() ? *found : nullptr;
 }
 
+ItemCount _GetVisibleWindows(WindowRef* windows, ItemCount max) {
+    std::lock_guard<std::mutex> lock(windowsMutex());
+    ItemCount count = 0;
+    for (WindowRef w : liveWindows()) {
+        if (w->visible && windows != nullptr && count < max) {
+            windows[count] = w;
+        }
+        count += w->visible ? 1 : 0;
+    }
+    return count;
+}
+
 ItemCount _CountWindowMoves(WindowRef window) {
     return toolbox::liveWindow(window) ? static_cast<ItemCount>(window->moves.size()) : 0;
 }

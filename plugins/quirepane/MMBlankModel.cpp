@@ -37,6 +37,14 @@ std::string MMBlankModel::GetPageRange() const {
     return Placed(name != nullptr ? Localized(name) : mPageNumber);
 }
 
+bool MMBlankModel::IsPageText(const std::string& text) {
+    return text == "-1" || MMParseInt(text).value_or(0) >= 1;
+}
+
+bool MMBlankModel::IsComplete() const {
+    return IsPageText(mPageNumber);
+}
+
 void MMBlankModel::SetBlankPageNum(const std::string& text) {
     mPageNumber = MMCutUTF8(text, kMaxPageNumber);
 }

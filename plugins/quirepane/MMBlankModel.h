@@ -21,6 +21,11 @@ public:
     OSStatus Serialize(const MMSaveFunc& save, const std::string& prefix) const override;
     OSStatus GetSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values) const override;
     OSStatus Restore(const MMRestoreFunc& restore, const std::string& prefix) override;
+    // True when the page text is a page (IsPageText).
+    bool IsComplete() const override;
+
+    // The first page "1", the last page "-1" or a page number of 1 or more.
+    static bool IsPageText(const std::string& text);
 
     // The job's text: "^" + page before the page, page + "^" after it; the page text reduced to
     // digits, commas, blanks and minus signs.

@@ -88,13 +88,27 @@ std::string MMBlankViewController::GetCurPageNum() const {
     return MMCutUTF8(MMControlText(FindControl(kPageID)), kMostPageBytes);
 }
 
-void MMBlankViewController::SaveCurrentBlank(bool addNew) {
-    auto* blank = static_cast<MMBlankModel*>(mModel);
+std::optional<std::string> MMBlankViewController::ChosenPage() const {
     ControlRef position = FindControl(kPositionID);
     const SInt32 where = position != nullptr ? GetControl32BitValue(position) : kPageNumber;
-    blank->SetBlankPageNum(where == kFirstPage  ? kFirstPageText
-                           : where == kLastPage ? kLastPageText
-                                                : GetCurPageNum());
+    if (where == kFirstPage || where == kLastPage) {
+        return where == kFirstPage ? kFirstPageText : kLastPageText;
+    }
+    std::optional<int32_t> page = MMParseInt(GetCurPageNum());
+    if (!page || *page < 1) {
+        return std::nullopt;
+    }
+    return std::to_string(*page);
+}
+
+void MMBlankViewController::SaveCurrentBlank(bool addNew) {
+    std::optional<std::string> page = ChosenPage();
+    if (!page) {
+        Refuse();
+        return;
+    }
+    auto* blank = static_cast<MMBlankModel*>(mModel);
+    blank->SetBlankPageNum(*page);
     ControlRef location = FindControl(kLocationID);
     const bool before = location != nullptr && GetControl32BitValue(location) == kBefore;
     blank->SetWhereBlankPage(int32_t(before ? MMBlankWhere::Before : MMBlankWhere::After));

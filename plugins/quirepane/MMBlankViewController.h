@@ -4,6 +4,7 @@
 
 #include "plugins/quirepane/MMEntrySheet.h"
 
+#include <optional>
 #include <string>
 
 class MMBlankViewController : public MMEntrySheet {
@@ -23,6 +24,7 @@ public:
     OSStatus OpenUI() override;
     // The position 2 enables and focuses the page field; the others empty and disable it.
     OSStatus ProcessControlHit(ControlRef control);
+    // Refused (a beep, nothing changes) when the page number is not a page of 1 or more.
     void SaveCurrentBlank(bool addNew);
     // The page field's text, at most 63 bytes.
     std::string GetCurPageNum() const;
@@ -35,4 +37,7 @@ private:
     // Shows the position, location and page of the model.
     void ShowPlacement();
     void EnablePageField(bool enable);
+    // The page text of the chosen position: "1", "-1" or the page number typed (as a decimal);
+    // none when the number typed is not a page.
+    std::optional<std::string> ChosenPage() const;
 };

@@ -8,6 +8,7 @@ namespace {
 
 constexpr UInt32 kSaveCommand = 0x73617665;   // 'save'
 constexpr UInt32 kCancelCommand = 0x6E6F7421; // 'not!'
+constexpr UInt32 kCloseCommand = 0x636C6F73;  // 'clos'
 
 } // namespace
 
@@ -77,6 +78,7 @@ OSStatus MMCoverViewController::HandleEvent(EventRef event) {
         sendParentCloseEvent();
         return noErr;
     case kCancelCommand:
+    case kCloseCommand:
         sendParentCloseEvent();
         return noErr;
     default:

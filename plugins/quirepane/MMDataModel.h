@@ -90,6 +90,9 @@ public:
     // Reads the values (unset for a missing key or a value that is not an item) and the
     // page-range text; the status of the last read.
     virtual OSStatus Restore(const MMRestoreFunc& restore, const std::string& prefix);
+    // True when the entry says what it prints (a page range its pages, a blank its page); an
+    // entry that does not is never kept.
+    virtual bool IsComplete() const { return true; }
 
     const char* GetControlFlagName() const { return mControlFlagName; }
     VYRPPD* GetPPD() const { return mPPD; }

@@ -62,6 +62,10 @@ void MMEntrySheet::CommitEntry(bool addNew) {
     }
 }
 
+void MMEntrySheet::Refuse() {
+    SysBeep(1);
+}
+
 OSStatus MMEntrySheet::HandleEvent(EventRef event) {
     switch (CommandOf(event)) {
     case kSaveCommand:

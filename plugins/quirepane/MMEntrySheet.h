@@ -2,7 +2,7 @@
 // model: a copy of the entry it was opened for, or a new model. Save adds a copy of the working
 // model as a new entry (the sheet stays open and from then on modifies that entry); Modify
 // writes the working model into the entry; Close ends the sheet. The page field takes only the
-// keys of page numbers.
+// keys of page numbers; a page text the sheet refuses is never saved.
 #pragma once
 
 #include "plugins/quirepane/MMViewController.h"
@@ -31,6 +31,9 @@ protected:
     // After the working model is up to date: adds or modifies as Save says, enables Modify and
     // shows the entry's row again.
     void CommitEntry(bool addNew);
+    // Tells the user that what the sheet holds cannot be saved: a beep. The sheet stays open
+    // with its fields as typed.
+    static void Refuse();
     bool IsNewEntry() const { return mNewEntry; }
     OSStatus HandleEvent(EventRef event) override;
 

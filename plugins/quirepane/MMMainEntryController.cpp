@@ -6,6 +6,8 @@
 #include "plugins/quirepane/MMPageRangeModel.h"
 #include "plugins/quirepane/MMText.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t kMaxChapterText = 998;
@@ -304,6 +306,18 @@ std::unique_ptr<MMDataModel> MMMainEntryController::NewModel(const std::string& 
     return nullptr;
 }
 
+bool MMMainEntryController::Admits(const MMDataModel& model) const {
+    auto* cover = dynamic_cast<const MMCoverModel*>(&model);
+    if (!model.IsComplete() || cover == nullptr) {
+        return model.IsComplete();
+    }
+    // A setup has one front and one back cover at most.
+    return std::none_of(mEntries.begin(), mEntries.end(), [cover](const auto& entry) {
+        auto* other = dynamic_cast<const MMCoverModel*>(entry.get());
+        return other != nullptr && other->isFrontCover() == cover->isFrontCover();
+    });
+}
+
 OSStatus MMMainEntryController::RestoreSettings(const MMRestoreFunc& restore,
                                                 const std::string& prefix) {
     if (mWindow) {
@@ -311,16 +325,20 @@ OSStatus MMMainEntryController::RestoreSettings(const MMRestoreFunc& restore,
     }
     mEntries.clear();
     MMRead count = MMReadKey(restore, prefix + ".NumDataModels");
+    const int32_t saved = std::min(count.Number().value_or(0), kMMMostPages);
     // The saved entries are numbered consecutively: the first missing type ends them, so a
     // damaged count cannot run the loop past what was saved.
-    for (int32_t k = 0; k < count.Number().value_or(0); ++k) {
+    for (int32_t k = 0; k < saved; ++k) {
         std::string entryPrefix = prefix + "." + std::to_string(k);
         MMRead type = MMReadKey(restore, entryPrefix + ".Type");
         if (!type.text) {
             break;
         }
-        if (std::unique_ptr<MMDataModel> model = NewModel(*type.text)) {
+        std::unique_ptr<MMDataModel> model = NewModel(*type.text);
+        if (model != nullptr) {
             model->Restore(restore, entryPrefix);
+        }
+        if (model != nullptr && Admits(*model)) {
             mEntries.push_back(std::move(model));
         }
     }

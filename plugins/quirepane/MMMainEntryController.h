@@ -101,6 +101,8 @@ public:
     // failing status or 0.
     virtual OSStatus SaveSettings(const MMSaveFunc& save, const std::string& prefix) const;
     // Replaces the entries, chapters and flag by the saved ones; the status of the last read.
+    // Kept are at most kMMMostPages entries, each complete (MMDataModel::IsComplete), and one
+    // front and one back cover.
     virtual OSStatus RestoreSettings(const MMRestoreFunc& restore, const std::string& prefix);
     virtual OSStatus GetSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values) const;
 
@@ -151,6 +153,8 @@ private:
     OSStatus SerializeEntry(const MMDataModel& model, const MMSaveFunc& save,
                             const std::string& prefix) const;
     std::unique_ptr<MMDataModel> NewModel(const std::string& typeName);
+    // Whether a restored model may join the entries: complete, and no second cover of a side.
+    bool Admits(const MMDataModel& model) const;
     void AddEntrySummary(int32_t position, CFMutableArrayRef titles, CFMutableArrayRef values,
                          OSStatus& status) const;
     CFRef<CFStringRef> Localized(const char* key) const;

@@ -497,6 +497,8 @@ void MMMainViewController::DrawItem(ControlRef browser, DataBrowserItemID item,
                     depth, colorDevice);
         PaintRect(rect);
     }
+    // The text in black, on the highlight too.
+    SetThemePen(kThemeBrushBlack, depth, colorDevice);
     ATSUStyle style = item == kDefaultRow ? self->mItalicStyle : self->mPlainStyle;
     if (style != nullptr) {
         MMDrawText(text, style, SInt16(rect->left + kCellInset), SInt16(rect->bottom - 5),

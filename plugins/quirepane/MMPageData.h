@@ -7,6 +7,10 @@
 // The end of an entry that is a single page.
 constexpr int32_t kMMSinglePageEnd = -5;
 
+// The most pages a document is taken to hold. A setup has no more entries, and an entry no more
+// pages and ranges, than that: counts read from saved settings are cut to it.
+constexpr int32_t kMMMostPages = 100000;
+
 class MMPageData {
 public:
     MMPageData() = default;

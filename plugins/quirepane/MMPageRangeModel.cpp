@@ -118,17 +118,21 @@ OSStatus MMPageRangeModel::Serialize(const MMSaveFunc& save, const std::string& 
 }
 
 OSStatus MMPageRangeModel::Restore(const MMRestoreFunc& restore, const std::string& prefix) {
-    OSStatus status = MMDataModel::Restore(restore, prefix);
+    MMDataModel::Restore(restore, prefix);
     mPages.clear();
     MMRead count = MMReadKey(restore, prefix + ".PageRangeArraySize");
-    status = count.status;
-    bool ended = false;
-    for (int32_t j = 0; j < count.Number().value_or(0) && !ended; ++j) {
+    OSStatus status = count.status;
+    const int32_t saved = std::min(count.Number().value_or(0), kMMMostPages);
+    // The entries were saved consecutively: the first one missing ends them, whatever the count
+    // says (a reader may answer 0 for a missing key).
+    for (int32_t j = 0; j < saved; ++j) {
         std::string n = std::to_string(j);
         MMRead start = MMReadKey(restore, prefix + ".PageRangeStart." + n);
         MMRead end = MMReadKey(restore, prefix + ".PageRangeEnd." + n);
         status = end.status;
-        ended = end.status != noErr;
+        if (!start.text || !end.text || status != noErr) {
+            break;
+        }
         int32_t s = start.Number().value_or(0);
         int32_t e = end.Number().value_or(0);
         if (IsPageEntry(s, e)) {
@@ -136,6 +140,10 @@ OSStatus MMPageRangeModel::Restore(const MMRestoreFunc& restore, const std::stri
         }
     }
     return status;
+}
+
+bool MMPageRangeModel::IsComplete() const {
+    return !mPages.empty();
 }
 
 OSStatus MMPageRangeModel::GetSummaryText(CFMutableArrayRef titles,

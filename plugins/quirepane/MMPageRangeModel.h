@@ -14,8 +14,11 @@ public:
     // The values, then the entry count and each entry's start and end.
     OSStatus Serialize(const MMSaveFunc& save, const std::string& prefix) const override;
     OSStatus GetSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values) const override;
-    // Entries whose start or end cannot be read as a page are skipped.
+    // At most kMMMostPages entries, up to the first one whose start or end is missing; entries
+    // whose start or end cannot be read as a page are skipped.
     OSStatus Restore(const MMRestoreFunc& restore, const std::string& prefix) override;
+    // True with at least one page.
+    bool IsComplete() const override;
 
     virtual void AppendPage(int32_t page);
     virtual void AppendPageRange(int32_t start, int32_t end);

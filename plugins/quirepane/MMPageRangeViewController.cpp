@@ -23,23 +23,22 @@ OSStatus MMPageRangeViewController::OpenUI() {
         return status;
     }
     if (!IsNewEntry()) {
-        mLastText = mModel->GetPageRange();
-        MMSetControlText(FindControl(kPagesID), mLastText);
+        MMSetControlText(FindControl(kPagesID), mModel->GetPageRange());
     }
     ShowAsSheet();
     return noErr;
 }
 
 void MMPageRangeViewController::SaveCurrentRange(bool addNew) {
+    if (!SaveRangeInfo()) {
+        Refuse();
+        return;
+    }
     StorePopups(mPopups, *mModel);
-    SaveRangeInfo();
     CommitEntry(addNew);
 }
 
-void MMPageRangeViewController::SaveRangeInfo() {
-    std::string text = MMControlText(FindControl(kPagesID));
-    auto* range = static_cast<MMPageRangeModel*>(mModel);
-    if (text != mLastText && range->SetPagesFromText(text)) {
-        mLastText = text;
-    }
+bool MMPageRangeViewController::SaveRangeInfo() {
+    return static_cast<MMPageRangeModel*>(mModel)->SetPagesFromText(
+        MMControlText(FindControl(kPagesID)));
 }

@@ -44,6 +44,9 @@ bool ParseMMPageText(const std::string& text, std::vector<MMPageData>& pages) {
         }
         begin = stop + 1;
     }
+    if (parsed.empty()) {
+        return false;
+    }
     pages = std::move(parsed);
     return true;
 }

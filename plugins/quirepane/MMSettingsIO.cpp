@@ -28,3 +28,12 @@ MMRead MMReadKey(const MMRestoreFunc& restore, const std::string& key) {
     }
     return read;
 }
+
+MMRestoreFunc MMDictionaryReader(CFDictionaryRef dictionary) {
+    return [dictionary](CFStringRef key, CFStringRef* value) {
+        CFTypeRef found = CFDictionaryGetValue(dictionary, key);
+        bool text = found != nullptr && CFGetTypeID(found) == CFStringGetTypeID();
+        *value = text ? static_cast<CFStringRef>(CFRetain(found)) : nullptr;
+        return OSStatus(noErr);
+    };
+}

@@ -15,6 +15,11 @@ using MMSaveFunc = std::function<OSStatus(CFStringRef key, CFStringRef value)>;
 // Reads one key: 0 when found, with *value a new string the reader releases (may stay null).
 using MMRestoreFunc = std::function<OSStatus(CFStringRef key, CFStringRef* value)>;
 
+// The reader of a settings dictionary (borrowed): 0 and the key's string (retained), or none
+// when the key holds no string. A missing key is no error, so a count read from the dictionary
+// never ends a loop by itself.
+MMRestoreFunc MMDictionaryReader(CFDictionaryRef dictionary);
+
 OSStatus MMSaveText(const MMSaveFunc& save, const std::string& key, const std::string& value);
 OSStatus MMSaveInt(const MMSaveFunc& save, const std::string& key, int32_t value);
 

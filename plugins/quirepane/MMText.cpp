@@ -3,8 +3,10 @@
 #include <charconv>
 
 CFRef<CFStringRef> MMCFString(const std::string& text) {
+    // By length: a text read from settings may hold U+0000, which must not end it.
     return CFRef<CFStringRef>(
-        CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8));
+        CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
+                                CFIndex(text.size()), kCFStringEncodingUTF8, false));
 }
 
 std::string MMCutUTF8(const std::string& text, size_t maxBytes) {

@@ -20,16 +20,6 @@ MMSaveFunc WriterInto(CFMutableDictionaryRef dictionary) {
     };
 }
 
-// Reads give 0 and the key's string (retained), or none when the key holds no string.
-MMRestoreFunc ReaderOf(CFDictionaryRef dictionary) {
-    return [dictionary](CFStringRef key, CFStringRef* value) {
-        CFTypeRef found = CFDictionaryGetValue(dictionary, key);
-        bool text = found != nullptr && CFGetTypeID(found) == CFStringGetTypeID();
-        *value = text ? static_cast<CFStringRef>(CFRetain(found)) : nullptr;
-        return OSStatus(noErr);
-    };
-}
-
 } // namespace
 
 CFStringRef CreateMixedMediaKey() {
@@ -53,7 +43,7 @@ OSStatus RestoreMMPresets(MMMainEntryController& controller, JobTicket& ticket) 
     CFDictionaryRef presets = nullptr;
     OSStatus status = key ? ticket.Get(key.get(), presets) : memFullErr;
     if (status == noErr && presets != nullptr) {
-        controller.RestoreSettings(ReaderOf(presets), kMMPresetsPrefix);
+        controller.RestoreSettings(MMDictionaryReader(presets), kMMPresetsPrefix);
     }
     return status;
 }
@@ -71,7 +61,7 @@ OSStatus ResetMMFromCache(MMMainEntryController& controller) {
     if (!cache) {
         return kNoCache;
     }
-    return controller.RestoreSettings(ReaderOf(cache.get()), kMMCachePrefix);
+    return controller.RestoreSettings(MMDictionaryReader(cache.get()), kMMCachePrefix);
 }
 
 void EraseCachedMMSettings(MMMainEntryController& controller) {

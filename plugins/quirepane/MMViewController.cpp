@@ -347,7 +347,7 @@ void MMViewController::sendParentCloseEvent() {
 ControlKeyFilterResult MMViewController::NumericKeyFilterProcPtr(ControlRef, SInt16*,
                                                                  SInt16* charCode, UInt16*) {
     const SInt16 c = charCode != nullptr ? *charCode : 0;
-    const bool accepted = (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == 8;
+    const bool accepted = (c >= '0' && c <= '9') || c == ',' || c == '-' || c == 8;
     return accepted ? kControlKeyFilterPassKey : kControlKeyFilterBlockKey;
 }
 

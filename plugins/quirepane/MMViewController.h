@@ -66,7 +66,7 @@ public:
     // Posts the close event to the parent's window, which deletes this view when it arrives.
     void sendParentCloseEvent();
 
-    // Key filter of page fields: digits, ".", ",", "-" and backspace.
+    // Key filter of page fields: digits, ",", "-" and backspace, the keys of a page list.
     static ControlKeyFilterResult NumericKeyFilterProcPtr(ControlRef control, SInt16* keyCode,
                                                           SInt16* charCode, UInt16* modifiers);
 

@@ -51,10 +51,10 @@ OSStatus ProjectPDE::CommitModel(VYRJobTicket& jobTicket, PrintSettingsTicket& s
     if (mPane != nullptr) {
         mPane->CommitUserChanges();
     }
-    OSStatus status = mData->SaveMMPresets(settings, CFSTR(""));
-    if (status != noErr) {
-        return status;
-    }
+    // The settings only bring the setup back when the dialog opens again; the job prints from
+    // its record. So a setup the settings ticket refuses (its key locked by another client)
+    // does not stop the job, and only a failing record ends Sync.
+    mData->SaveMMPresets(settings, CFSTR(""));
     return mData->OutPostscriptData(jobTicket);
 }
 

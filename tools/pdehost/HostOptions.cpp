@@ -502,7 +502,8 @@ Dialogs, alerts and sheets the panels show (they wait for the user in a modal lo
 Run:
   --home DIR            HOME for the run, so that the per-user files (the printer address list
                         Library/Preferences/VYR.TolvanePrinter.plist) have a home of their own
-  --drawing             report what the dialog window's panes draw, as text (one line per
+  --drawing             report what the dialog window's panes draw, and every other window
+                        left open (a panel's windows and sheets), as text (one line per
                         rectangle, line, text or image, in window coordinates), after the actions
   --reinit              call Sync with reinitialisation after Initialize (as the dialog does
                         when the print settings are replaced)

@@ -60,7 +60,7 @@ struct HostOptions {
     // a button by its command) or kSetControl (set a control of the dialog).
     std::vector<HostAction> answers;
     std::string home;       // HOME for the run: where the per-user files live
-    bool drawing = false;   // report what the dialog window's panes draw
+    bool drawing = false;   // report what the dialog window's panes and open windows draw
     std::string ticketOut;  // write the final print settings ticket here
     bool sheet = false;     // the dialog is a sheet on a document window
     SInt16 windowTop = 200; // content top of the dialog window (free window)

@@ -785,6 +785,19 @@ std::string ColorText(const RGBColor& c) {
     return text;
 }
 
+// The text's face as words after a blank each ("" for plain text).
+std::string FaceText(Style face) {
+    static const std::pair<Style, const char*> kFaces[] = {
+        {bold, "bold"},          {italic, "italic"},   {underline, "underline"},
+        {condense, "condensed"}, {extend, "extended"},
+    };
+    std::string text;
+    for (auto [bit, name] : kFaces) {
+        text += (face & bit) != 0 ? std::string(" ") + name : "";
+    }
+    return text;
+}
+
 std::string DrawingLine(const qd::DisplayItem& item) {
     static const char* const kNames[] = {"frameRect",  "paintRect", "eraseRect",
                                          "invertRect", "frameOval", "paintOval",
@@ -798,7 +811,7 @@ std::string DrawingLine(const qd::DisplayItem& item) {
     case qd::Op::text:
         return line + " " + QuoteBytes(item.text) + " at " + std::to_string(item.from.h) + "," +
                std::to_string(item.from.v) + " size " + std::to_string(item.size) + " " +
-               ColorText(item.color);
+               ColorText(item.color) + FaceText(item.face);
     case qd::Op::image:
         return line + " " + item.image + " in " + RectText(item.rect);
     default:
@@ -806,15 +819,29 @@ std::string DrawingLine(const qd::DisplayItem& item) {
     }
 }
 
+// What the window's controls draw, drawn afresh.
+std::vector<std::string> WindowDrawingLines(WindowRef window) {
+    CGrafPtr port = GetWindowPort(window);
+    qd::clearDisplayList(port);
+    DrawControls(window);
+    std::vector<std::string> lines;
+    for (const qd::DisplayItem& item : qd::displayList(port)) {
+        lines.push_back(DrawingLine(item));
+    }
+    return lines;
+}
+
 } // namespace
 
 void PrintDialog::CollectDrawing() {
-    CGrafPtr port = GetWindowPort(mWindow);
-    qd::clearDisplayList(port);
-    DrawControls(mWindow);
-    mResult.drawing.clear();
-    for (const qd::DisplayItem& item : qd::displayList(port)) {
-        mResult.drawing.push_back(DrawingLine(item));
+    mResult.drawing = WindowDrawingLines(mWindow);
+    mResult.windowDrawings.clear();
+    std::vector<WindowRef> windows(_GetVisibleWindows(nullptr, 0));
+    windows.resize(_GetVisibleWindows(windows.data(), windows.size()));
+    for (WindowRef window : windows) {
+        if (window != mWindow && window != mParentWindow) {
+            mResult.windowDrawings.push_back({DescribeWindow(window), WindowDrawingLines(window)});
+        }
     }
 }
 
@@ -919,6 +946,21 @@ std::string QuoteBytes(const std::string& bytes) {
     return out;
 }
 
+namespace {
+
+void FormatDrawing(std::ostream& out, const std::string& window,
+                   const std::vector<std::string>& lines) {
+    out << "\nDrawing of " << window << ":\n";
+    if (lines.empty()) {
+        out << "  (nothing)\n";
+    }
+    for (const std::string& line : lines) {
+        out << "  " << line << "\n";
+    }
+}
+
+} // namespace
+
 std::string FormatReport(const HostOptions& options, const DialogResult& result) {
     std::ostringstream out;
     std::string ppd = options.ppd.empty() ? DefaultPPDPath() : options.ppd;
@@ -967,12 +1009,9 @@ std::string FormatReport(const HostOptions& options, const DialogResult& result)
         }
     }
     if (options.drawing) {
-        out << "\nDrawing of the dialog window:\n";
-        if (result.drawing.empty()) {
-            out << "  (nothing)\n";
-        }
-        for (const std::string& line : result.drawing) {
-            out << "  " << line << "\n";
+        FormatDrawing(out, "the dialog window", result.drawing);
+        for (const WindowDrawing& window : result.windowDrawings) {
+            FormatDrawing(out, "the window " + window.title, window.lines);
         }
     }
     if (!result.alerts.empty()) {

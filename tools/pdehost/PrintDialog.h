@@ -57,6 +57,12 @@ struct JobDataFile {
     std::string error; // why the file could not be read as a record list
 };
 
+// --drawing: what a window's controls draw, one line per item.
+struct WindowDrawing {
+    std::string title;
+    std::vector<std::string> lines;
+};
+
 struct DialogResult {
     std::vector<PanelRun> panels;
     std::vector<PDECall> actions; // each action and its event's status
@@ -64,6 +70,9 @@ struct DialogResult {
     std::vector<std::string> alerts;  // the message of each alert shown during the run, in order
     std::vector<PDECall> dialogs;     // each answer given to a waiting dialog, alert or sheet
     std::vector<std::string> drawing; // --drawing: what the panes draw, one line per item
+    // --drawing: every other visible window a panel opened (its windows, sheets, dialogs), in
+    // the order they were made.
+    std::vector<WindowDrawing> windowDrawings;
     std::vector<std::pair<SInt16, SInt16>> windowMoves; // (left, top) of each move, in order
     Rect windowBounds{0, 0, 0, 0};                      // final content bounds
     std::string ticketXML;   // the print settings ticket as an XML property list
@@ -97,7 +106,8 @@ public:
     // Ticket, job data and window state; then writes --ticket-out. False when that file cannot
     // be written.
     bool Collect(std::string& error);
-    // Draws the dialog window's controls afresh and keeps what they drew as text lines.
+    // Draws the controls of the dialog window and of every other visible window afresh and
+    // keeps what they drew as text lines.
     void CollectDrawing();
 
     PMPrintSession Session() const { return mSession; }

@@ -368,6 +368,46 @@ TEST_F(ModelTest, RestoreTakesOnlyValuesThatAreItemsOfTheCurrentControls) {
     EXPECT_EQ(model.GetPageRange(), "3-6,8");
 }
 
+// A reader answers 0 for a missing key: the entries end at the first one missing, whatever the
+// count says, and no count makes the restore read more than a document's pages.
+TEST_F(ModelTest, PageRangeRestoreEndsAtTheFirstMissingEntryAndIsBounded) {
+    KeyStore store;
+    store.pairs = {{"K.PageRangeArraySize", "1000000"},
+                   {"K.PageRangeStart.0", "1"},
+                   {"K.PageRangeEnd.0", "3"},
+                   {"K.PageRangeStart.1", "7"},
+                   {"K.PageRangeEnd.1", "-5"},
+                   {"K.PageRangeStart.2", "9"}}; // no end: the entries end here
+    MMPageRangeModel model(*mController, mPPD.get());
+    EXPECT_EQ(model.Restore(store.Reader(), "K"), noErr);
+    EXPECT_EQ(model.GetPageRange(), "1-3,7");
+    EXPECT_LT(store.reads, 20u);
+
+    // A reader that finds every key: the count is cut to what a document can hold.
+    MMRestoreFunc everyKey = [](CFStringRef, CFStringRef* value) {
+        *value = MMCFString("2147483647").release();
+        return OSStatus(noErr);
+    };
+    model.Restore(everyKey, "K");
+    EXPECT_EQ(model.Pages().size(), size_t(kMMMostPages));
+}
+
+TEST_F(ModelTest, OnlyAnEntryThatSaysWhatItPrintsIsComplete) {
+    MMPageRangeModel range(*mController, mPPD.get());
+    EXPECT_FALSE(range.IsComplete());
+    range.AppendPage(2);
+    EXPECT_TRUE(range.IsComplete());
+    const std::pair<const char*, bool> pages[] = {
+        {"1", true},   {"-1", true}, {"12", true},   {" 4 ", true}, {"0", false},
+        {"-2", false}, {"", false},  {"abc", false}, {"5-", false}, {"99999999999", false},
+    };
+    for (auto [page, complete] : pages) {
+        MMBlankModel blank(*mController, mPPD.get());
+        blank.SetBlankPageNum(page);
+        EXPECT_EQ(blank.IsComplete(), complete) << page;
+    }
+}
+
 TEST_F(ModelTest, SummaryLinesShowEntryDataThenEveryValue) {
     std::unique_ptr<MMDataModel> range = MakeRange(*mController, mPPD.get());
     Lines lines = Summary([&](CFMutableArrayRef t, CFMutableArrayRef v) {

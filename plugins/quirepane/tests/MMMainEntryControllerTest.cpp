@@ -170,6 +170,19 @@ TEST_F(EntryControllerTest, RestoreSkipsUnknownTypesAndStopsWhereTheEntriesEnd) 
     KeyStore empty;
     mController->RestoreSettings(empty.Reader(), "P");
     EXPECT_EQ(mController->GetMMArraySize(), 0);
+
+    // A reader that finds every key, none of them a type: the count is cut to what a document
+    // can hold.
+    size_t reads = 0;
+    mController->RestoreSettings(
+        [&reads](CFStringRef, CFStringRef* value) {
+            ++reads;
+            *value = MMCFString("2147483647").release();
+            return OSStatus(noErr);
+        },
+        "P");
+    EXPECT_EQ(mController->GetMMArraySize(), 0);
+    EXPECT_LE(reads, size_t(kMMMostPages) + 3);
 }
 
 TEST_F(EntryControllerTest, SummaryLinesOfEntriesChaptersAndFinishing) {

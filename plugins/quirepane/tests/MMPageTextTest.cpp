@@ -24,15 +24,10 @@ TEST(MMPageText, AcceptedTexts) {
         const char* pages; // start/end per entry, -5 ends a single page
     };
     const Case cases[] = {
-        {"1-5,7", "1/5;7/-5"},
-        {"3,1,2", "3/-5;1/-5;2/-5"},
-        {"1,2,", "1/-5;2/-5"},
-        {",,4,", "4/-5"},
-        {" 2 - 6 , 9 ", "2/6;9/-5"},
-        {"3-3", "3/3"},
+        {"1-5,7", "1/5;7/-5"},           {"3,1,2", "3/-5;1/-5;2/-5"},
+        {"1,2,", "1/-5;2/-5"},           {",,4,", "4/-5"},
+        {" 2 - 6 , 9 ", "2/6;9/-5"},     {"3-3", "3/3"},
         {"2147483647", "2147483647/-5"},
-        {"", ""},
-        {" , ", ""},
     };
     for (const Case& c : cases) {
         std::vector<MMPageData> pages;
@@ -55,6 +50,8 @@ TEST(MMPageText, RefusedTextsLeaveTheEntries) {
         "1-2-3",
         "+3",
         "-",
+        "", // no page: the entry would print nothing
+        " , ",
     };
     for (const char* text : refused) {
         std::vector<MMPageData> pages = {MMPageData(8, -5)};
@@ -90,6 +87,11 @@ TEST(MMText, NumbersCutsAndJobText) {
     EXPECT_EQ(MMCutUTF8("ab\xC3\xA9", 3), "ab");
     EXPECT_EQ(MMCutUTF8("ab\xC3\xA9", 4), "ab\xC3\xA9");
     EXPECT_EQ(MMJobSafeText("1, 3-4\r\n(x)"), "1, 3-4     ");
+    // A text from settings may hold U+0000: it does not end the string.
+    const std::string withNul("5\0"
+                              "9",
+                              3);
+    EXPECT_EQ(CFStringToUTF8(MMCFString(withNul).get()), withNul);
 }
 
 } // namespace

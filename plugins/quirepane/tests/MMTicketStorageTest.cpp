@@ -144,6 +144,139 @@ TEST_F(TicketStorageTest, BooleansAndAnUnsetPopupKeepTheirMeaning) {
     EXPECT_EQ(lines.at(6), (std::pair<std::string, std::string>{"Stapling", "Document Default"}));
 }
 
+// One item of a hostile settings dictionary: a key (after "SaveNum0.") and its value.
+struct Item {
+    std::string key;
+    CFRef<CFTypeRef> value;
+};
+
+Item Text(const std::string& key, const std::string& text) {
+    return {key, CFRef<CFTypeRef>(MMCFString(text).release())};
+}
+
+Item Number(const std::string& key, SInt32 number) {
+    return {key, CFRef<CFTypeRef>(CFNumberCreate(nullptr, kCFNumberSInt32Type, &number))};
+}
+
+Item Bytes(const std::string& key) {
+    return {key, CFRef<CFTypeRef>(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>("12"), 2))};
+}
+
+// Entry k's keys and texts.
+std::vector<Item> Entry(int k, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::vector<Item> items;
+    for (const auto& [key, text] : pairs) {
+        items.push_back(Text(std::to_string(k) + "." + key, text));
+    }
+    return items;
+}
+
+// A page range 1-3,7 as entry k, saved with `count` as its number of pages and ranges.
+std::vector<Item> Range(int k, const std::string& count) {
+    return Entry(k, {{"Type", "PageRangeModel"},
+                     {"PageRangeArraySize", count},
+                     {"PageRangeStart.0", "1"},
+                     {"PageRangeEnd.0", "3"},
+                     {"PageRangeStart.1", "7"},
+                     {"PageRangeEnd.1", "-5"}});
+}
+
+std::vector<Item> Blank(int k, const std::string& page) {
+    return Entry(k, {{"Type", "Blank"}, {"BlankPageNumber", page}, {"blankWhere", "1"}});
+}
+
+std::vector<Item> Cover(int k, bool front) {
+    return Entry(k, {{"Type", "Cover"}, {"isFrontCover", front ? "1" : "0"}});
+}
+
+template <typename... More> std::vector<Item> Join(std::vector<Item> items, More... more) {
+    (items.insert(items.end(), std::make_move_iterator(more.begin()),
+                  std::make_move_iterator(more.end())),
+     ...);
+    return items;
+}
+
+std::vector<Item> ManyCovers(int count) {
+    std::vector<Item> items = {Text("NumDataModels", std::to_string(count))};
+    for (int k = 0; k < count; ++k) {
+        items = Join(std::move(items), Cover(k, k + 1 < count));
+    }
+    return items;
+}
+
+std::string Entries(const std::string& entries, const std::string& chapters = "") {
+    return Feature("*SubsetFinishing", "False") + Feature("*Chapters", chapters) + entries;
+}
+
+// Settings from outside the process: whatever their types, counts and sizes, the restore ends
+// at once and keeps only complete entries, one cover of each side, and texts within bounds.
+TEST_F(TicketStorageTest, HostileSettingsRestoreBoundedAndComplete) {
+    const std::string kRange = Entries(Feature("*RangeNum0", "1-3,7"));
+    struct Case {
+        const char* what;
+        std::vector<Item> items;
+        std::string output;
+    };
+    Case cases[] = {
+        {"huge page count", Join({Text("NumDataModels", "1")}, Range(0, "2147483647")), kRange},
+        {"negative page count", Join({Text("NumDataModels", "1")}, Range(0, "-2")), Entries("")},
+        {"huge entry count", Join({Text("NumDataModels", "2147483647")}, Range(0, "2")), kRange},
+        {"negative entry count", Join({Text("NumDataModels", "-1")}, Range(0, "2")), Entries("")},
+        {"count not a string", Join({Number("NumDataModels", 1)}, Range(0, "2")), Entries("")},
+        {"type not a string",
+         Join({Text("NumDataModels", "2"), Number("0.Type", 2)}, Range(1, "2")), Entries("")},
+        {"start not a string",
+         Join({Text("NumDataModels", "1")}, Range(0, "2"),
+              std::vector<Item>{Bytes("0.PageRangeStart.0")}),
+         Entries("")},
+        {"end missing",
+         Join({Text("NumDataModels", "1")}, Entry(0, {{"Type", "PageRangeModel"},
+                                                      {"PageRangeArraySize", "1"},
+                                                      {"PageRangeStart.0", "4"}})),
+         Entries("")},
+        {"no page in the range",
+         Join({Text("NumDataModels", "1")}, Entry(0, {{"Type", "PageRangeModel"},
+                                                      {"PageRangeArraySize", "1"},
+                                                      {"PageRangeStart.0", "0"},
+                                                      {"PageRangeEnd.0", "-5"}})),
+         Entries("")},
+        {"blank pages that are not pages",
+         Join({Text("NumDataModels", "5")}, Blank(0, "abc"), Blank(1, ""), Blank(2, "0"),
+              Blank(3, std::string(5000, '9')), Blank(4, "5")),
+         Entries(Feature("*RangeNum0", "^5") + Feature("*RangeProp0_0", "KWMMInsType:Blank"))},
+        {"chapters and flag of other types",
+         {Text("NumDataModels", "0"), Bytes("ChapterString"), Number("FinishSeperately", 1)},
+         Entries("")},
+        {"oversized chapters",
+         {Text("ChapterString", std::string(100000, '7'))},
+         Entries("", std::string(998, '7'))},
+        {"duplicate covers", ManyCovers(5000),
+         Entries(Feature("*RangeNum0", "1") + Feature("*RangeNum1", "-1"))},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFRef<CFMutableDictionaryRef> presets(CFDictionaryCreateMutable(
+            nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+        for (const Item& item : c.items) {
+            CFDictionarySetValue(presets.get(), MMCFString("SaveNum0." + item.key).get(),
+                                 item.value.get());
+        }
+        ASSERT_EQ(mTicket->Set(CFSTR(""), MMCFString(kPresetsKey).get(), presets.get(), false),
+                  noErr);
+        std::unique_ptr<MMMainEntryController> restored = NewController();
+        EXPECT_EQ(RestoreMMPresets(*restored, *mTicket), noErr);
+        EXPECT_EQ(restored->GetCompleteOutput(), c.output);
+    }
+}
+
+// A settings item of another type under the key restores nothing.
+TEST_F(TicketStorageTest, ASettingsItemThatIsNotADictionaryIsIgnored) {
+    ASSERT_EQ(mTicket->Set(CFSTR(""), MMCFString(kPresetsKey).get(), CFSTR("1"), false), noErr);
+    AddExample(*mController);
+    RestoreMMPresets(*mController, *mTicket);
+    EXPECT_EQ(mController->GetMMArraySize(), 3);
+}
+
 TEST_F(TicketStorageTest, WithoutDictionaryTheControllerStartsEmpty) {
     std::unique_ptr<MMMainEntryController> controller = NewController();
     RestoreMMPresets(*controller, *mTicket);

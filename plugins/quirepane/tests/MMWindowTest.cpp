@@ -231,6 +231,89 @@ TEST_F(MixedMediaWindowTest, ASheetChangesTheEntryOnlyOnSave) {
     EXPECT_EQ(static_cast<MMBlankModel*>(mController->GetNthRange(1))->BlankPageNum(), "5");
 }
 
+// Pages the parser refuses are never saved: Save and Modify beep, the sheet stays open with the
+// text as typed, and no entry is added or changed.
+TEST_F(MixedMediaWindowTest, RefusedPagesAreNeverSaved) {
+    OpenWindow();
+    for (const char* text : {"5-", "0", "7-5", "", "abc", "1,,x"}) {
+        SCOPED_TRACE(text);
+        WindowRef sheet = NewSheet(MMMainViewController::kNewPageRangeID);
+        ControlRef field = Control(sheet, MMPageRangeViewController::kPagesID);
+        SetText(field, text);
+        const UInt32 beeps = _SysBeepCount();
+        Command(sheet, "save");
+        EXPECT_EQ(_SysBeepCount(), beeps + 1);
+        EXPECT_EQ(mController->GetMMArraySize(), 0);
+        EXPECT_EQ(SheetWindow(), sheet);
+        EXPECT_EQ(MMControlText(field), text);
+        EXPECT_FALSE(IsControlEnabled(Control(sheet, MMPageRangeViewController::kModifyID)));
+        Command(sheet, "clos");
+    }
+    // A refusal after a Save neither adds a copy nor changes the entry saved.
+    WindowRef sheet = NewSheet(MMMainViewController::kNewPageRangeID);
+    ControlRef field = Control(sheet, MMPageRangeViewController::kPagesID);
+    SetText(field, "1-3");
+    Command(sheet, "save");
+    SetText(field, "7-5");
+    for (const char* command : {"save", "mod "}) {
+        const UInt32 beeps = _SysBeepCount();
+        Command(sheet, command);
+        EXPECT_EQ(_SysBeepCount(), beeps + 1) << command;
+    }
+    ASSERT_EQ(mController->GetMMArraySize(), 1);
+    EXPECT_EQ(mController->GetNthRange(0)->GetPageRange(), "1-3");
+    EXPECT_EQ(MMControlText(field), "7-5");
+}
+
+// The blank sheet's page number must be a page of 1 or more.
+TEST_F(MixedMediaWindowTest, RefusedBlankPagesAreNeverSaved) {
+    OpenWindow();
+    WindowRef sheet = NewSheet(MMMainViewController::kNewBlankID);
+    ControlRef field = Control(sheet, MMBlankViewController::kPageID);
+    for (const char* text : {"abc", "", "0", "-1", "5-", "99999999999"}) {
+        SetText(field, text);
+        const UInt32 beeps = _SysBeepCount();
+        Command(sheet, "save");
+        EXPECT_EQ(_SysBeepCount(), beeps + 1) << text;
+        EXPECT_EQ(mController->GetMMArraySize(), 0) << text;
+        EXPECT_EQ(MMControlText(field), text);
+    }
+    SetText(field, " 7 ");
+    Command(sheet, "save");
+    ASSERT_EQ(mController->GetMMArraySize(), 1);
+    EXPECT_EQ(static_cast<MMBlankModel*>(mController->GetNthRange(0))->BlankPageNum(), "7");
+}
+
+// The page fields take only the keys of a page list.
+TEST_F(MixedMediaWindowTest, PageFieldsTakeOnlyPageListKeys) {
+    OpenWindow();
+    for (auto [button, id] :
+         {std::pair{MMMainViewController::kNewPageRangeID,
+                    SInt32(MMPageRangeViewController::kPagesID)},
+          {MMMainViewController::kNewBlankID, SInt32(MMBlankViewController::kPageID)}}) {
+        WindowRef sheet = NewSheet(button);
+        ControlRef field = Control(sheet, id);
+        SetText(field, "");
+        SetKeyboardFocus(sheet, field, kControlFocusNextPart);
+        ASSERT_EQ(_TypeText(sheet, "1-3,5.7a b+\x08"), noErr);
+        EXPECT_EQ(MMControlText(field), "1-3,5") << id;
+        Command(sheet, "clos");
+    }
+}
+
+// Every sheet ends on 'clos', the cover sheet too, without saving.
+TEST_F(MixedMediaWindowTest, CloseEndsEverySheetWithoutSaving) {
+    OpenWindow();
+    for (SInt32 button : {MMMainViewController::kNewPageRangeID, MMMainViewController::kNewBlankID,
+                          MMMainViewController::kNewCoverID}) {
+        WindowRef sheet = NewSheet(button);
+        ASSERT_NE(sheet, nullptr);
+        Command(sheet, "clos");
+        EXPECT_EQ(Sheet(), nullptr) << button;
+    }
+    EXPECT_EQ(mController->GetMMArraySize(), 0);
+}
+
 // A PPD choice named "Document Default" is a choice: only the last item means unset.
 TEST_F(MixedMediaWindowTest, TheUnsetItemIsKnownByItsPlace) {
     Open("docdefault.ppd");

@@ -3,9 +3,14 @@
 // dictionary, the exact job record and the summary lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/hitoolbox/Sound.h"
 
 #include "plugins/quirepane/tests/QuirepaneTestSupport.h"
 #include "tools/pdehost/PrintDialog.h"
@@ -39,18 +44,31 @@ std::string Record81(const DialogResult& result) {
 }
 
 // Define; a page range 1-3,7 on heavy paper (saved, then closed); a blank after the last page;
-// linked covers on plain paper; chapters 5,9 finished separately; OK.
-const std::vector<std::string> kDefineEverything = {
-    "--click", "Cntl:110",    "--in",    "Mixed Media",    "--click", "MMui:303",
-    "--in",    "Page Range",  "--set",   "MMui:343=1-3,7", "--set",   "MMui:34201=2",
-    "--press", "save",        "--press", "clos",           "--in",    "Mixed Media",
-    "--click", "MMui:304",    "--in",    "Insert Blank",   "--set",   "MMui:352=3",
-    "--set",   "MMui:351=2",  "--press", "save",           "--press", "clos",
-    "--in",    "Mixed Media", "--click", "MMui:302",       "--in",    "Cover Media",
-    "--set",   "MMui:320=1",  "--set",   "MMui:32301=1",   "--press", "save",
-    "--in",    "Mixed Media", "--set",   "MMui:300=5,9",   "--set",   "MMui:301=1",
-    "--press", "ok  ",
-};
+// linked covers on plain paper; chapters 5,9 finished separately; OK. The extra actions go into
+// the page-range sheet before its pages are typed, after its Save, and into the blank sheet
+// before its position is chosen.
+std::vector<std::string> Define(const std::vector<std::string>& rangeFirst = {},
+                                const std::vector<std::string>& rangeAfter = {},
+                                const std::vector<std::string>& blankFirst = {}) {
+    std::vector<std::string> args = {"--click", "Cntl:110", "--in", "Mixed Media",
+                                     "--click", "MMui:303", "--in", "Page Range"};
+    args.insert(args.end(), rangeFirst.begin(), rangeFirst.end());
+    args.insert(args.end(),
+                {"--set", "MMui:343=1-3,7", "--set", "MMui:34201=2", "--press", "save"});
+    args.insert(args.end(), rangeAfter.begin(), rangeAfter.end());
+    args.insert(args.end(), {"--press", "clos", "--in", "Mixed Media", "--click", "MMui:304",
+                             "--in", "Insert Blank"});
+    args.insert(args.end(), blankFirst.begin(), blankFirst.end());
+    args.insert(args.end(),
+                {"--set",   "MMui:352=3",  "--set",   "MMui:351=2",  "--press", "save",
+                 "--press", "clos",        "--in",    "Mixed Media", "--click", "MMui:302",
+                 "--in",    "Cover Media", "--set",   "MMui:320=1",  "--set",   "MMui:32301=1",
+                 "--press", "save",        "--in",    "Mixed Media", "--set",   "MMui:300=5,9",
+                 "--set",   "MMui:301=1",  "--press", "ok  "});
+    return args;
+}
+
+const std::vector<std::string> kDefineEverything = Define();
 
 TEST(QuirepaneHostTest, EntriesMadeInTheWindowReachTheTicketTheJobAndTheSummary) {
     DialogResult result = RunHost("mixed.ppd", kDefineEverything);
@@ -107,6 +125,159 @@ TEST(QuirepaneHostTest, CancelInTheWindowLeavesTheSetupAsItWas) {
                                 "%%BeginFeature: *Chapters \n%%EndFeature\n");
     EXPECT_NE(result.ticketXML.find("<key>SaveNum0.NumDataModels</key>\n\t\t<string>0</string>"),
               std::string::npos);
+}
+
+// Pages a sheet refuses are never saved: a setup made after a refusal gives the job exactly what
+// the same setup gives without it, and each refusal beeps.
+TEST(QuirepaneHostTest, RefusedPagesLeaveTheSetupAsWithoutThem) {
+    const std::string expected = Record81(RunHost("mixed.ppd", kDefineEverything));
+    ASSERT_NE(expected.find("*RangeNum0 1-3,7\n"), std::string::npos) << expected;
+    auto refuse = [](const char* field, const char* text) {
+        return std::vector<std::string>{"--set", std::string(field) + "=" + text, "--press",
+                                        "save"};
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"5-", Define(refuse("MMui:343", "5-"))},
+        {"0", Define(refuse("MMui:343", "0"))},
+        {"7-5", Define({}, refuse("MMui:343", "7-5"))},
+        {"abc", Define({}, {}, refuse("MMui:353", "abc"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UInt32 beeps = _SysBeepCount();
+        DialogResult result = RunHost("mixed.ppd", c.args);
+        EXPECT_EQ(_SysBeepCount(), beeps + 1);
+        EXPECT_EQ(Record81(result), expected);
+    }
+}
+
+// Saved settings whose entry claims 2147483647 pages and ranges: Initialize (and the
+// reinitialising Sync) restore the entry's two at once.
+TEST(QuirepaneHostTest, AHugePageCountInTheSettingsRestoresTheRealPages) {
+    const std::string settings = ::testing::TempDir() + "/quirepane-huge-count.plist";
+    {
+        std::ofstream out(settings);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+               "<key>com.vanta.print.pde.Quirepane.MixedMediaKey</key>\n<dict>\n";
+        for (auto [key, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"NumDataModels", "1"},
+                 {"0.Type", "PageRangeModel"},
+                 {"0.PageRangeArraySize", "2147483647"},
+                 {"0.PageRangeStart.0", "1"},
+                 {"0.PageRangeEnd.0", "3"},
+                 {"0.PageRangeStart.1", "7"},
+                 {"0.PageRangeEnd.1", "-5"},
+             }) {
+            out << "<key>SaveNum0." << key << "</key><string>" << value << "</string>\n";
+        }
+        out << "</dict>\n</dict>\n</plist>\n";
+    }
+    for (bool reinit : {false, true}) {
+        std::vector<std::string> args = {"--settings", settings};
+        if (reinit) {
+            args.push_back("--reinit");
+        }
+        DialogResult result = RunHost("mixed.ppd", args);
+        EXPECT_EQ(Record81(result), "%%BeginFeature: *SubsetFinishing False\n%%EndFeature\n"
+                                    "%%BeginFeature: *Chapters \n%%EndFeature\n"
+                                    "%%BeginFeature: *RangeNum0 1-3,7\n%%EndFeature\n")
+            << reinit;
+    }
+    std::remove(settings.c_str());
+}
+
+// The windows a run leaves open, by title.
+std::vector<std::string> OpenWindows(const DialogResult& result) {
+    std::vector<std::string> titles;
+    for (const pdehost::WindowDrawing& window : result.windowDrawings) {
+        titles.push_back(window.title);
+    }
+    return titles;
+}
+
+// Cancel while a sheet is open closes the sheet and the window, and drops what the sheet saved.
+TEST(QuirepaneHostTest, CancelWithASheetOpenClosesBoth) {
+    const std::vector<std::string> open = {
+        "--click",    "Cntl:110", "--in",       "Mixed Media", "--click", "MMui:303", "--in",
+        "Page Range", "--set",    "MMui:343=2", "--press",     "save",    "--drawing"};
+    EXPECT_EQ(OpenWindows(RunHost("mixed.ppd", open)),
+              (std::vector<std::string>{"\"Mixed Media\"", "\"Page Range\""}));
+    std::vector<std::string> cancel = open;
+    cancel.insert(cancel.end(), {"--in", "Mixed Media", "--press", "not!"});
+    DialogResult result = RunHost("mixed.ppd", cancel);
+    EXPECT_TRUE(OpenWindows(result).empty());
+    EXPECT_EQ(Record81(result), "%%BeginFeature: *SubsetFinishing False\n%%EndFeature\n"
+                                "%%BeginFeature: *Chapters \n%%EndFeature\n");
+}
+
+// The list draws its own cells: the default row in italics, the selected row in black on the
+// highlight, and text too wide for its column cut with an ellipsis.
+TEST(QuirepaneHostTest, TheListDrawsItsRows) {
+    DialogResult result = RunHost(
+        "mixed.ppd",
+        {"--click", "Cntl:110", "--in", "Mixed Media", "--click", "MMui:303", "--in", "Page Range",
+         "--set", "MMui:343=1,2,3,4,5,6,7,8,9,10,11,12,13,14", "--press", "save", "--press", "clos",
+         "--in", "Mixed Media", "--row", "MMui:307=1", "--drawing"});
+    ASSERT_EQ(OpenWindows(result), (std::vector<std::string>{"\"Mixed Media\""}));
+    const std::vector<std::string>& lines = result.windowDrawings[0].lines;
+    auto find = [&lines](const std::string& start) {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&start](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    auto body = find("text \"Body\" at ");
+    ASSERT_NE(body, lines.end());
+    EXPECT_TRUE(body->ends_with(" italic")) << *body;
+    auto pages = find("text \"1,2,");
+    ASSERT_NE(pages, lines.end());
+    EXPECT_NE(pages->find("\\xE2\\x80\\xA6\" at "), std::string::npos) << *pages;
+    EXPECT_TRUE(pages->ends_with(" #000000")) << *pages; // readable on the highlight
+    // The highlight lies under the selected row's text, not under the default row's.
+    auto baseline = [](const std::string& text) {
+        int h = 0, v = 0;
+        std::sscanf(text.c_str() + text.find("\" at ") + 5, "%d,%d", &h, &v);
+        return v;
+    };
+    int highlights = 0;
+    for (const std::string& line : lines) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (line.ends_with(" #3875d7") &&
+            std::sscanf(line.c_str(), "paintRect %d,%d,%d,%d", &top, &left, &bottom, &right) == 4) {
+            ++highlights;
+            EXPECT_TRUE(top < baseline(*pages) && baseline(*pages) <= bottom) << line;
+            EXPECT_FALSE(top < baseline(*body) && baseline(*body) <= bottom) << line;
+        }
+    }
+    EXPECT_GT(highlights, 0);
+}
+
+// Settings that refuse the setup (its key locked by another client) do not stop the job: Sync
+// succeeds and the job still gets its record.
+TEST(QuirepaneHostTest, LockedSettingsStillGiveTheJobItsRecord) {
+    pdehost::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(pdehost::ParseArguments({"--ppd", Fixture("mixed.ppd"), VYR_QUIREPANE_BUNDLE},
+                                        options, error))
+        << error;
+    pdehost::PrintDialog dialog(options);
+    ASSERT_TRUE(dialog.Setup(error)) << error;
+    ASSERT_TRUE(dialog.Load(VYR_QUIREPANE_BUNDLE, error)) << error;
+    dialog.Start();
+    CFRef<CFMutableDictionaryRef> other(CFDictionaryCreateMutable(
+        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    ASSERT_EQ(PMTicketSetItem(dialog.PrintSettings(), CFSTR("other"),
+                              CFSTR("com.vanta.print.pde.Quirepane.MixedMediaKey"), other.get(),
+                              true),
+              noErr);
+    dialog.Finish();
+    ASSERT_TRUE(dialog.Collect(error)) << error;
+    const DialogResult& result = dialog.Result();
+    pdehost::RemoveJobDataFiles(result);
+    EXPECT_EQ(result.panels[0].StatusOf("Sync"), noErr);
+    EXPECT_EQ(Record81(result), "%%BeginFeature: *SubsetFinishing False\n%%EndFeature\n"
+                                "%%BeginFeature: *Chapters \n%%EndFeature\n");
 }
 
 // Each Define caches afresh: a Cancel after a second Define keeps what the first one's OK kept.

@@ -49,9 +49,12 @@ inline CFBundleRef ResourcesBundle() {
     return bundle;
 }
 
-// Keys and values as UTF-8 text, behind the controller's and the models' callbacks.
+// Keys and values as UTF-8 text, behind the controller's and the models' callbacks. Its reader
+// is the ticket's (MMDictionaryReader) over the pairs as they are when it is made: a missing
+// key gives 0 and no value.
 struct KeyStore {
     std::map<std::string, std::string> pairs;
+    mutable size_t reads = 0;
 
     MMSaveFunc Writer() {
         return [this](CFStringRef key, CFStringRef value) {
@@ -59,12 +62,16 @@ struct KeyStore {
             return OSStatus(noErr);
         };
     }
-    // Missing keys give -1 and no value.
     MMRestoreFunc Reader() const {
-        return [this](CFStringRef key, CFStringRef* value) {
-            auto found = pairs.find(CFStringToUTF8(key));
-            *value = found != pairs.end() ? MMCFString(found->second).release() : nullptr;
-            return OSStatus(found != pairs.end() ? noErr : -1);
+        auto dictionary = std::make_shared<CFRef<CFMutableDictionaryRef>>(CFDictionaryCreateMutable(
+            nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+        for (const auto& [key, value] : pairs) {
+            CFDictionarySetValue(dictionary->get(), MMCFString(key).get(), MMCFString(value).get());
+        }
+        MMRestoreFunc read = MMDictionaryReader(dictionary->get());
+        return [this, dictionary, read](CFStringRef key, CFStringRef* value) {
+            ++reads;
+            return read(key, value);
         };
     }
 };
