@@ -33,7 +33,7 @@ enum : SInt32 { kTavrelJobInfoSite = 30, kTavrelPrintTimeSite = 81 };
 
 // The preferences could not be written (the folder or file is not writable, or a value cannot be
 // stored).
-enum : OSStatus { kTavrelPreferencesNotSaved = -9725 };
+enum : OSStatus { kTavrelPreferencesNotSaved = -9726 };
 
 class CTavrelOptions {
 public:

@@ -95,7 +95,7 @@ std::string FindProgramOnPath(const std::string& name, const std::string& fallba
     std::istringstream folders(std::string(path != nullptr ? path : "") + ":" + fallbackFolders);
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && isExecutableFile(folder + "/" + name)) {
+        if (folder.rfind('/', 0) == 0 && isExecutableFile(folder + "/" + name)) {
             return folder + "/" + name;
         }
     }

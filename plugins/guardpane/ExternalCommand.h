@@ -21,5 +21,6 @@ CommandResult RunExternalCommand(const std::string& program, const std::vector<s
 
 // The first executable file `name` in the folders of PATH, then in `fallbackFolders` (a
 // colon-separated list, for programs such as lpadmin that live in a system folder a user's PATH
-// may lack); "" when there is none.
+// may lack); "" when there is none. Folders that are not absolute paths (an empty entry, ".") are
+// skipped: they name whatever the current folder holds.
 std::string FindProgramOnPath(const std::string& name, const std::string& fallbackFolders);
