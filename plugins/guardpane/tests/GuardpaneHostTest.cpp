@@ -4,11 +4,17 @@
 // job-information records.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +25,8 @@
 #include "platform/hitoolbox/Gestalt.h"
 #include "platform/hitoolbox/Sound.h"
 #include "tools/pdehost/PrintDialog.h"
+
+extern char** environ;
 
 namespace {
 
@@ -181,8 +189,32 @@ TEST_F(GuardpaneHostTest, AcceptsOnlyListedTavrelZulQueues) {
     }
 }
 
+// pdehost's report for `args`, from a process of its own.
+std::string RunHostProcess(const std::vector<std::string>& args, const std::string& report) {
+    std::vector<char*> argv{const_cast<char*>(VYR_PDEHOST)};
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, report.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    int status = -1;
+    if (posix_spawn(&pid, VYR_PDEHOST, &actions, nullptr, argv.data(), environ) == 0) {
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // A copy of the bundle whose printer list names no *PCFileName accepts every Tavrel Zul queue,
-// the unlisted one too, and still no other printer.
+// the unlisted one too, and still no other printer. The copy has the bundle's identifier, which
+// a process knows one bundle by: each dialog runs in a pdehost process of its own.
 TEST_F(GuardpaneHostTest, AnEmptyPrinterListAcceptsEveryTavrelZulQueue) {
     GUARDPANE_NEED_CUPSD();
     namespace fs = std::filesystem;
@@ -193,14 +225,20 @@ TEST_F(GuardpaneHostTest, AnEmptyPrinterListAcceptsEveryTavrelZulQueue) {
     std::ofstream(list, std::ios::trunc)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
            "\t<key>PCFILENAME</key>\n\t<array/>\n</dict>\n</plist>\n";
-    const std::pair<const char*, OSStatus> cases[] = {
-        {"Zul", noErr}, {"ZulUnlisted", noErr}, {"ZulTen", -9530}, {"NoShort", -9530}};
+    const std::pair<const char*, const char*> cases[] = {{"Zul", "Initialize -> 0\n"},
+                                                         {"ZulUnlisted", "Initialize -> 0\n"},
+                                                         {"ZulTen", "Initialize -> -9530"},
+                                                         {"NoShort", "Initialize -> -9530"}};
     for (const auto& [queue, initialize] : cases) {
         SCOPED_TRACE(queue);
-        DialogResult result = Run(queue);
-        ASSERT_EQ(result.panels.size(), 1u);
-        EXPECT_EQ(result.panels[0].StatusOf("Initialize"), initialize);
-        EXPECT_EQ(result.panels[0].initialized, initialize == noErr);
+        const std::string report =
+            RunHostProcess(Args(queue, {}, mHome), mHome + "/report-" + queue + ".txt");
+        EXPECT_NE(report.find(initialize), std::string::npos) << report;
+        // The host leaves the job-data file for the filter.
+        const std::regex jobData("/tmp/Vanta\\.temp[0-9]+");
+        for (std::sregex_iterator m(report.begin(), report.end(), jobData), end; m != end; ++m) {
+            fs::remove(m->str());
+        }
     }
 }
 
