@@ -526,6 +526,25 @@ TEST_F(GuardpaneHostTest, SecurePrintPasswordDialog) {
     EXPECT_EQ(toggled.title, "Enable...");
     EXPECT_EQ(toggled.result.dialogs.size(), 3u);
     EXPECT_EQ(SecurePasswordRecord(toggled.result), "%%TAVREL: SecurePassword \n");
+
+    // Two equal entries the scrambler cannot carry are refused with a message (they do not
+    // differ), and the dialog stays open.
+    SecurePrintRun refused =
+        RunSecurePrint(mHome, {"--click", "info:15", "--answer", "secp:10=ab;c", "--answer",
+                               "secp:11=ab;c", "--answer", "spOK", "--answer", "spCL"});
+    EXPECT_EQ(refused.result.alerts,
+              std::vector<std::string>{"A password holds letters (A-Z, a-z) and digits only. The "
+                                       "password was not taken."});
+    ASSERT_EQ(refused.result.dialogs.size(), 4u);
+    EXPECT_EQ(refused.result.dialogs[3].operation, "\"Secure Print\": --press spCL");
+    EXPECT_EQ(SecurePasswordRecord(refused.result), "%%TAVREL: SecurePassword \n");
+
+    // A paste into the dialog's first field.
+    SecurePrintRun pasted =
+        RunSecurePrint(mHome, {"--scrap", "Secret7", "--click", "info:15", "--answer", "past",
+                               "--answer", "secp:11=Secret7", "--answer", "spOK"});
+    EXPECT_EQ(pasted.title, "Disable...");
+    EXPECT_EQ(SecurePasswordRecord(pasted.result), Scrambled("Secret7"));
 }
 
 // Keys typed into the Info pane's fields: each field keeps to its limit, editing keys still work
