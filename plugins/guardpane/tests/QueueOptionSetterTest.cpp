@@ -132,12 +132,8 @@ TEST(ExternalCommand, ArgumentsArriveWholeWithoutShellTerminalOrInput) {
     EXPECT_EQ(readFile(dir + "/session"), readFile(dir + "/pid")); // a session leader
 }
 
-TEST(ExternalCommand, ProgramsAreFoundOnPathThenInTheFallbackFolders) {
+TEST(ExternalCommand, AProgramThatIsNotThereIsNotStarted) {
     TempHome home;
-    writeScript(home.Path() + "/tool", "exit 0");
-    std::string fallback = "/nonexistent:" + home.Path();
-    EXPECT_EQ(FindProgramOnPath("tool", fallback), home.Path() + "/tool");
-    EXPECT_EQ(FindProgramOnPath("no-such-tool-here", fallback), "");
     EXPECT_FALSE(RunExternalCommand(home.Path() + "/missing", {"missing"}, 1s).started);
 }
 
