@@ -31,6 +31,14 @@ std::string Validation(const std::string& entries) {
     return std::string("SCAC\0\0\0", 7) + static_cast<char>(body.size()) + body;
 }
 
+void PutScrapText(const std::string& text) {
+    ScrapRef scrap = nullptr;
+    ClearCurrentScrap();
+    GetCurrentScrap(&scrap);
+    PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, Size(text.size()),
+                   text.data());
+}
+
 const char kRequired[] = "Required";
 const char kOptional[] = "Optional";
 const char kNoSettings[] =
@@ -221,6 +229,13 @@ TEST_F(SecureAccessDialog, FieldsKeepTheirLimits) {
         EXPECT_EQ(Shown(w, "SecA", 10), "abcdefghijklmnopqrstuvwx");
         Type(w, "SecA", 11, "ab!c 123456789");
         EXPECT_EQ(Password(w, "SecA", 11), "abc12345");
+        Type(w, "SecA", 11, "");
+        PutScrapText("ab;cd");
+        EXPECT_EQ(Press(w, kHICommandPaste), noErr); // refused, as typing would be
+        EXPECT_EQ(Password(w, "SecA", 11), "");
+        PutScrapText("Secret7");
+        EXPECT_EQ(Press(w, kHICommandPaste), noErr);
+        EXPECT_EQ(Password(w, "SecA", 11), "Secret7");
         Type(w, "SecA", 12, "");
         ASSERT_EQ(_PasteText(w, "12\t34\r56"), noErr);
         EXPECT_EQ(Shown(w, "SecA", 12), "123456");
@@ -230,7 +245,7 @@ TEST_F(SecureAccessDialog, FieldsKeepTheirLimits) {
         Click(w, "saCL");
     }});
     EXPECT_FALSE(client.DoValidateDocInfo());
-    EXPECT_EQ(beeps, 2u + 6u + 1u + 1u); // two letters, six keys, two pastes
+    EXPECT_EQ(beeps, 2u + 6u + 1u + 1u + 1u); // two letters, six keys, three pastes
 }
 
 // The 'IPad' server-address dialog: an address that connects is stored; one that does not
