@@ -20,6 +20,7 @@
 #include "platform/printcore/PrintCore.h"
 
 class CDateInfo;
+class CSecureAccessClient;
 struct TavrelPPDPopup;
 class VYRTolvanePrinterPList;
 class Velmorra;
@@ -229,6 +230,10 @@ private:
     void SetPaneOptionsInUI(TavrelOptions pane);
     void SetInfoPaneOptionsInUI();
     void ReadInfoPaneFromUI();
+    // Copies an Info text into its field unless InfoTextRefusal refuses it: the user is then told
+    // and the field keeps its value (false).
+    bool TakeInfoText(Str255 field, ConstStr255Param text, bool password);
+    void TakeUserInfo(const CSecureAccessClient& client);
     void ReadPaneFromUI(TavrelOptions pane);
     void SetSecurePrintButtonTitle();
     void InstallTabHandler(ControlRef tabs);

@@ -131,15 +131,24 @@ bool CTavrelOptions::DoSecureAccess() {
             std::string_view(reinterpret_cast<const char*>(address + 1), address[0]), false);
         return false;
     }
-    client.GetUserInfo(mData.owner, mData.password, mData.accountNumber, mData.serverAddress);
+    TakeUserInfo(client);
     SetSecureAccessInfo();
     return true;
+}
+
+// The dialog's entries go into the record under the Info pane's rules.
+void CTavrelOptions::TakeUserInfo(const CSecureAccessClient& client) {
+    Str255 owner, password, account;
+    client.GetUserInfo(owner, password, account, mData.serverAddress);
+    TakeInfoText(mData.owner, owner, false);
+    TakeInfoText(mData.password, password, true);
+    TakeInfoText(mData.accountNumber, account, false);
 }
 
 void CTavrelOptions::DoBiDiAddressDialog() {
     CSecureAccessClient client(this, SecureAccessPort());
     client.DoIPAddressDialog(mWindow);
-    client.GetUserInfo(mData.owner, mData.password, mData.accountNumber, mData.serverAddress);
+    TakeUserInfo(client);
     SetSecureAccessInfo();
     SetTavrelOptionsInUI(kTavrelAccessoriesPane, kOptionTypeCurrent);
 }

@@ -400,16 +400,22 @@ void CTavrelOptions::ReadInfoPaneFromUI() {
             GetTavrelTextEditField(kInfoSig, t.number, text, t.password) != noErr) {
             continue;
         }
-        if (CFStringRef refusal = InfoTextRefusal(text, t.password)) {
+        if (!TakeInfoText(mData.*t.field, text, t.password)) {
             const Str255& kept = mData.*t.field;
             SetTavrelTextEditField(
                 kInfoSig, t.number,
                 std::string_view(reinterpret_cast<const char*>(kept + 1), kept[0]), t.password);
-            TellGuardpaneUser(refusal);
-            continue;
         }
-        std::copy(text, text + text[0] + 1, mData.*t.field);
     }
+}
+
+bool CTavrelOptions::TakeInfoText(Str255 field, ConstStr255Param text, bool password) {
+    if (CFStringRef refusal = InfoTextRefusal(text, password)) {
+        TellGuardpaneUser(refusal);
+        return false;
+    }
+    std::copy(text, text + text[0] + 1, field);
+    return true;
 }
 
 OSStatus CTavrelOptions::GetTavrelOptionsFromUI(SInt16 pane, CFMutableDictionaryRef dict) {
