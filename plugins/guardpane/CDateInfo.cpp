@@ -159,8 +159,11 @@ UInt32 CDateInfo::SecondsSince1970AsGMT() const {
     CFAbsoluteTime at = 0;
     UCConvertSecondsToCFAbsoluteTime(mTheDate, &at);
     CFRef<CFTimeZoneRef> zone(CFTimeZoneCopyDefault());
-    // The local seconds denote a wall-clock time; its offset is that of the moment itself.
-    const CFTimeInterval offset = CFTimeZoneGetSecondsFromGMT(zone.get(), at);
+    // The local seconds denote a wall-clock time: the offset is the one in force at the moment
+    // they name, found from the offset at their number read as GMT (which differs only within
+    // hours of a change).
+    const CFTimeInterval guess = CFTimeZoneGetSecondsFromGMT(zone.get(), at);
+    const CFTimeInterval offset = CFTimeZoneGetSecondsFromGMT(zone.get(), at - guess);
     const double gmt =
         static_cast<double>(mTheDate) - static_cast<double>(kSecondsFrom1904To1970) - offset;
     return static_cast<UInt32>(std::clamp(gmt, 0.0, 4294967295.0));

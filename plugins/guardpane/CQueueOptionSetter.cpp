@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "CUPSQueue.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSystemFolders = "/usr/sbin:/sbin:/usr/local/sbin";
+constexpr const char* kLPAdminVariable = "VYR_GUARDPANE_LPADMIN";
 
 bool queueExists(const char* queue) {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue, nullptr);
@@ -31,6 +32,12 @@ bool offersChoice(ppd_file_t* ppd, const char* keyword, const char* choice) {
     return false;
 }
 
+// lpadmin stores "-o keyword=choice" in the queue's PPD as it stands: a quote or backslash ends or
+// escapes the PPD's string early, and a blank splits it.
+bool safeForLPAdmin(const char* text) {
+    return std::strpbrk(text, "\"\\ \t\r\n\f\v") == nullptr;
+}
+
 std::string markedChoice(ppd_file_t* ppd, const char* keyword) {
     ppd_choice_t* marked = ppd != nullptr ? ppdFindMarkedChoice(ppd, keyword) : nullptr;
     return marked != nullptr ? marked->choice : "";
@@ -39,8 +46,12 @@ std::string markedChoice(ppd_file_t* ppd, const char* keyword) {
 } // namespace
 
 CQueueOptionSetter::CQueueOptionSetter(std::string lpadmin, std::chrono::milliseconds limit)
-    : mLPAdmin(lpadmin.empty() ? FindProgramOnPath("lpadmin", kSystemFolders) : std::move(lpadmin)),
-      mLimit(limit) {}
+    : mLPAdmin(lpadmin.empty() ? DefaultLPAdmin() : std::move(lpadmin)), mLimit(limit) {}
+
+std::string CQueueOptionSetter::DefaultLPAdmin() {
+    const char* chosen = std::getenv(kLPAdminVariable);
+    return chosen != nullptr && chosen[0] == '/' ? chosen : VYR_CUPS_LPADMIN;
+}
 
 std::string CQueueOptionSetter::QueueDefault(const char* queue, const char* keyword) {
     CUPSQueuePPD ppd(queue);
@@ -57,6 +68,9 @@ OSStatus CQueueOptionSetter::SetServerOption(const char* queue, const char* keyw
         if (!offersChoice(ppd.Get(), keyword, choice)) {
             return kQueueOptionNoChoice;
         }
+        if (!safeForLPAdmin(keyword) || !safeForLPAdmin(choice)) {
+            return kQueueOptionUnsafeChoice;
+        }
         if (markedChoice(ppd.Get(), keyword) == choice) {
             return noErr;
         }
@@ -70,7 +84,7 @@ OSStatus CQueueOptionSetter::SetServerOption(const char* queue, const char* keyw
 
 OSStatus CQueueOptionSetter::RunLPAdmin(const char* queue, const char* keyword,
                                         const char* choice) const {
-    if (mLPAdmin.empty()) {
+    if (mLPAdmin.empty() || mLPAdmin[0] != '/') {
         return kQueueOptionNoCommand;
     }
     std::string setting = std::string(keyword) + "=" + choice;

@@ -3,7 +3,7 @@
 #include "CDateInfo.h"
 #include "CTavrelOptions.h"
 #include "EventCommand.h"
-#include "pdeutils/PDEBundle.h"
+#include "GuardpaneAlert.h"
 #include "voskan/CUtilsPB.h"
 
 #include <cstdio>
@@ -25,7 +25,6 @@ struct ScheduleDialog {
     CTavrelOptions* panel = nullptr;
     WindowRef window = nullptr;
     SInt32 markedIndex = 0;
-    ControlRef markedButton = nullptr;
     CDateInfo shownMonth;
     CDateInfo chosen;
 };
@@ -111,39 +110,37 @@ void CaptureTimeDialogState(WindowRef window, const CDateInfo& shownMonth, CDate
 
 // True when the user accepts a time in the past; an alert that cannot be shown accepts nothing.
 bool DoPastTimeDialog(WindowRef /*window*/) {
-    CFRef<CFStringRef> message(PDEBundle::GetLocalizedCFString(CFSTR("PastPrintTime"), nullptr));
-    AlertStdCFStringAlertParamRec param{};
-    GetStandardAlertDefaultParams(&param, 1);
-    param.defaultText = kAlertDefaultOKText;
-    param.cancelText = kAlertDefaultCancelText;
-    param.defaultButton = kAlertStdAlertOKButton;
-    param.cancelButton = kAlertStdAlertCancelButton;
-    DialogRef alert = nullptr;
-    if (!message || CreateStandardAlert(kAlertCautionAlert, message.get(), CFSTR(""), &param,
-                                        &alert) != noErr) {
-        return false;
-    }
-    DialogItemIndex hit = 0;
-    return RunStandardAlert(alert, nullptr, &hit) == noErr && hit == kAlertStdAlertOKButton;
+    return AskGuardpaneUser(CFSTR("PastPrintTime"));
 }
 
 namespace {
 
-void MarkDay(ScheduleDialog& d) {
+// The set day button other than the marked one (the day just clicked), 0 when there is none.
+SInt32 NewlySetDay(const ScheduleDialog& d) {
     for (SInt32 i = 1; i <= kDayButtons; ++i) {
         ControlRef button = Day(d.window, i);
-        if (i == d.markedIndex || button == nullptr || GetControl32BitValue(button) != 1) {
-            continue;
+        if (i != d.markedIndex && button != nullptr && GetControl32BitValue(button) == 1) {
+            return i;
         }
-        if (d.markedButton != nullptr) {
-            SetControl32BitValue(d.markedButton, 0);
-        }
-        d.markedIndex = i;
-        d.markedButton = button;
-        return;
     }
+    return 0;
 }
 
+// Marks the newly set day and clears every other day button, so that one day is chosen.
+void MarkDay(ScheduleDialog& d) {
+    const SInt32 day = NewlySetDay(d);
+    if (day == 0) {
+        return;
+    }
+    for (SInt32 i = 1; i <= kDayButtons; ++i) {
+        if (ControlRef button = Day(d.window, i); button != nullptr && i != day) {
+            SetControl32BitValue(button, 0);
+        }
+    }
+    d.markedIndex = day;
+}
+
+// The refilled calendar marks the chosen day again when the new month shows it, as opening does.
 void StepMonth(ScheduleDialog& d, bool forward) {
     CaptureTimeDialogState(d.window, d.shownMonth, d.chosen);
     if (forward) {
@@ -152,18 +149,25 @@ void StepMonth(ScheduleDialog& d, bool forward) {
         d.shownMonth.MinusMonth();
     }
     d.markedIndex = 0;
-    d.markedButton = nullptr;
     DateTimeToCalendarDisplay(d.window, d.shownMonth, d.chosen);
+    MarkDay(d);
 }
 
+bool IsPast(const CDateInfo& date) {
+    const CDateInfo now;
+    return SInt64(date.DateAsSeconds()) + kPastTolerance < SInt64(now.DateAsSeconds());
+}
+
+// A time the job cannot carry (past early 2040) is refused here, and the dialog stays open.
 void Schedule(ScheduleDialog& d) {
     CaptureTimeDialogState(d.window, d.shownMonth, d.chosen);
-    const CDateInfo now;
-    if (d.chosen.DateAsSeconds() + kPastTolerance < now.DateAsSeconds() &&
-        !DoPastTimeDialog(d.window)) {
+    if (d.chosen.InRange() && IsPast(d.chosen) && !DoPastTimeDialog(d.window)) {
         return; // stay in the dialog
     }
-    d.panel->SetPrintTime(d.chosen);
+    if (!d.panel->SetPrintTime(d.chosen)) {
+        TellGuardpaneUser(CFSTR("UnsendablePrintTime"));
+        return;
+    }
     QuitAppModalLoopForWindow(d.window);
 }
 

@@ -203,6 +203,8 @@ OSStatus CSecureAccessClient::SecureAccessDlgEventHandler(EventHandlerCallRef, E
     case kSecureAccessCancel:
         QuitAppModalLoopForWindow(state->window);
         return noErr;
+    case kHICommandPaste:
+        return HandleFieldPaste(state->window);
     default:
         return eventNotHandledErr;
     }

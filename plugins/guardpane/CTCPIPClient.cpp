@@ -50,6 +50,7 @@ void CTCPIPClient::DestroyEndpoint() {
 bool CTCPIPClient::OpenConnection() {
     if (mConnected)
         CloseConnection();
+    mDeadline = Clock::now() + std::chrono::seconds(mTimeToWait);
     if (!mClientConnection)
         return false;
     if (mClientConnection->ConfigureTCP(mIPAddress, mPortNumber) == noErr &&
@@ -79,11 +80,10 @@ SInt16 CTCPIPClient::Read(char* buf, SInt32 n, SInt32* got) {
     *got = 0;
     if (!mConnected || !mClientConnection)
         return kNotConnected;
-    // One deadline for the whole reply, however many receives it takes.
-    const auto deadline = Clock::now() + std::chrono::seconds(mTimeToWait);
+    // One deadline for the whole exchange, however many receives its replies take.
     OSErr status = noErr;
     while (*got < n && status == noErr) {
-        auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(mDeadline - Clock::now());
         if (left.count() <= 0) {
             status = kNotConnected;
             break;

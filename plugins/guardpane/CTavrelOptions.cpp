@@ -1,5 +1,7 @@
 // The panel object: creation, ownership and the defaults of the option record.
 #include "CTavrelOptions.h"
+
+#include "EditControlFilters.h"
 #include "velmorra/Velmorra.h"
 
 #include "CDateInfo.h"
@@ -39,6 +41,7 @@ CTavrelOptions::CTavrelOptions(ControlRef userPane, bool secureAccess)
 }
 
 CTavrelOptions::~CTavrelOptions() {
+    RemoveDefaultButtonHandler();
     for (MenuRef menu : mMenus) {
         if (menu != nullptr) {
             DisposeMenu(menu);
@@ -147,6 +150,15 @@ bool CTavrelOptions::SetText(Str255 field, std::string_view text, SInt16 max) {
     field[0] = static_cast<unsigned char>(text.size());
     std::memcpy(field + 1, text.data(), text.size());
     return true;
+}
+
+CFStringRef CTavrelOptions::InfoTextRefusal(ConstStr255Param text, bool password) {
+    CFRef<CFStringRef> s(
+        CFStringCreateWithBytes(nullptr, text + 1, text[0], kCFStringEncodingUTF8, false));
+    if (password && !IsLettersAndDigits(s.get())) {
+        return CFSTR("PasswordLettersAndDigitsOnly");
+    }
+    return IsStorableText(s.get()) ? nullptr : CFSTR("TextNotStorable");
 }
 
 bool CTavrelOptions::SetSecurePrintPassword(std::string_view password) {

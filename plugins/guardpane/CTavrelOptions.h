@@ -20,6 +20,7 @@
 #include "platform/printcore/PrintCore.h"
 
 class CDateInfo;
+class CSecureAccessClient;
 struct TavrelPPDPopup;
 class VYRTolvanePrinterPList;
 class Velmorra;
@@ -30,6 +31,10 @@ constexpr const char* kTavrelJobDataClient = "com.vanta.printingmanager";
 
 // Injection sites of the job-information records.
 enum : SInt32 { kTavrelJobInfoSite = 30, kTavrelPrintTimeSite = 81 };
+
+// The preferences could not be written (the folder or file is not writable, or a value cannot be
+// stored).
+enum : OSStatus { kTavrelPreferencesNotSaved = -9726 };
 
 class CTavrelOptions {
 public:
@@ -72,6 +77,9 @@ public:
     // Stores one pane's values (0: all) and synchronises the domain; false when it cannot be
     // written.
     bool SetTavrelPreferences(SInt16 pane);
+    // The same, telling the user when the preferences cannot be written:
+    // kTavrelPreferencesNotSaved then.
+    OSStatus SaveTavrelPreferences(SInt16 pane);
     // In secure-access mode the stored owner, password and account number are removed and the
     // three fields emptied.
     void ConfigureInfoPaneForSecureAccess();
@@ -115,6 +123,9 @@ public:
     // digits. False (text unchanged) otherwise.
     static bool EncryptUserPassword(char* text, size_t size);
     static bool DecryptUserPassword(char* text, size_t size);
+    // Why an Info field's text cannot go into the record (a localised message's key), null when it
+    // can: a password must be letters and digits, every text one the preferences can store.
+    static CFStringRef InfoTextRefusal(ConstStr255Param text, bool password);
 
     // --- the panel's controls
     ControlRef GetUserPane() const { return mUserPane; }
@@ -124,12 +135,14 @@ public:
     // Builds the tabs in the user pane; the first failing status.
     OSStatus InstallTavrelControlsInUI();
     bool ControlsInstalled() const { return mControlsInstalled; }
+    // Removes the handlers the panel installed on the print dialog's window and default button.
     void RemoveDefaultButtonHandler();
     // Shows one pane's values (0: all) after taking them from the defaults or the preferences
     // (kOptionTypeCurrent: the values held).
     void SetTavrelOptionsInUI(SInt16 pane, OptionType type);
-    // Reads the panes, saves the preferences and writes the PPD dictionary (null: none).
-    void GetTavrelOptionsFromUI(SInt16 pane, CFMutableDictionaryRef dict);
+    // Reads the panes, saves the preferences and writes the PPD dictionary (null: none);
+    // kTavrelPreferencesNotSaved when the preferences could not be written (the user was told).
+    OSStatus GetTavrelOptionsFromUI(SInt16 pane, CFMutableDictionaryRef dict);
     // The window "name" of the "Tavrel" interface-builder file; prints why on failure.
     static OSStatus GetWindowFromNIB(CFStringRef name, WindowRef* window);
     // -1 (status errUnknownControl) for a missing control.
@@ -216,11 +229,17 @@ private:
     void FillPopups(std::span<const TavrelPPDPopup> popups);
     void SetPaneOptionsInUI(TavrelOptions pane);
     void SetInfoPaneOptionsInUI();
+    void ReadInfoPaneFromUI();
+    // Copies an Info text into its field unless InfoTextRefusal refuses it: the user is then told
+    // and the field keeps its value (false).
+    bool TakeInfoText(Str255 field, ConstStr255Param text, bool password);
+    void TakeUserInfo(const CSecureAccessClient& client);
     void ReadPaneFromUI(TavrelOptions pane);
     void SetSecurePrintButtonTitle();
     void InstallTabHandler(ControlRef tabs);
     void InstallPaneHandlers(ControlRef tabs);
     void InstallDefaultButtonHandler();
+    void InstallPasteHandler();
     void DrawPane(TavrelOptions pane);
     void RunPageStapling();
     void RunMediaQuality();
@@ -253,6 +272,7 @@ private:
     ControlRef mTabs = nullptr;
     std::array<MenuRef, 4> mMenus{}; // "Menu1000" to "Menu1003", owned
     EventHandlerRef mDefaultButtonHandler = nullptr;
+    EventHandlerRef mPasteHandler = nullptr;
     // Finishing pictures by index (0-9); [1] landscape.
     std::array<std::array<CFRef<CFURLRef>, 10>, 2> mStapleImages;
     std::array<std::array<CFRef<CFURLRef>, 10>, 2> mPunchImages;

@@ -7,6 +7,7 @@
 #include "CQueueOptionSetter.h"
 #include "CServerList.h"
 #include "CTavrelOptions.h"
+#include "GuardpaneAlert.h"
 #include "TavrelControls.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
 #include "platform/cf/CFStringUTF8.h"
@@ -158,14 +159,15 @@ OSStatus CTavrelOptions::ChangeInstalledOptions(SInt32 control) {
     return status;
 }
 
-// The popup goes back to what the queue has, and the reason is written to the standard error
-// stream.
+// The popup goes back to what the queue has; the user is told, and the reason is written to the
+// standard error stream.
 void CTavrelOptions::ReportInstallFailure(int index, OSStatus status) {
     mLastInstallStatus = status;
     SetTavrelControlValue(kAccessoriesSig, kFirstInstallablePopup + index,
                           std::max(1, mInstallable->MarkedChoice(index)));
     std::fprintf(stderr, "Guardpane: the queue did not take installable option %s (status %d)\n",
                  mInstallable->Option(index)->keyword, static_cast<int>(status));
+    TellGuardpaneUser(CFSTR("InstallableOptionNotTaken"));
 }
 
 void CTavrelOptions::GetInstallableOptionsFromServer(const char* address) {

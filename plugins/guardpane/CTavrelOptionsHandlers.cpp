@@ -1,5 +1,7 @@
 // Guardpane's event handlers: the tabs, the hits in each pane and the dialog's default button.
 #include "CTavrelOptions.h"
+#include "EditControlFilters.h"
+#include "EventCommand.h"
 #include "TavrelControls.h"
 #include "voskan/CUtilsPB.h"
 
@@ -133,6 +135,14 @@ OSStatus DefaultButtonEventHandler(EventHandlerCallRef next, EventRef event, voi
     return CallNextEventHandler(next, event);
 }
 
+// Pastes into the Info pane's fields follow the fields' filters.
+OSStatus PasteEventHandler(EventHandlerCallRef, EventRef event, void* userData) {
+    if (CommandOf(event) != kHICommandPaste) {
+        return eventNotHandledErr;
+    }
+    return HandleFieldPaste(static_cast<WindowRef>(userData));
+}
+
 } // namespace
 
 SInt32 CTavrelOptions::LastTab() {
@@ -189,22 +199,30 @@ void CTavrelOptions::InstallDefaultButtonHandler() {
         button == nullptr) {
         return;
     }
+    // Up to 10.4 the button's hit reaches the handler; later systems send a simulated hit. The
+    // reference is kept either way, so that Terminate removes the handler with the panel.
     SInt32 minor = 0;
     Gestalt(gestaltSystemVersionMinor, &minor);
-    if (minor <= 4) {
-        const EventTypeSpec hit{kEventClassControl, kEventControlHit};
-        InstallControlEventHandler(button, DefaultButtonEventHandler, 1, &hit, this,
-                                   &mDefaultButtonHandler);
-    } else {
-        const EventTypeSpec hit{kEventClassControl, kEventControlSimulateHit};
-        InstallControlEventHandler(button, DefaultButtonEventHandler, 1, &hit, this, nullptr);
+    const EventTypeSpec hit{kEventClassControl,
+                            minor <= 4 ? kEventControlHit : kEventControlSimulateHit};
+    InstallControlEventHandler(button, DefaultButtonEventHandler, 1, &hit, this,
+                               &mDefaultButtonHandler);
+}
+
+void CTavrelOptions::InstallPasteHandler() {
+    const EventTypeSpec process{kEventClassCommand, kEventCommandProcess};
+    if (mWindow != nullptr) {
+        InstallWindowEventHandler(mWindow, PasteEventHandler, 1, &process, mWindow, &mPasteHandler);
     }
 }
 
+// The handlers on the print dialog's window and its default button go with the panel.
 void CTavrelOptions::RemoveDefaultButtonHandler() {
-    if (mDefaultButtonHandler != nullptr) {
-        RemoveEventHandler(mDefaultButtonHandler);
-        mDefaultButtonHandler = nullptr;
+    for (EventHandlerRef* handler : {&mDefaultButtonHandler, &mPasteHandler}) {
+        if (*handler != nullptr) {
+            RemoveEventHandler(*handler);
+            *handler = nullptr;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The option record in the queue's preferences domain.
 #include "CTavrelOptions.h"
 
+#include "GuardpaneAlert.h"
 #include "TavrelOptionFields.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
 #include "platform/cf/CFStringUTF8.h"
@@ -66,19 +67,20 @@ void CutToField(std::string& text) {
     text.resize(end);
 }
 
+// The stored text whole (a scrambled password is twice as long as the field it goes into).
 bool ReadText(CFStringRef domain, const char* key, std::string& out) {
     CFRef<CFStringRef> s(static_cast<CFStringRef>(CopyPref(domain, key, CFStringGetTypeID())));
     if (!s) {
         return false;
     }
     out = CFStringToUTF8(s.get());
-    CutToField(out);
     return true;
 }
 
 void ReadTextField(CFStringRef domain, const char* key, Str255 field) {
     std::string text;
     if (ReadText(domain, key, text)) {
+        CutToField(text);
         CTavrelOptions::SetText(field, text, 255);
     }
 }
@@ -145,7 +147,9 @@ void CTavrelOptions::GetInfoPaneOptionsFromPrefs() {
             std::string clear = stored;
             clear.resize(stored.size() + 1);
             if (DecryptUserPassword(clear.data(), clear.size())) {
-                SetText(mData.password, clear.c_str(), 255);
+                clear.resize(std::strlen(clear.c_str()));
+                CutToField(clear);
+                SetText(mData.password, clear, 255);
             }
         }
     }
@@ -175,6 +179,14 @@ bool CTavrelOptions::SetTavrelPreferences(SInt16 pane) {
         WriteBoolean(domain, kServerSyncKey, mData.serverSync);
     }
     return CFPreferencesAppSynchronize(domain);
+}
+
+OSStatus CTavrelOptions::SaveTavrelPreferences(SInt16 pane) {
+    if (SetTavrelPreferences(pane)) {
+        return noErr;
+    }
+    TellGuardpaneUser(CFSTR("PreferencesNotSaved"));
+    return kTavrelPreferencesNotSaved;
 }
 
 void CTavrelOptions::SetInfoPaneOptionsInTavrelPrefs() {

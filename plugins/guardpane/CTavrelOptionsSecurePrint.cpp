@@ -4,6 +4,7 @@
 #include "CTavrelOptions.h"
 #include "EditControlFilters.h"
 #include "EventCommand.h"
+#include "GuardpaneAlert.h"
 #include "TavrelControls.h"
 #include "voskan/CUtilsPB.h"
 
@@ -45,15 +46,24 @@ void DoDezazSecurePrintErrorDlg(const SecurePrintDialog& dialog) {
     DisposeWindow(sheet);
 }
 
-// True when the two entries match; the first one is then the password.
-bool SetDezazSecurePrintPassword(const SecurePrintDialog& dialog) {
+// Two matching entries set the password and end the dialog; different ones show the mismatch
+// sheet and clear the password; a password the scrambler cannot carry is refused with a message.
+// The dialog stays open unless the password was taken.
+void AcceptSecurePrintPassword(const SecurePrintDialog& dialog) {
     Str255 first = {0};
     Str255 second = {0};
     CUtilsPB::GetTextEditFieldValue(kSecurePrintSig, 10, dialog.window, first, true);
     CUtilsPB::GetTextEditFieldValue(kSecurePrintSig, 11, dialog.window, second, true);
     const std::string_view a(reinterpret_cast<const char*>(first + 1), first[0]);
     const std::string_view b(reinterpret_cast<const char*>(second + 1), second[0]);
-    return a == b && dialog.panel->SetSecurePrintPassword(a);
+    if (a != b) {
+        DoDezazSecurePrintErrorDlg(dialog);
+        dialog.panel->SetSecurePrintPassword("");
+    } else if (!dialog.panel->SetSecurePrintPassword(a)) {
+        TellGuardpaneUser(CFSTR("PasswordLettersAndDigitsOnly"));
+    } else {
+        QuitAppModalLoopForWindow(dialog.window);
+    }
 }
 
 OSStatus DezazSecurePrintingEventHandler(EventHandlerCallRef, EventRef event, void* userData) {
@@ -63,13 +73,10 @@ OSStatus DezazSecurePrintingEventHandler(EventHandlerCallRef, EventRef event, vo
         QuitAppModalLoopForWindow(dialog.window);
         return noErr;
     case kSecurePrintOK:
-        if (SetDezazSecurePrintPassword(dialog)) {
-            QuitAppModalLoopForWindow(dialog.window);
-        } else {
-            DoDezazSecurePrintErrorDlg(dialog);
-            dialog.panel->SetSecurePrintPassword("");
-        }
+        AcceptSecurePrintPassword(dialog);
         return noErr;
+    case kHICommandPaste:
+        return HandleFieldPaste(dialog.window);
     default:
         return eventNotHandledErr;
     }
@@ -124,15 +131,24 @@ bool CTavrelOptions::DoSecureAccess() {
             std::string_view(reinterpret_cast<const char*>(address + 1), address[0]), false);
         return false;
     }
-    client.GetUserInfo(mData.owner, mData.password, mData.accountNumber, mData.serverAddress);
+    TakeUserInfo(client);
     SetSecureAccessInfo();
     return true;
+}
+
+// The dialog's entries go into the record under the Info pane's rules.
+void CTavrelOptions::TakeUserInfo(const CSecureAccessClient& client) {
+    Str255 owner, password, account;
+    client.GetUserInfo(owner, password, account, mData.serverAddress);
+    TakeInfoText(mData.owner, owner, false);
+    TakeInfoText(mData.password, password, true);
+    TakeInfoText(mData.accountNumber, account, false);
 }
 
 void CTavrelOptions::DoBiDiAddressDialog() {
     CSecureAccessClient client(this, SecureAccessPort());
     client.DoIPAddressDialog(mWindow);
-    client.GetUserInfo(mData.owner, mData.password, mData.accountNumber, mData.serverAddress);
+    TakeUserInfo(client);
     SetSecureAccessInfo();
     SetTavrelOptionsInUI(kTavrelAccessoriesPane, kOptionTypeCurrent);
 }
@@ -142,7 +158,7 @@ void CTavrelOptions::SetSecureAccessInfo() {
     if (ControlRef infoPane = Control(kTavrelTabSignature, 134)) {
         Draw1Control(infoPane);
     }
-    SetTavrelPreferences(kTavrelInfoPane);
+    SaveTavrelPreferences(kTavrelInfoPane);
     if (mPPDDict != nullptr) {
         SetInfoPaneOptionsInPPDDict(mPPDDict);
     }

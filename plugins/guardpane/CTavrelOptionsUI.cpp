@@ -2,6 +2,7 @@
 // the queue's PPD, and moving values between the option record and the controls.
 #include "CTavrelOptions.h"
 #include "EditControlFilters.h"
+#include "GuardpaneAlert.h"
 #include "TavrelControls.h"
 #include "TavrelOptionFields.h"
 #include "pdeutils/PDEBundle.h"
@@ -152,6 +153,7 @@ OSStatus CTavrelOptions::InstallTavrelControlsInUI() {
     ShowControl(tabs);
     DisposeWindow(loaded);
     InstallDefaultButtonHandler();
+    InstallPasteHandler();
     mControlsInstalled = true;
     SetTavrelOptionsInUI(kTavrelAllPanes, kOptionTypeDefaults);
     return noErr;
@@ -292,6 +294,9 @@ void CTavrelOptions::SetTavrelOptionsInUI(SInt16 pane, OptionType type) {
         GetPaneDefaults(pane);
     } else if (type == kOptionTypePreferences) {
         GetPaneOptionsFromPrefs(pane);
+        if (pane == kTavrelAllPanes || pane == kTavrelInfoPane) {
+            LoadBiDiInfo(); // the printer's stored server address wins over the preference
+        }
     }
     for (TavrelOptions p : kTavrelPaneOrder) {
         if (pane == kTavrelAllPanes || pane == p) {
@@ -378,30 +383,55 @@ void CTavrelOptions::ReadPaneFromUI(TavrelOptions pane) {
         break;
     }
     case kTavrelInfoPane:
-        for (const TavrelTextControl& t : TavrelTextControls()) {
-            if (t.number != kServerAddressField || mSecureAccess) {
-                GetTavrelTextEditField(kInfoSig, t.number, mData.*t.field, t.password);
-            }
-        }
+        ReadInfoPaneFromUI();
         break;
     default:
         break;
     }
 }
 
-void CTavrelOptions::GetTavrelOptionsFromUI(SInt16 pane, CFMutableDictionaryRef dict) {
+// A text the record cannot keep is not taken: the field shows the record's value again and the
+// user is told why. The password must be what the scrambler carries, every text what the
+// preferences can store.
+void CTavrelOptions::ReadInfoPaneFromUI() {
+    for (const TavrelTextControl& t : TavrelTextControls()) {
+        Str255 text = {0};
+        if ((t.number == kServerAddressField && !mSecureAccess) ||
+            GetTavrelTextEditField(kInfoSig, t.number, text, t.password) != noErr) {
+            continue;
+        }
+        if (!TakeInfoText(mData.*t.field, text, t.password)) {
+            const Str255& kept = mData.*t.field;
+            SetTavrelTextEditField(
+                kInfoSig, t.number,
+                std::string_view(reinterpret_cast<const char*>(kept + 1), kept[0]), t.password);
+        }
+    }
+}
+
+bool CTavrelOptions::TakeInfoText(Str255 field, ConstStr255Param text, bool password) {
+    if (CFStringRef refusal = InfoTextRefusal(text, password)) {
+        TellGuardpaneUser(refusal);
+        return false;
+    }
+    std::copy(text, text + text[0] + 1, field);
+    return true;
+}
+
+OSStatus CTavrelOptions::GetTavrelOptionsFromUI(SInt16 pane, CFMutableDictionaryRef dict) {
     if (!mControlsInstalled) {
-        return;
+        return noErr;
     }
     for (TavrelOptions p : kTavrelPaneOrder) {
         if (pane == kTavrelAllPanes || pane == p) {
             ReadPaneFromUI(p);
         }
     }
-    SetTavrelPreferences(pane);
+    const OSStatus saved = SaveTavrelPreferences(pane);
     if (dict != nullptr) {
         SetTavrelPPDDict(pane, dict);
     }
+    return saved;
 }
 
 void CTavrelOptions::SetOrientation(SInt16 flag) {

@@ -1,8 +1,11 @@
 #include "EditControlFilters.h"
 
+#include "GuardpaneAlert.h"
 #include "platform/cf/CFRef.h"
-#include "platform/hitoolbox/CarbonEvents.h"
 #include "platform/hitoolbox/Sound.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -13,8 +16,23 @@ bool IsEditingKey(SInt16 charCode) {
     return charCode >= 0 && charCode < 32 && (kEditingKeyMask >> charCode) & 1;
 }
 
-bool IsAlphaNumeric(SInt16 c) {
+bool IsAlphaNumeric(UniChar c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A UTF-16 unit the preferences store within one line: no C0 or C1 control character, no
+// U+FFFE or U+FFFF (the XML form has no way to write them).
+bool IsStorableUnit(UniChar c) {
+    return c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && c != 0xFFFE && c != 0xFFFF;
+}
+
+bool AllUnits(CFStringRef text, bool (*test)(UniChar)) {
+    for (CFIndex i = 0; i < CFStringGetLength(text); ++i) {
+        if (!test(CFStringGetCharacterAtIndex(text, i))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The field's content (a new reference): the password data of a password field, else its text;
@@ -47,7 +65,11 @@ ControlKeyFilterResult LengthFilter(ControlRef control, SInt16 charCode, UInt16 
     ControlDataTag tag = 0;
     CFRef<CFStringRef> text = CopyContent(control, &tag);
     SInt32 maximum = GetControl32BitMaximum(control);
-    if (!text || maximum < 1 || (modifiers & cmdKey) || IsEditingKey(charCode))
+    if ((modifiers & cmdKey) || IsEditingKey(charCode))
+        return kControlKeyFilterPassKey;
+    if (!IsStorableUnit(static_cast<UniChar>(charCode)))
+        return Refuse();
+    if (!text || maximum < 1)
         return kControlKeyFilterPassKey;
     if (CFStringGetLength(text.get()) - SelectionLength(control) + 1 <= maximum)
         return kControlKeyFilterPassKey;
@@ -64,7 +86,8 @@ ControlKeyFilterResult EditControlMaxLengthKeyFilter(ControlRef control, SInt16*
 ControlKeyFilterResult EditControlAlphaNumericMaxLengthKeyFilter(ControlRef control, SInt16*,
                                                                  SInt16* charCode,
                                                                  UInt16* modifiers) {
-    if (!IsAlphaNumeric(*charCode) && !IsEditingKey(*charCode) && !(*modifiers & cmdKey))
+    if (!IsAlphaNumeric(static_cast<UniChar>(*charCode)) && !IsEditingKey(*charCode) &&
+        !(*modifiers & cmdKey))
         return Refuse();
     return LengthFilter(control, *charCode, *modifiers);
 }
@@ -76,7 +99,7 @@ void EditControlMaxLengthValidationProc(ControlRef control) {
         return;
     CFRef<CFMutableStringRef> cleaned(CFStringCreateMutableCopy(nullptr, 0, text.get()));
     for (CFIndex i = CFStringGetLength(cleaned.get()); i-- > 0;) {
-        if (CFStringGetCharacterAtIndex(cleaned.get(), i) < 32)
+        if (!IsStorableUnit(CFStringGetCharacterAtIndex(cleaned.get(), i)))
             CFStringDelete(cleaned.get(), CFRangeMake(i, 1));
     }
     SInt32 maximum = GetControl32BitMaximum(control);
@@ -100,4 +123,97 @@ OSStatus InstallEditControlLimits(ControlRef control, SInt32 maximum,
         status = SetControlData(control, kControlEntireControl, kControlEditTextValidationProcTag,
                                 sizeof validation, &validation);
     return status;
+}
+
+bool IsStorableText(CFStringRef text) {
+    return text != nullptr && AllUnits(text, IsStorableUnit);
+}
+
+bool IsLettersAndDigits(CFStringRef text) {
+    return text != nullptr && AllUnits(text, IsAlphaNumeric);
+}
+
+namespace {
+
+// The scrap's text (UTF-8), null when it has none.
+CFRef<CFStringRef> CopyScrapText() {
+    ScrapRef scrap = nullptr;
+    Size size = 0;
+    if (GetCurrentScrap(&scrap) != noErr ||
+        GetScrapFlavorSize(scrap, kScrapFlavorTypeText, &size) != noErr || size < 0) {
+        return {};
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    Size copied = size;
+    if (GetScrapFlavorData(scrap, kScrapFlavorTypeText, &copied, bytes.data()) != noErr ||
+        copied != size) {
+        return {};
+    }
+    return CFRef<CFStringRef>(CFStringCreateWithBytes(
+        nullptr, reinterpret_cast<const UInt8*>(bytes.data()), size, kCFStringEncodingUTF8, false));
+}
+
+// The key filter of the window's focused field when it is one of these filters, else null.
+ControlKeyFilterUPP FocusedFilter(WindowRef window, ControlRef* field) {
+    ControlKeyFilterUPP filter = nullptr;
+    if (GetKeyboardFocus(window, field) != noErr || *field == nullptr ||
+        GetControlData(*field, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof filter,
+                       &filter, nullptr) != noErr) {
+        return nullptr;
+    }
+    const bool ours = filter == EditControlMaxLengthKeyFilter ||
+                      filter == EditControlAlphaNumericMaxLengthKeyFilter;
+    return ours ? filter : nullptr;
+}
+
+// The pasted text replaces the selection; the caret goes after it.
+void ReplaceSelection(ControlRef field, CFStringRef pasted) {
+    ControlDataTag tag = 0;
+    CFRef<CFStringRef> text = CopyContent(field, &tag);
+    ControlEditTextSelectionRec sel{0, 0};
+    GetControlData(field, kControlEntireControl, kControlEditTextSelectionTag, sizeof sel, &sel,
+                   nullptr);
+    CFRef<CFMutableStringRef> edited(
+        CFStringCreateMutableCopy(nullptr, 0, text ? text.get() : CFSTR("")));
+    const CFIndex length = CFStringGetLength(edited.get());
+    const CFIndex start = std::clamp<CFIndex>(sel.selStart, 0, length);
+    const CFIndex end = std::clamp<CFIndex>(sel.selEnd, start, length);
+    CFStringReplace(edited.get(), CFRangeMake(start, end - start), pasted);
+    CFStringRef result = edited.get();
+    SetControlData(field, kControlEntireControl, tag, sizeof result, &result);
+    const auto caret =
+        static_cast<SInt16>(std::min<CFIndex>(start + CFStringGetLength(pasted), 32767));
+    ControlEditTextSelectionRec after{caret, caret};
+    SetControlData(field, kControlEntireControl, kControlEditTextSelectionTag, sizeof after,
+                   &after);
+}
+
+// The message for a paste the field's filter would not have let in, null when it may go in.
+CFStringRef PasteRefusal(ControlKeyFilterUPP filter, CFStringRef pasted) {
+    if (filter == EditControlAlphaNumericMaxLengthKeyFilter && !IsLettersAndDigits(pasted)) {
+        return CFSTR("PasteLettersAndDigitsOnly");
+    }
+    return IsStorableText(pasted) ? nullptr : CFSTR("PasteNotStorable");
+}
+
+} // namespace
+
+OSStatus HandleFieldPaste(WindowRef window) {
+    ControlRef field = nullptr;
+    ControlKeyFilterUPP filter = FocusedFilter(window, &field);
+    if (filter == nullptr) {
+        return eventNotHandledErr;
+    }
+    CFRef<CFStringRef> pasted = CopyScrapText();
+    if (!pasted) {
+        return noErr; // nothing to paste
+    }
+    if (CFStringRef refusal = PasteRefusal(filter, pasted.get())) {
+        SysBeep(10);
+        TellGuardpaneUser(refusal);
+        return noErr;
+    }
+    ReplaceSelection(field, pasted.get());
+    EditControlMaxLengthValidationProc(field);
+    return noErr;
 }

@@ -3,10 +3,11 @@
 // beep, and the alphanumeric filter refuses anything but letters and digits. The validation
 // procedure runs after pastes and other changes: it takes control characters out (TAB and CR
 // would break the fields' framing on the way to the server) and cuts the text to the maximum.
-// A maximum below 1 sets no limit.
+// A maximum below 1 sets no limit. Every field refuses characters the preferences cannot store.
+// Pastes go through the same rules as typing.
 #pragma once
 
-#include "platform/hitoolbox/Controls.h"
+#include "platform/hitoolbox/Carbon.h"
 
 ControlKeyFilterResult EditControlMaxLengthKeyFilter(ControlRef control, SInt16* keyCode,
                                                      SInt16* charCode, UInt16* modifiers);
@@ -18,3 +19,15 @@ void EditControlMaxLengthValidationProc(ControlRef control);
 // Installs the key filter and the validation procedure on an edit text and sets its maximum.
 OSStatus InstallEditControlLimits(ControlRef control, SInt32 maximum,
                                   ControlKeyFilterUPP keyFilter);
+
+// True when the preferences can store every character and the text stays one line: no control
+// characters, no U+FFFE or U+FFFF.
+bool IsStorableText(CFStringRef text);
+// True when the text holds ASCII letters and digits only (what the password scrambler carries).
+bool IsLettersAndDigits(CFStringRef text);
+
+// The command handlers' answer to a paste (kHICommandPaste) in `window`: the scrap's text goes
+// into the focused field when its key filter would have let every character in (a longer text is
+// then cut to the maximum with a beep); otherwise nothing changes and the user is told why.
+// eventNotHandledErr when no field with these filters has the focus.
+OSStatus HandleFieldPaste(WindowRef window);

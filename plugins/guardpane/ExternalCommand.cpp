@@ -6,8 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -58,10 +56,6 @@ bool waitUntil(pid_t pid, std::chrono::milliseconds limit, int* status) {
     }
 }
 
-bool isExecutableFile(const std::string& path) {
-    return access(path.c_str(), X_OK) == 0;
-}
-
 } // namespace
 
 CommandResult RunExternalCommand(const std::string& program, const std::vector<std::string>& args,
@@ -88,16 +82,4 @@ CommandResult RunExternalCommand(const std::string& program, const std::vector<s
     }
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
-}
-
-std::string FindProgramOnPath(const std::string& name, const std::string& fallbackFolders) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(std::string(path != nullptr ? path : "") + ":" + fallbackFolders);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && isExecutableFile(folder + "/" + name)) {
-            return folder + "/" + name;
-        }
-    }
-    return "";
 }

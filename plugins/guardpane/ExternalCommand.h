@@ -18,8 +18,3 @@ struct CommandResult {
 // most `limit`.
 CommandResult RunExternalCommand(const std::string& program, const std::vector<std::string>& args,
                                  std::chrono::milliseconds limit);
-
-// The first executable file `name` in the folders of PATH, then in `fallbackFolders` (a
-// colon-separated list, for programs such as lpadmin that live in a system folder a user's PATH
-// may lack); "" when there is none.
-std::string FindProgramOnPath(const std::string& name, const std::string& fallbackFolders);

@@ -301,7 +301,7 @@ OSStatus TavrelSync(PMPDEContext context, PMPrintSession session, Boolean reinit
         ctx->options->SetTavrelOptionsInUI(kTavrelAllPanes, kOptionTypePreferences);
     } else if (status == noErr && dict != nullptr) {
         ctx->options->SetPPDDict(dict);
-        ctx->options->GetTavrelOptionsFromUI(kTavrelAllPanes, dict);
+        status = ctx->options->GetTavrelOptionsFromUI(kTavrelAllPanes, dict);
     }
     return status;
 }

@@ -1,6 +1,6 @@
 // The Accessories pane through the host, on a queue of its own of the private scheduler: the
-// installable-option popups and synchronisation with the simulated print server. lpadmin is
-// found on PATH, where a counting script stands in front of the real one.
+// installable-option popups and synchronisation with the simulated print server. The panel runs
+// a counting script in front of the real lpadmin (VYR_GUARDPANE_LPADMIN).
 #include "CQueueOptionSetter.h"
 #include "QueueTestSupport.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
@@ -18,15 +18,14 @@ class AccessoriesPaneHostTest : public testing::Test {
 protected:
     void SetUp() override {
         GUARDPANE_NEED_CUPSD();
-        mOldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-        setenv("PATH", (scripts.dir + ":" + mOldPath).c_str(), 1);
+        setenv("VYR_GUARDPANE_LPADMIN", scripts.Path("lpadmin").c_str(), 1);
     }
-    void TearDown() override { setenv("PATH", mOldPath.c_str(), 1); }
+    void TearDown() override { unsetenv("VYR_GUARDPANE_LPADMIN"); }
 
     // Runs the dialog on `queue` with the Accessories tab selected and `steps`, then calls
     // `look` with the dialog's window before the dialog ends.
-    void Run(const char* queue, std::vector<std::string> steps,
-             const std::function<void(WindowRef)>& look) {
+    pdehost::DialogResult Run(const char* queue, std::vector<std::string> steps,
+                              const std::function<void(WindowRef)>& look) {
         std::vector<std::string> args = {"--printer", queue,
                                          "--home",    home.Path(),
                                          "--ppd",     DataPath("TavrelZulAccessories.ppd"),
@@ -35,16 +34,17 @@ protected:
         args.push_back(VYR_GUARDPANE_TEST_BUNDLE);
         pdehost::HostOptions options;
         std::string error;
-        ASSERT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
+        EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
         pdehost::PrintDialog dialog(options);
-        ASSERT_TRUE(dialog.Setup(error)) << error;
-        ASSERT_TRUE(dialog.Load(VYR_GUARDPANE_TEST_BUNDLE, error)) << error;
+        EXPECT_TRUE(dialog.Setup(error)) << error;
+        EXPECT_TRUE(dialog.Load(VYR_GUARDPANE_TEST_BUNDLE, error)) << error;
         dialog.Start();
         EXPECT_TRUE(dialog.ApplyActions(error)) << error;
         look(dialog.Window());
         dialog.Finish();
         EXPECT_TRUE(dialog.Collect(error)) << error;
         pdehost::RemoveJobDataFiles(dialog.Result());
+        return dialog.Result();
     }
 
     static ControlRef Accessory(WindowRef window, SInt32 number) {
@@ -56,7 +56,6 @@ protected:
 
     TempHome home;
     Scripts scripts{home};
-    std::string mOldPath;
 };
 
 TEST_F(AccessoriesPaneHostTest, TwoOptionsHideTheThirdPopupAndAChoiceIsAppliedOnce) {
@@ -111,6 +110,21 @@ TEST_F(AccessoriesPaneHostTest, TheSynchronisationBoxFollowsTheAddressField) {
         EXPECT_FALSE(IsControlEnabled(Accessory(w, 6)));
         EXPECT_TRUE(IsControlEnabled(Accessory(w, 100)));
     });
+}
+
+// A queue that does not take the choice: the user is told, and the popup shows the queue's
+// choice again.
+TEST_F(AccessoriesPaneHostTest, AChoiceTheQueueDoesNotTakeIsReported) {
+    TestQueue queue(scripts.realLPAdmin, "AccsRefused");
+    writeScript(scripts.Path("failing"), "exit 1");
+    setenv("VYR_GUARDPANE_LPADMIN", scripts.Path("failing").c_str(), 1);
+    pdehost::DialogResult result = Run(queue.Name(), {"--set", "accs:100=3"}, [](WindowRef w) {
+        EXPECT_EQ(GetControl32BitValue(Accessory(w, 100)), 1);
+    });
+    EXPECT_EQ(result.alerts,
+              std::vector<std::string>{"The print queue did not take the accessory "
+                                       "setting. The menu shows what the queue has."});
+    EXPECT_EQ(CQueueOptionSetter::QueueDefault(queue.Name(), "KWFinisher"), "None");
 }
 
 } // namespace

@@ -177,6 +177,10 @@ TEST_F(SecondsSince1970, AsGMTSubtractsTheZoneOffsetOfThatMoment) {
         {"Europe/Berlin", Date(2008, 1, 15, 12, 0), 1200398400u - 3600},     // winter, +1
         {"Europe/Berlin", Date(2008, 7, 15, 12, 0), 1216123200u - 7200},     // summer, +2
         {"America/New_York", Date(2008, 1, 15, 12, 0), 1200398400u + 18000}, // -5
+        // Within hours of a change: the offset in force at the local time, not at the moment
+        // its number would denote in GMT.
+        {"Europe/Berlin", Date(2008, 3, 30, 1, 30), 1206837000u},    // still +1
+        {"America/New_York", Date(2008, 11, 2, 3, 30), 1225614600u}, // already -5
     };
     for (const auto& c : cases) {
         UseZone(c.zone);

@@ -87,6 +87,19 @@ inline void Type(WindowRef window, const char (&signature)[5], SInt32 id, const 
     ASSERT_EQ(_TypeText(window, keys[0] ? keys : "\b"), noErr); // nothing typed: the text goes
 }
 
+// Sends the command to the window, as a menu command would come.
+inline OSStatus Press(WindowRef window, UInt32 command) {
+    HICommand hi{};
+    hi.commandID = command;
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeUserEvent,
+                &event);
+    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof hi, &hi);
+    OSStatus status = SendEventToEventTarget(event, GetWindowEventTarget(window));
+    ReleaseEvent(event);
+    return status;
+}
+
 // The user: each turn of a modal loop takes the next step, given the loop's window.
 class Script {
 public:

@@ -4,10 +4,17 @@
 // job-information records.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,13 +22,72 @@
 #include "CTavrelOptions.h"
 #include "GuardpaneTestSupport.h"
 #include "platform/cf/CFStringUTF8.h"
+#include "platform/hitoolbox/Gestalt.h"
 #include "platform/hitoolbox/Sound.h"
 #include "tools/pdehost/PrintDialog.h"
+
+extern char** environ;
 
 namespace {
 
 using pdehost::DialogResult;
 using pdehost::HostOptions;
+
+// The dialog played step by step, so that a test can look at the window before the panel goes
+// (`inspect`) and after it went (`afterwards`, the window still open).
+struct HostRun {
+    DialogResult result;
+    UInt32 beeps = 0;
+};
+
+HostRun Drive(const std::vector<std::string>& args,
+              const std::function<void(WindowRef)>& inspect = nullptr,
+              const std::function<void(WindowRef)>& afterwards = nullptr) {
+    HostOptions options;
+    std::string error;
+    EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
+    HostRun run;
+    pdehost::PrintDialog dialog(options);
+    EXPECT_TRUE(dialog.Setup(error)) << error;
+    EXPECT_TRUE(dialog.Load(options.bundles.at(0), error)) << error;
+    dialog.Start();
+    const UInt32 beepsBefore = _SysBeepCount();
+    EXPECT_TRUE(dialog.ApplyActions(error)) << error;
+    run.beeps = _SysBeepCount() - beepsBefore;
+    if (inspect) {
+        inspect(dialog.Window());
+    }
+    dialog.Finish();
+    if (afterwards) {
+        afterwards(dialog.Window());
+    }
+    EXPECT_TRUE(dialog.Collect(error)) << error;
+    run.result = dialog.Result();
+    pdehost::RemoveJobDataFiles(run.result);
+    return run;
+}
+
+ControlRef Find(WindowRef window, OSType signature, SInt32 number) {
+    const ControlID id{signature, number};
+    ControlRef control = nullptr;
+    GetControlByID(window, &id, &control);
+    return control;
+}
+
+std::string FieldText(WindowRef window, OSType signature, SInt32 number) {
+    CFStringRef text = nullptr;
+    ControlRef field = Find(window, signature, number);
+    if (field == nullptr ||
+        GetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof text,
+                       &text, nullptr) != noErr) {
+        return "(none)";
+    }
+    std::string utf8 = CFStringToUTF8(text);
+    CFRelease(text);
+    return utf8;
+}
+
+constexpr OSType kInfo = 0x696E666F; // 'info'
 
 class GuardpaneHostTest : public ::testing::Test {
 protected:
@@ -32,13 +98,20 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(mHome); }
 
-    // The dialog for `queue` with the given extra pdehost arguments.
-    DialogResult Run(const std::string& queue, std::vector<std::string> args = {},
-                     const std::string& home = "") {
+    // The pdehost arguments for `queue` with the given extra ones.
+    std::vector<std::string> Args(const std::string& queue, std::vector<std::string> args = {},
+                                  const std::string& home = "") const {
         args.insert(args.begin(),
                     {"--printer", queue, "--home", home.empty() ? mHome : home, "--ppd",
                      std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd"});
         args.push_back(mBundle);
+        return args;
+    }
+
+    // The dialog for `queue` with the given extra pdehost arguments.
+    DialogResult Run(const std::string& queue, std::vector<std::string> args = {},
+                     const std::string& home = "") {
+        args = Args(queue, std::move(args), home);
         HostOptions options;
         std::string error;
         EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
@@ -91,8 +164,19 @@ TEST_F(GuardpaneHostTest, AcceptsOnlyListedTavrelZulQueues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue);
-        DialogResult result = Run(c.queue, {"--drawing"});
+        bool addressShown = false;
+        // The Info pane shown, where the panel has one.
+        std::vector<std::string> args;
+        if (c.initialize == noErr) {
+            args = {"--set", "tvrh:128=6"};
+        }
+        DialogResult result = Drive(Args(c.queue, args), [&](WindowRef w) {
+                                  ControlRef address = Find(w, kInfo, 14);
+                                  addressShown = address != nullptr && IsControlVisible(address);
+                              }).result;
+        ASSERT_EQ(result.panels.size(), 1u);
         const pdehost::PanelRun& panel = result.panels[0];
+        EXPECT_EQ(addressShown, c.secureAccess);
         EXPECT_EQ(panel.StatusOf("Initialize"), c.initialize);
         EXPECT_EQ(panel.initialized, c.initialize == noErr);
         if (c.initialize == noErr) {
@@ -105,8 +189,32 @@ TEST_F(GuardpaneHostTest, AcceptsOnlyListedTavrelZulQueues) {
     }
 }
 
+// pdehost's report for `args`, from a process of its own.
+std::string RunHostProcess(const std::vector<std::string>& args, const std::string& report) {
+    std::vector<char*> argv{const_cast<char*>(VYR_PDEHOST)};
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, report.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    int status = -1;
+    if (posix_spawn(&pid, VYR_PDEHOST, &actions, nullptr, argv.data(), environ) == 0) {
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // A copy of the bundle whose printer list names no *PCFileName accepts every Tavrel Zul queue,
-// the unlisted one too, and still no other printer.
+// the unlisted one too, and still no other printer. The copy has the bundle's identifier, which
+// a process knows one bundle by: each dialog runs in a pdehost process of its own.
 TEST_F(GuardpaneHostTest, AnEmptyPrinterListAcceptsEveryTavrelZulQueue) {
     GUARDPANE_NEED_CUPSD();
     namespace fs = std::filesystem;
@@ -117,14 +225,20 @@ TEST_F(GuardpaneHostTest, AnEmptyPrinterListAcceptsEveryTavrelZulQueue) {
     std::ofstream(list, std::ios::trunc)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
            "\t<key>PCFILENAME</key>\n\t<array/>\n</dict>\n</plist>\n";
-    const std::pair<const char*, OSStatus> cases[] = {
-        {"Zul", noErr}, {"ZulUnlisted", noErr}, {"ZulTen", -9530}, {"NoShort", -9530}};
+    const std::pair<const char*, const char*> cases[] = {{"Zul", "Initialize -> 0\n"},
+                                                         {"ZulUnlisted", "Initialize -> 0\n"},
+                                                         {"ZulTen", "Initialize -> -9530"},
+                                                         {"NoShort", "Initialize -> -9530"}};
     for (const auto& [queue, initialize] : cases) {
         SCOPED_TRACE(queue);
-        DialogResult result = Run(queue);
-        ASSERT_EQ(result.panels.size(), 1u);
-        EXPECT_EQ(result.panels[0].StatusOf("Initialize"), initialize);
-        EXPECT_EQ(result.panels[0].initialized, initialize == noErr);
+        const std::string report =
+            RunHostProcess(Args(queue, {}, mHome), mHome + "/report-" + queue + ".txt");
+        EXPECT_NE(report.find(initialize), std::string::npos) << report;
+        // The host leaves the job-data file for the filter.
+        const std::regex jobData("/tmp/Vanta\\.temp[0-9]+");
+        for (std::sregex_iterator m(report.begin(), report.end(), jobData), end; m != end; ++m) {
+            fs::remove(m->str());
+        }
     }
 }
 
@@ -353,29 +467,17 @@ SecurePrintRun RunSecurePrint(const std::string& home, std::vector<std::string> 
         "--set",     "tvrh:128=6"};
     args.insert(args.end(), steps.begin(), steps.end());
     args.push_back(VYR_GUARDPANE_TEST_BUNDLE);
-    HostOptions options;
-    std::string error;
-    EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
     SecurePrintRun run;
-    pdehost::PrintDialog dialog(options);
-    EXPECT_TRUE(dialog.Setup(error)) << error;
-    EXPECT_TRUE(dialog.Load(VYR_GUARDPANE_TEST_BUNDLE, error)) << error;
-    dialog.Start();
-    const UInt32 beepsBefore = _SysBeepCount();
-    EXPECT_TRUE(dialog.ApplyActions(error)) << error;
-    run.beeps = _SysBeepCount() - beepsBefore;
-    const ControlID id{0x696E666F, 15}; // 'info'
-    ControlRef button = nullptr;
-    EXPECT_EQ(GetControlByID(dialog.Window(), &id, &button), noErr);
-    CFStringRef title = nullptr;
-    if (button != nullptr && CopyControlTitleAsCFString(button, &title) == noErr) {
-        run.title = CFStringToUTF8(title);
-        CFRelease(title);
-    }
-    dialog.Finish();
-    EXPECT_TRUE(dialog.Collect(error)) << error;
-    run.result = dialog.Result();
-    pdehost::RemoveJobDataFiles(run.result);
+    HostRun host = Drive(args, [&](WindowRef w) {
+        CFStringRef title = nullptr;
+        ControlRef button = Find(w, kInfo, 15);
+        if (button != nullptr && CopyControlTitleAsCFString(button, &title) == noErr) {
+            run.title = CFStringToUTF8(title);
+            CFRelease(title);
+        }
+    });
+    run.beeps = host.beeps;
+    run.result = host.result;
     return run;
 }
 
@@ -424,6 +526,25 @@ TEST_F(GuardpaneHostTest, SecurePrintPasswordDialog) {
     EXPECT_EQ(toggled.title, "Enable...");
     EXPECT_EQ(toggled.result.dialogs.size(), 3u);
     EXPECT_EQ(SecurePasswordRecord(toggled.result), "%%TAVREL: SecurePassword \n");
+
+    // Two equal entries the scrambler cannot carry are refused with a message (they do not
+    // differ), and the dialog stays open.
+    SecurePrintRun refused =
+        RunSecurePrint(mHome, {"--click", "info:15", "--answer", "secp:10=ab;c", "--answer",
+                               "secp:11=ab;c", "--answer", "spOK", "--answer", "spCL"});
+    EXPECT_EQ(refused.result.alerts,
+              std::vector<std::string>{"A password holds letters (A-Z, a-z) and digits only. The "
+                                       "password was not taken."});
+    ASSERT_EQ(refused.result.dialogs.size(), 4u);
+    EXPECT_EQ(refused.result.dialogs[3].operation, "\"Secure Print\": --press spCL");
+    EXPECT_EQ(SecurePasswordRecord(refused.result), "%%TAVREL: SecurePassword \n");
+
+    // A paste into the dialog's first field.
+    SecurePrintRun pasted =
+        RunSecurePrint(mHome, {"--scrap", "Secret7", "--click", "info:15", "--answer", "past",
+                               "--answer", "secp:11=Secret7", "--answer", "spOK"});
+    EXPECT_EQ(pasted.title, "Disable...");
+    EXPECT_EQ(SecurePasswordRecord(pasted.result), Scrambled("Secret7"));
 }
 
 // Keys typed into the Info pane's fields: each field keeps to its limit, editing keys still work
@@ -465,6 +586,124 @@ TEST_F(GuardpaneHostTest, InfoFieldKeyFilters) {
             EXPECT_EQ(record, c.expected);
         }
     }
+}
+
+// The Quality pane's gloss control gives the two values the dictionary knows: 2 is gloss.
+TEST_F(GuardpaneHostTest, GlossIsSwitchedOnAndOffInTheQualityPane) {
+    GUARDPANE_NEED_CUPSD();
+    const std::pair<const char*, const char*> cases[] = {{"qual:34=2", "True"},
+                                                         {"qual:34=1", "False"}};
+    int n = 0;
+    for (const auto& [set, gloss] : cases) {
+        SCOPED_TRACE(set);
+        const std::string home = mHome + "/" + std::to_string(++n);
+        std::filesystem::create_directory(home);
+        DialogResult result = Run("Zul", {"--set", "tvrh:128=4", "--set", set}, home);
+        EXPECT_EQ(PPDEntry(result, "KWSP_GlossPrint"), gloss);
+    }
+}
+
+// The server address stored for the printer in the per-user printer address list is what the
+// secure-access Info pane shows, and what its preferences keep.
+TEST_F(GuardpaneHostTest, TheStoredServerAddressShowsInTheInfoPane) {
+    GUARDPANE_NEED_CUPSD();
+    const std::string folder = mHome + "/Library/Preferences";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/VYR.TolvanePrinter.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+           "<string>ZulSA</string><string>10.1.2.3</string><true/></array></plist>\n";
+    std::string shown;
+    Drive(Args("ZulSA", {"--set", "tvrh:128=6"}),
+          [&](WindowRef w) { shown = FieldText(w, kInfo, 14); });
+    EXPECT_EQ(shown, "10.1.2.3");
+    EXPECT_NE(Preferences("ZulSA").find("<string>10.1.2.3</string>"), std::string::npos);
+}
+
+// On systems after 10.4 the default button's handler is installed for the simulated hit: it goes
+// with the panel at Terminate, so a later hit finds no handler of a freed panel (ASan).
+TEST_F(GuardpaneHostTest, TheDefaultButtonHandlerGoesWithThePanelOnLaterSystems) {
+    GUARDPANE_NEED_CUPSD();
+    ASSERT_EQ(SetGestaltValue(gestaltSystemVersionMinor, 5), noErr);
+    OSStatus hit = noErr;
+    Drive(Args("Zul"), nullptr, [&](WindowRef w) {
+        ControlRef button = nullptr;
+        ASSERT_EQ(GetWindowDefaultButton(w, &button), noErr);
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassControl, kEventControlSimulateHit, 0,
+                              kEventAttributeUserEvent, &event),
+                  noErr);
+        SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof button, &button);
+        hit = SendEventToEventTarget(event, GetControlEventTarget(button));
+        ReleaseEvent(event);
+    });
+    SetGestaltValue(gestaltSystemVersionMinor, 4);
+    EXPECT_EQ(hit, noErr); // the toolkit's own handling of the hit
+}
+
+// Pastes follow the fields' filters: the password field takes letters and digits only (a refused
+// paste changes nothing and says why), and no field takes what the preferences cannot keep.
+TEST_F(GuardpaneHostTest, PastesFollowTheFieldsFilters) {
+    GUARDPANE_NEED_CUPSD();
+    HostRun run =
+        Drive(Args("Zul", {"--set", "tvrh:128=6", "--click", "info:11", "--scrap", "ab;cd",
+                           "--press", "past", "--scrap", "Secret7", "--press", "past", "--click",
+                           "info:10", "--scrap", "Ann\xEF\xBF\xBF", "--press", "past"}));
+    const std::vector<std::string> alerts = {
+        "A password holds letters (A-Z, a-z) and digits only. The text was not pasted.",
+        "The text holds characters that cannot be kept (control characters or U+FFFF). It was "
+        "not pasted."};
+    EXPECT_EQ(run.result.alerts, alerts);
+    EXPECT_EQ(run.beeps, 2u);
+    ASSERT_EQ(run.result.jobData.size(), 1u);
+    const auto& records = run.result.jobData[0].records;
+    char scrambled[32] = "Secret7";
+    ASSERT_TRUE(CTavrelOptions::EncryptUserPassword(scrambled, sizeof scrambled));
+    EXPECT_EQ(records[0].bytes, "%%TAVREL: DocOwner \n");
+    EXPECT_EQ(records[1].bytes, std::string("%%TAVREL: Password ") + scrambled + "\n");
+}
+
+// Texts put into the Info fields that the record cannot keep are not taken, and the user is told:
+// a password the scrambler cannot carry is never sent empty, and an owner the preferences cannot
+// store does not cost the dialog's other choices. Typing such a character is refused with a beep.
+TEST_F(GuardpaneHostTest, InfoTextsTheRecordCannotKeepAreRefused) {
+    GUARDPANE_NEED_CUPSD();
+    DialogResult set =
+        Run("Zul", {"--set", "tvrh:128=2", "--set", "page:10=2", "--set", "tvrh:128=6", "--set",
+                    "info:10=Ann\xEF\xBF\xBF", "--set", "info:11=ab;cd", "--set",
+                    "info:13=47\x01"
+                    "11"});
+    EXPECT_EQ(set.panels[0].StatusOf("Sync"), noErr);
+    EXPECT_EQ(set.alerts.size(), 3u);
+    ASSERT_EQ(set.jobData.size(), 1u);
+    EXPECT_EQ(set.jobData[0].records[0].bytes, "%%TAVREL: DocOwner \n");
+    EXPECT_EQ(set.jobData[0].records[1].bytes, "%%TAVREL: Password \n");
+    EXPECT_EQ(set.jobData[0].records[3].bytes, "%%TAVREL: AccountNumber \n");
+    DialogResult next = Run("Zul");
+    EXPECT_EQ(PPDEntry(next, "KWDuplex"), "LongEdge") << "the other choices were saved";
+
+    const std::string home = mHome + "/typed";
+    std::filesystem::create_directory(home);
+    HostRun typed = Drive(Args("Zul",
+                               {"--set", "tvrh:128=6", "--click", "info:10", "--type",
+                                "A\xEF\xBF\xBF"
+                                "B"},
+                               home));
+    EXPECT_EQ(typed.beeps, 1u);
+    ASSERT_EQ(typed.result.jobData.size(), 1u);
+    EXPECT_EQ(typed.result.jobData[0].records[0].bytes, "%%TAVREL: DocOwner AB\n");
+}
+
+// Preferences that cannot be written (here the folder cannot be made) are reported to the user,
+// and Sync does not report success.
+TEST_F(GuardpaneHostTest, PreferencesThatCannotBeWrittenAreReported) {
+    GUARDPANE_NEED_CUPSD();
+    std::ofstream(mHome + "/Library") << "not a folder";
+    DialogResult result = Run("Zul", {"--set", "tvrh:128=2", "--set", "page:10=2"});
+    EXPECT_EQ(result.panels[0].StatusOf("Sync"), kTavrelPreferencesNotSaved);
+    ASSERT_FALSE(result.alerts.empty());
+    EXPECT_EQ(result.alerts.back(), "Your choices could not be saved for the next print dialog: "
+                                    "the preferences file cannot be written.");
+    EXPECT_EQ(PPDEntry(result, "KWDuplex"), "LongEdge") << "the job still gets the choices";
 }
 
 } // namespace

@@ -77,6 +77,24 @@ TEST_F(QueueOptionSetter, AQueueNameWithShellCharactersRunsNoShell) {
     EXPECT_EQ(scripts.Runs(), 0);
 }
 
+// A choice the PPD offers with shell characters reaches lpadmin whole, as one argument; a quote or
+// a backslash, which lpadmin would write into the queue's PPD as they stand, is refused first.
+TEST_F(QueueOptionSetter, PPDChoicesWithShellCharactersReachLPAdminWholeOrAreRefused) {
+    TestQueue shell(scripts.realLPAdmin, "ShellChoices", "TavrelZulShellChoices.ppd");
+    const char* unsafe[] = {"Fin\"Quote", "Fin\\Backslash"};
+    for (const char* choice : unsafe) {
+        EXPECT_EQ(setter.SetServerOption(shell.Name(), "KWFinisher", choice),
+                  kQueueOptionUnsafeChoice)
+            << choice;
+    }
+    EXPECT_EQ(scripts.Runs(), 0);
+    const char* shellChoice = "Fin;touch$(echo_marker)|x&y";
+    EXPECT_EQ(setter.SetServerOption(shell.Name(), "KWFinisher", shellChoice), noErr);
+    EXPECT_EQ(scripts.Arguments(),
+              std::string("-p\nShellChoices\n-o\nKWFinisher=") + shellChoice + "\n");
+    EXPECT_EQ(CQueueOptionSetter::QueueDefault(shell.Name(), "KWFinisher"), shellChoice);
+}
+
 TEST_F(QueueOptionSetter, AnLPAdminThatChangesNothingIsNotSuccess) {
     struct Case {
         const char* script;
@@ -114,12 +132,8 @@ TEST(ExternalCommand, ArgumentsArriveWholeWithoutShellTerminalOrInput) {
     EXPECT_EQ(readFile(dir + "/session"), readFile(dir + "/pid")); // a session leader
 }
 
-TEST(ExternalCommand, ProgramsAreFoundOnPathThenInTheFallbackFolders) {
+TEST(ExternalCommand, AProgramThatIsNotThereIsNotStarted) {
     TempHome home;
-    writeScript(home.Path() + "/tool", "exit 0");
-    std::string fallback = "/nonexistent:" + home.Path();
-    EXPECT_EQ(FindProgramOnPath("tool", fallback), home.Path() + "/tool");
-    EXPECT_EQ(FindProgramOnPath("no-such-tool-here", fallback), "");
     EXPECT_FALSE(RunExternalCommand(home.Path() + "/missing", {"missing"}, 1s).started);
 }
 

@@ -30,20 +30,23 @@ inline void writeScript(const std::string& path, const std::string& body) {
     chmod(path.c_str(), 0755);
 }
 
-// A folder with a counting lpadmin in front of the real one, and a marker path that injected
-// shell text would create.
+// A folder with a counting lpadmin in front of the real one (it also keeps the arguments it was
+// given), and a marker path that injected shell text would create.
 class Scripts {
 public:
     explicit Scripts(const TempHome& home) : dir(home.Path()) {
-        realLPAdmin = FindProgramOnPath("lpadmin", "/usr/sbin:/sbin");
-        writeScript(Path("lpadmin"),
-                    "echo run >>'" + Path("runs") + "'\nexec '" + realLPAdmin + "' \"$@\"");
+        realLPAdmin = VYR_CUPS_LPADMIN;
+        writeScript(Path("lpadmin"), "echo run >>'" + Path("runs") +
+                                         "'\nprintf '%s\\n' \"$@\" >>'" + Path("arguments") +
+                                         "'\nexec '" + realLPAdmin + "' \"$@\"");
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     int Runs() const {
         std::string runs = readFile(Path("runs"));
         return static_cast<int>(std::count(runs.begin(), runs.end(), '\n'));
     }
+    // The arguments of every run, one a line.
+    std::string Arguments() const { return readFile(Path("arguments")); }
     bool MarkerExists() const { return std::filesystem::exists(Path("marker")); }
 
     std::string dir;

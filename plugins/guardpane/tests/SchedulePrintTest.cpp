@@ -153,6 +153,52 @@ TEST_F(SchedulePrintHost, NextMonthDayKeepsTheClockTime) {
     EXPECT_EQ(PrintTimeRecords(result), std::vector<std::string>{"%%VYRPrintTime: 1789473600\n"});
 }
 
+// After moving between months the day clicked is the day scheduled, also when the refilled
+// calendar shows the earlier chosen day (August 2026 starts on a Saturday: the 20th is button 26;
+// in September the 15th is button 17 and the 25th button 27).
+TEST_F(SchedulePrintHost, TheClickedDayIsScheduledAfterChangingMonths) {
+    GUARDPANE_NEED_CUPSD();
+    struct Case {
+        const char* what;
+        std::vector<std::string> steps;
+        const char* expected;
+    } cases[] = {
+        {"back to the opening month",
+         {"skNx", "skPv", "sked:26=1", "skOK"},
+         "%%VYRPrintTime: 1787227200\n"}, // 20 August 12:00
+        {"forward to a month with a chosen day",
+         {"skNx", "sked:17=1", "skPv", "skNx", "sked:27=1", "skOK"},
+         "%%VYRPrintTime: 1790337600\n"}, // 25 September 12:00
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args;
+        for (const std::string& step : c.steps) {
+            args.insert(args.end(), {"--answer", step});
+        }
+        EXPECT_EQ(PrintTimeRecords(Run(args)), std::vector<std::string>{c.expected});
+    }
+}
+
+// A day past early February 2040 does not fit the job's 32-bit time: OK is refused with a
+// message (not the "already passed" alert), the dialog stays, and no print time goes with the
+// job. February 2040 starts on a Wednesday: button 20 is the 17th.
+TEST_F(SchedulePrintHost, ADayTheJobCannotCarryIsRefusedInTheDialog) {
+    GUARDPANE_NEED_CUPSD();
+    std::vector<std::string> steps;
+    for (int i = 0; i < 170; ++i) {
+        steps.insert(steps.end(), {"--answer", "skNx"});
+    }
+    steps.insert(steps.end(), {"--answer", "sked:20=1", "--answer", "skOK", "--answer", "skCL"});
+    pdehost::DialogResult result = Run(steps);
+    ASSERT_EQ(result.alerts.size(), 1u);
+    EXPECT_EQ(result.alerts[0],
+              "A job cannot be scheduled that late. Choose a day before 6 February 2040.");
+    ASSERT_FALSE(result.dialogs.empty());
+    EXPECT_EQ(result.dialogs.back().operation, "\"Schedule Printing\": --press skCL");
+    EXPECT_TRUE(PrintTimeRecords(result).empty());
+}
+
 TEST_F(SchedulePrintHost, APastDayAsksAndDecliningKeepsTheDialog) {
     GUARDPANE_NEED_CUPSD();
     // July 2026 starts on a Wednesday: the 1st is button 4. The alert is declined, the dialog

@@ -1,5 +1,6 @@
 // The secure-access client's two exchanges with the server, byte for byte, against an
 // independent loopback peer.
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -54,7 +55,7 @@ struct Client {
 
 } // namespace
 
-TEST(SecureAccessExchange, SettingsRequestAndReplies) {
+TEST(ThreadedSecureAccessExchange, SettingsRequestAndReplies) {
     enum Flags { kUnchanged, kAllRequired, kFromServer };
     struct Case {
         const char* name;
@@ -98,7 +99,7 @@ TEST(SecureAccessExchange, SettingsRequestAndReplies) {
     }
 }
 
-TEST(SecureAccessExchange, SettingsRequestIsTheThirteenBytesOnTheWire) {
+TEST(ThreadedSecureAccessExchange, SettingsRequestIsTheThirteenBytesOnTheWire) {
     const std::string expected("\x53\x43\x41\x43\x00\x00\x00\x05\x00\x03\x31\x30\x30", 13);
     TavrelServerPeer peer({{{"300"}}});
     Client c(peer.Port());
@@ -107,7 +108,7 @@ TEST(SecureAccessExchange, SettingsRequestIsTheThirteenBytesOnTheWire) {
 }
 
 // Server texts that fill their 256 bytes without a terminator are cut to 255 characters.
-TEST(SecureAccessExchange, UnterminatedServerTextsAreBounded) {
+TEST(ThreadedSecureAccessExchange, UnterminatedServerTextsAreBounded) {
     std::string settings = kFlags + std::string(256, 'm') + std::string(256, 'e');
     TavrelServerPeer peer({{{"200", settings}}});
     Client c(peer.Port());
@@ -117,7 +118,7 @@ TEST(SecureAccessExchange, UnterminatedServerTextsAreBounded) {
     EXPECT_EQ(Text(o.strEmailAddress), std::string(255, 'e'));
 }
 
-TEST(SecureAccessExchange, RefusedConnection) {
+TEST(ThreadedSecureAccessExchange, RefusedConnection) {
     Client settings(RefusingPort());
     EXPECT_FALSE(settings.client.GetSecureAccessSettings());
     EXPECT_EQ(settings.client.GetSecureAccessOptions().bEnableSecureAccess, 1);
@@ -129,7 +130,7 @@ TEST(SecureAccessExchange, RefusedConnection) {
     EXPECT_TRUE(commError);
 }
 
-TEST(SecureAccessExchange, ValidationRequestAndReplies) {
+TEST(ThreadedSecureAccessExchange, ValidationRequestAndReplies) {
     struct Case {
         const char* name;
         const char *user, *password, *account;
@@ -192,7 +193,7 @@ TEST(SecureAccessExchange, ValidationRequestAndReplies) {
     }
 }
 
-TEST(SecureAccessExchange, ValidationRequestBytes) {
+TEST(ThreadedSecureAccessExchange, ValidationRequestBytes) {
     const std::string expected("SCAC\x00\x00\x00\x17"
                                "\x00\x03"
                                "101"
@@ -206,4 +207,51 @@ TEST(SecureAccessExchange, ValidationRequestBytes) {
     bool commError = false;
     EXPECT_TRUE(client.DoValidateSecureAccessInfo(wrongFields, &commError));
     EXPECT_EQ(peer.Requests(), std::vector<std::string>{expected});
+}
+
+// One deadline for the whole exchange: a peer that drips its reply, each piece in time for a
+// deadline of its own, is cut off when the exchange's time is up.
+TEST(ThreadedSecureAccessExchange, ADrippingPeerGetsOneDeadlineForTheExchange) {
+    using namespace std::chrono;
+    constexpr UInt32 kWait = 2; // seconds; the pieces come 1.2 s apart, the last after 2.4 s
+    const milliseconds gap(1200);
+    {
+        TavrelServerPeer peer({{{"2", "00", kSettings}, false, gap}});
+        TestPanel panel("", "", "", "127.0.0.1");
+        CSecureAccessClient client(panel.get(), peer.Port(), kWait);
+        const auto start = steady_clock::now();
+        EXPECT_FALSE(client.GetSecureAccessSettings());
+        EXPECT_LT(steady_clock::now() - start, milliseconds(2300));
+        peer.Requests();
+    }
+    {
+        TavrelServerPeer peer({{{"3", "01", "101000"}, false, gap}});
+        TestPanel panel("u", "p", "a", "127.0.0.1");
+        CSecureAccessClient client(panel.get(), peer.Port(), kWait);
+        char wrongFields[CSecureAccessClient::kWrongFieldsSize];
+        bool commError = false;
+        const auto start = steady_clock::now();
+        EXPECT_FALSE(client.DoValidateSecureAccessInfo(wrongFields, &commError));
+        EXPECT_TRUE(commError);
+        EXPECT_LT(steady_clock::now() - start, milliseconds(2300));
+        peer.Requests();
+    }
+}
+
+// A reply longer than expected is not refused: the client takes the bytes it expects and
+// closes the connection with the rest unread.
+TEST(ThreadedSecureAccessExchange, AnOverlongReplyIsReadToWhatIsExpected) {
+    const std::string extra(1000, 'z');
+    TavrelServerPeer settingsPeer({{{"200", kSettings + extra}}});
+    Client settings(settingsPeer.Port());
+    ASSERT_TRUE(settings.client.GetSecureAccessSettings());
+    EXPECT_EQ(Text(settings.client.GetSecureAccessOptions().strEmailAddress), "help@example.com");
+
+    TavrelServerPeer validationPeer({{{"301", "101000" + extra}}});
+    Client validation(validationPeer.Port());
+    char wrongFields[CSecureAccessClient::kWrongFieldsSize];
+    bool commError = true;
+    EXPECT_FALSE(validation.client.DoValidateSecureAccessInfo(wrongFields, &commError));
+    EXPECT_FALSE(commError);
+    EXPECT_STREQ(wrongFields, "101000");
 }

@@ -179,6 +179,22 @@ TEST_F(TavrelPreferences, ALongTextPreferenceIsCutToAFieldOnACharacterBoundary) 
     EXPECT_EQ(Text(panel->Data().comment), std::string(254, 'x'));
 }
 
+// The stored password is twice as long as the clear one: a long one comes back whole.
+TEST_F(TavrelPreferences, ALongPasswordComesBackWhole) {
+    std::string password;
+    for (int i = 0; i < 200; ++i) {
+        password += static_cast<char>('a' + i % 26);
+    }
+    {
+        auto panel = Panel("Zul");
+        ASSERT_TRUE(CTavrelOptions::SetText(panel->Data().password, password, 255));
+        ASSERT_TRUE(panel->SetTavrelPreferences(kTavrelInfoPane));
+    }
+    auto again = Panel("Zul");
+    again->GetPaneOptionsFromPrefs(kTavrelInfoPane);
+    EXPECT_EQ(Text(again->Data().password), password);
+}
+
 TEST_F(TavrelPreferences, SecureAccessNeitherReadsNorWritesOwnerPasswordAndComment) {
     {
         auto open = Panel("ZulSA");

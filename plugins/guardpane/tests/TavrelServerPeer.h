@@ -12,8 +12,9 @@
 #include "voskan/tests/LoopbackPeer.h"
 
 struct PeerAnswer {
-    std::vector<std::string> pieces; // sent one after another, each in its own segment
-    bool hang = false;               // answers nothing and waits for the client to go
+    std::vector<std::string> pieces;   // sent one after another, each in its own segment
+    bool hang = false;                 // answers nothing and waits for the client to go
+    std::chrono::milliseconds gap{20}; // between two pieces
 };
 
 class TavrelServerPeer {
@@ -51,7 +52,7 @@ private:
         }
         for (const std::string& piece : answer.pieces) {
             LoopbackPeer::SendAll(fd, piece);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(answer.gap);
         }
     }
 
