@@ -14,6 +14,7 @@
 
 #include "CTavrelOptions.h"
 #include "GuardpaneTestSupport.h"
+#include "pdeutils/tests/AccessListText.h"
 #include "platform/cf/CFStringUTF8.h"
 #include "platform/hitoolbox/Sound.h"
 #include "tools/pdehost/PrintDialog.h"
@@ -424,6 +425,47 @@ TEST_F(GuardpaneHostTest, SecurePrintPasswordDialog) {
     EXPECT_EQ(toggled.title, "Enable...");
     EXPECT_EQ(toggled.result.dialogs.size(), 3u);
     EXPECT_EQ(SecurePasswordRecord(toggled.result), "%%TAVREL: SecurePassword \n");
+}
+
+// Three committing Syncs with a job password and a secure-print password: one job-data file of
+// the panel is left, readable by its owner and the spooler's user only, its records as before.
+TEST_F(GuardpaneHostTest, ThreeSyncsLeaveOneJobDataFileForOwnerAndSpoolerOnly) {
+    GUARDPANE_NEED_CUPSD();
+    std::vector<std::string> args = {
+        "--printer", "Zul",
+        "--home",    mHome,
+        "--ppd",     std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd",
+        "--set",     "tvrh:128=6",
+        "--set",     "info:11=pw12",
+        "--click",   "info:15",
+        "--answer",  "secp:10=abc9",
+        "--answer",  "secp:11=abc9",
+        "--answer",  "spOK",
+        "--syncs",   "3",
+        mBundle};
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
+    DialogResult result;
+    ASSERT_TRUE(pdehost::RunDialog(options, result, error)) << error;
+    ASSERT_EQ(result.jobData.size(), 1u);
+    const std::string path = result.jobData[0].path;
+    std::vector<std::string> left;
+    for (const std::string& file : result.jobDataWritten) {
+        if (std::filesystem::exists(file)) {
+            left.push_back(file);
+        }
+    }
+    EXPECT_GE(result.jobDataWritten.size(), 3u);
+    EXPECT_EQ(left, std::vector<std::string>{path});
+    EXPECT_EQ(AccessListText(path), "user::rw-\nuser:lp:r--\ngroup::---\nmask::r--\nother::---\n");
+    char password[16] = "pw12";
+    ASSERT_TRUE(CTavrelOptions::EncryptUserPassword(password, sizeof password));
+    ASSERT_EQ(result.jobData[0].records.size(), 5u);
+    EXPECT_EQ(result.jobData[0].records[1].bytes,
+              std::string("%%TAVREL: Password ") + password + "\n");
+    EXPECT_EQ(SecurePasswordRecord(result), Scrambled("abc9"));
+    pdehost::RemoveJobDataFiles(result);
 }
 
 // Keys typed into the Info pane's fields: each field keeps to its limit, editing keys still work
