@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <pwd.h>
 #include <sstream>
 #include <strings.h>
@@ -14,16 +13,18 @@
 namespace {
 
 // cups-files.conf is a few kilobytes; more than this is not read.
-constexpr std::streamsize kMaxConfBytes = 1 << 20;
+constexpr std::streamsize kMaxConfBytes = 64 << 10;
 
 // The directive's value when `line` is a `User` directive.
 bool UserDirective(const std::string& line, std::string& value) {
     std::istringstream words(line);
     std::string directive;
-    if (!(words >> directive) || ::strcasecmp(directive.c_str(), "User") != 0) {
+    std::string word;
+    if (!(words >> directive >> word) || ::strcasecmp(directive.c_str(), "User") != 0) {
         return false;
     }
-    return static_cast<bool>(words >> value);
+    value = word;
+    return true;
 }
 
 std::string ReadConf(const std::string& path) {

@@ -7,7 +7,6 @@
 #include "platform/hitoolbox/Dialogs.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -60,15 +59,6 @@ bool setFlag(CFMutableArrayRef list, CFStringRef name, bool enabled) {
     }
     CFArraySetValueAtIndex(list, i + 2, flagOf(enabled));
     return true;
-}
-
-std::string pathOf(CFURLRef url) {
-    char path[PATH_MAX];
-    if (url == nullptr ||
-        !CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path)) {
-        return {};
-    }
-    return path;
 }
 
 // What the list file can hold: values the XML writer takes (no control character but tab, line
@@ -239,7 +229,7 @@ bool VYRTolvanePrinterPList::getIPEnabled(CFStringRef name) const {
 }
 
 bool VYRTolvanePrinterPList::Save() {
-    const std::string path = pathOf(URL());
+    const std::string path = Path();
     if (mWorking == nullptr || path.empty()) {
         return false;
     }

@@ -70,6 +70,20 @@ std::string NameFor(UInt32 n) {
     return std::string(kJobDataFilePrefix) + std::to_string(n);
 }
 
+// What a child process writes to the pipe `fd` until it ends (the pipe is closed), and its
+// status.
+std::string OutputUntilExit(int fd, pid_t child, int& status) {
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, (size_t)n);
+    }
+    close(fd);
+    waitpid(child, &status, 0);
+    return text;
+}
+
 bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -203,15 +217,8 @@ TEST_F(JobTicketTest, IndependentReaderParsesTheFile) {
         close(out[0]);
         GTEST_SKIP() << "python3 is not available";
     }
-    std::string text;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, (size_t)n);
-    }
-    close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    const std::string text = OutputUntilExit(out[0], pid, status);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
         GTEST_SKIP() << "python3 is not available";
     }
@@ -376,15 +383,8 @@ TEST(JobDataFileNames, WithoutAccessListsTheFileIsReadableByAllAndThatIsSaidOnce
         _exit((st[0].st_mode & 07777) == 0644 && (st[1].st_mode & 07777) == 0644 ? 0 : 2);
     }
     close(err[1]);
-    std::string said;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(err[0], buffer, sizeof buffer)) > 0) {
-        said.append(buffer, (size_t)n);
-    }
-    close(err[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    const std::string said = OutputUntilExit(err[0], child, status);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
         GTEST_SKIP() << "no private mount name space here";
     }

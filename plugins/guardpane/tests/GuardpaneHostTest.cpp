@@ -33,9 +33,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(mHome); }
 
-    // The dialog for `queue` with the given extra pdehost arguments.
-    DialogResult Run(const std::string& queue, std::vector<std::string> args = {},
-                     const std::string& home = "") {
+    // The dialog for `queue` with the given extra pdehost arguments; the job-data files it
+    // wrote are the caller's to remove.
+    DialogResult RunKeepingJobData(const std::string& queue, std::vector<std::string> args = {},
+                                   const std::string& home = "") {
         args.insert(args.begin(),
                     {"--printer", queue, "--home", home.empty() ? mHome : home, "--ppd",
                      std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd"});
@@ -46,6 +47,13 @@ protected:
         DialogResult result;
         EXPECT_TRUE(pdehost::RunDialog(options, result, error)) << error;
         EXPECT_EQ(result.panels.size(), 1u);
+        return result;
+    }
+
+    // The same, with the job-data files removed.
+    DialogResult Run(const std::string& queue, std::vector<std::string> args = {},
+                     const std::string& home = "") {
+        DialogResult result = RunKeepingJobData(queue, std::move(args), home);
         pdehost::RemoveJobDataFiles(result);
         return result;
     }
@@ -431,23 +439,9 @@ TEST_F(GuardpaneHostTest, SecurePrintPasswordDialog) {
 // the panel is left, readable by its owner and the spooler's user only, its records as before.
 TEST_F(GuardpaneHostTest, ThreeSyncsLeaveOneJobDataFileForOwnerAndSpoolerOnly) {
     GUARDPANE_NEED_CUPSD();
-    std::vector<std::string> args = {
-        "--printer", "Zul",
-        "--home",    mHome,
-        "--ppd",     std::string(VYR_GUARDPANE_TESTDATA) + "/TavrelZul.ppd",
-        "--set",     "tvrh:128=6",
-        "--set",     "info:11=pw12",
-        "--click",   "info:15",
-        "--answer",  "secp:10=abc9",
-        "--answer",  "secp:11=abc9",
-        "--answer",  "spOK",
-        "--syncs",   "3",
-        mBundle};
-    HostOptions options;
-    std::string error;
-    ASSERT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
-    DialogResult result;
-    ASSERT_TRUE(pdehost::RunDialog(options, result, error)) << error;
+    DialogResult result = RunKeepingJobData(
+        "Zul", {"--set", "tvrh:128=6", "--set", "info:11=pw12", "--click", "info:15", "--answer",
+                "secp:10=abc9", "--answer", "secp:11=abc9", "--answer", "spOK", "--syncs", "3"});
     ASSERT_EQ(result.jobData.size(), 1u);
     const std::string path = result.jobData[0].path;
     std::vector<std::string> left;
