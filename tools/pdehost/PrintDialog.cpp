@@ -173,6 +173,7 @@ bool PrintDialog::Setup(std::string& error) {
     NoteJobDataFiles();
     mPreloaded = mResult.jobDataWritten;
     mResult.jobDataWritten.clear();
+    mResult.jobDataNamed.clear();
 
     mAlertsBefore = _CountAlerts();
 

@@ -334,6 +334,23 @@ TEST(HostProgramTest, WithoutTicketOutTheJobDataFilesGoAtExit) {
     EXPECT_NE(run.output.find("site 81: "), std::string::npos) << "the records were read first";
 }
 
+// A job-data file named by the settings the run starts from is the caller's: it stays, also when
+// the run fails.
+TEST(HostProgramTest, JobDataFilesOfTheSettingsStay) {
+    TempDir dir;
+    const std::string settings = dir / "settings.plist";
+    const std::string file = "/tmp/Vanta.temp" + std::to_string(4000000000u + getpid() % 1000);
+    std::ofstream(file) << "a saved job's data";
+    std::ofstream(settings) << "<plist version=\"1.0\"><dict><key>VYR.PSData.com.vanta.x</key>"
+                               "<string>" +
+                                   file + "</string></dict></plist>";
+    for (const std::string& bundle : {std::string(VYR_SHIFTPANE_BUNDLE), dir / "None.plugin"}) {
+        HostRun run = RunHost({"--settings", settings, bundle});
+        EXPECT_TRUE(fs::exists(file)) << run.output;
+    }
+    std::remove(file.c_str());
+}
+
 // An item the ticket refuses (a string XML cannot carry) is named in the message.
 TEST(HostProgramTest, ARefusedSettingsItemIsNamed) {
     TempDir dir;
