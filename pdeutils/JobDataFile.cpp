@@ -3,9 +3,11 @@
 
 #include "pdeutils/PosixFile.h"
 #include "pdeutils/RandomFileName.h"
+#include "pdeutils/SpoolerAccess.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,41 @@ int checkWriteHook(size_t piece) {
         }
     }
     return 0;
+}
+
+// Why the spooler's user cannot be given read access alone, for the errors that make job-data
+// files readable by everyone rather than stop the print.
+struct OpenAccessReason {
+    int error;
+    const char* why;
+};
+constexpr OpenAccessReason kOpenAccessReasons[] = {
+    {EOPNOTSUPP, "the file system takes no access lists"}, // ENOTSUP is the same on Linux
+    {ESRCH, "the print spooler's user does not exist"},
+};
+
+const char* openAccessReason(int error) {
+    for (const OpenAccessReason& reason : kOpenAccessReasons) {
+        if (reason.error == error) {
+            return reason.why;
+        }
+    }
+    return nullptr;
+}
+
+// Owner and spooler's user only; where that cannot be, mode 0644 so that the job still reaches
+// the filter, and stderr says so once per process. 0 or an errno value.
+int limitAccess(int fd) {
+    int error = GrantSpoolerRead(fd);
+    const char* why = openAccessReason(error);
+    if (error == 0 || why == nullptr) {
+        return error;
+    }
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true)) {
+        std::fprintf(stderr, "Vanta: job-data files are readable by every local user: %s\n", why);
+    }
+    return ::fchmod(fd, 0644) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -54,11 +91,11 @@ OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, CFStringRef* path)
             }
             return OSStatusFromWriteErrno(error);
         }
-        int error =
-            WriteAllBytes(fd, CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)),
-                          1u << 20, checkWriteHook);
-        if (error == 0 && ::fchmod(fd, 0644) != 0) {
-            error = errno;
+        int error = limitAccess(fd);
+        if (error == 0) {
+            error =
+                WriteAllBytes(fd, CFDataGetBytePtr(data),
+                              static_cast<size_t>(CFDataGetLength(data)), 1u << 20, checkWriteHook);
         }
         if (::close(fd) != 0 && error == 0) {
             error = errno;

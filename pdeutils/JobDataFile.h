@@ -1,10 +1,13 @@
-// The job-data file the vendor's filter reads: "/tmp/Vanta.temp" followed by a number from 0 to
-// 65535, holding an XML property list whose root is one array of (integer site, data) pairs.
+// The job-data file the vendor's filter reads: "/tmp/Vanta.temp" followed by a 32-bit random
+// number, holding an XML property list whose root is one array of (integer site, data) pairs.
 //
 // The file is created exclusively and without following links, so that a file or link planted at
-// the chosen name is never written through (another number is drawn instead), written through
-// its descriptor, and given mode 0644 whatever the file-creation mask: job data that any local
-// user could rewrite would let them change the PostScript of another user's job.
+// the chosen name is never written through (another number is drawn instead), and written
+// through its descriptor. Before any byte is written it is made readable by its owner and the
+// print spooler's user only (mode 0600 and an access-list entry, see SpoolerAccess.h), whatever
+// the file-creation mask: the records hold passwords, and job data that another local user could
+// rewrite would let them change the PostScript of the job. Where the file system takes no access
+// list the file gets mode 0644 instead, so that the job still prints, and stderr says so once.
 #pragma once
 
 #include "platform/cf/CoreFoundation.h"

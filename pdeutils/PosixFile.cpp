@@ -67,7 +67,7 @@ int MakeFolders(const std::string& dir) {
             return err;
         }
     }
-    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         return errno;
     }
     return 0;

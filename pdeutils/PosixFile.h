@@ -19,6 +19,6 @@ int WriteAllBytes(int fd, const UInt8* bytes, size_t length, size_t chunk,
                   const std::function<int(size_t piece)>& beforeWrite = nullptr,
                   const std::function<void(size_t writtenSoFar)>& afterWrite = nullptr);
 
-// Makes every missing folder of `dir` (mode 0755 before the creation mask); 0 or an errno value
-// (ENOTDIR when a part of it is not a folder).
+// Makes every missing folder of `dir`, mode 0700 (the folders hold per-user files, which others
+// have no business listing); 0 or an errno value (ENOTDIR when a part of it is not a folder).
 int MakeFolders(const std::string& dir);

@@ -168,6 +168,11 @@ bool PropertyListFile::CreatePropertyListFromFile(CFURLRef url, CFOptionFlags mu
     return mPlist != nullptr;
 }
 
+std::string PropertyListFile::Path() const {
+    std::string path;
+    return pathOf(mURL, path) ? path : std::string();
+}
+
 CFArrayRef PropertyListFile::GetAsArray() const {
     return mPlist && CFGetTypeID(mPlist) == CFArrayGetTypeID() ? static_cast<CFArrayRef>(mPlist)
                                                                : nullptr;

@@ -7,6 +7,8 @@
 
 #include "platform/cf/CoreFoundation.h"
 
+#include <string>
+
 class PropertyListFile {
 public:
     PropertyListFile(CFURLRef url, CFOptionFlags mutability, bool flag);
@@ -29,6 +31,8 @@ public:
     // The list when it is an array, else null.
     CFArrayRef GetAsArray() const;
     CFURLRef URL() const { return mURL; }
+    // The file's path; empty when the URL has none.
+    std::string Path() const;
     SInt32 Error() const { return mError; }
     bool Flag() const { return mFlag; }
 

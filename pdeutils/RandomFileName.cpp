@@ -2,30 +2,23 @@
 #include "pdeutils/RandomFileName.h"
 
 #include <atomic>
-#include <cstdio>
-#include <mutex>
-#include <random>
+#include <cerrno>
 #include <string>
-#include <unistd.h>
+#include <sys/random.h>
 
 namespace {
 
 std::atomic<RandomFileNumberSource> gSource{nullptr};
 
-// Seeded from the system's entropy source in each process, again after a fork, so that a
-// child never repeats its parent's names.
-UInt16 processRandom() {
-    static std::mutex mutex;
-    static std::mt19937 engine;
-    static pid_t seededFor = 0;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (seededFor != ::getpid()) {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device()};
-        engine.seed(seed);
-        seededFor = ::getpid();
-    }
-    return static_cast<UInt16>(engine() & 0xFFFF);
+// 32 bits from the kernel's random source: a name nobody can guess ahead, and a name space no
+// local user can fill with planted files.
+UInt32 kernelRandom() {
+    UInt32 number = 0;
+    ssize_t got = 0;
+    do {
+        got = ::getrandom(&number, sizeof number, 0);
+    } while (got < 0 && errno == EINTR);
+    return number;
 }
 
 } // namespace
@@ -36,7 +29,7 @@ void SetRandomFileNumberSource(RandomFileNumberSource source) {
 
 CFStringRef CreateRandomFileName(const char* prefix, char* buffer, size_t size) {
     RandomFileNumberSource source = gSource.load();
-    unsigned number = source ? source() : processRandom();
+    UInt32 number = source ? source() : kernelRandom();
     std::string name = (prefix ? std::string(prefix) : std::string()) + std::to_string(number);
     if (buffer != nullptr) {
         if (name.size() + 1 > size) {

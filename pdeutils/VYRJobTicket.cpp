@@ -2,9 +2,9 @@
 #include "pdeutils/VYRJobTicket.h"
 
 #include "pdeutils/JobDataFile.h"
+#include "pdeutils/JobDataFileHistory.h"
 #include "ppd/PPDXControl.h"
 
-#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -30,8 +30,9 @@ bool wellFormed(CFArrayRef records) {
 
 } // namespace
 
-VYRJobTicket::VYRJobTicket(PrintSettingsTicket* ticket, CFStringRef jobDataKey)
-    : JobTicket(kPMPrintSettingsTicket), mPrintSettingsTicket(ticket) {
+VYRJobTicket::VYRJobTicket(PrintSettingsTicket* ticket, CFStringRef jobDataKey,
+                           JobDataFileHistory* history)
+    : JobTicket(kPMPrintSettingsTicket), mPrintSettingsTicket(ticket), mHistory(history) {
     if (ticket == nullptr || !ticket->Valid() || jobDataKey == nullptr) {
         mPrintSettingsTicket = ticket && ticket->Valid() ? ticket : nullptr;
         return;
@@ -167,17 +168,13 @@ bool VYRJobTicket::Save(CFStringRef clientID) {
     if (mJobStatus != noErr) {
         return false;
     }
-    mJobStatus = mPrintSettingsTicket->Set(clientID, mKey, path, false);
+    JobDataFileHistory noHistory;
+    mJobStatus = (mHistory != nullptr ? *mHistory : noHistory)
+                     .HandOver(mPrintSettingsTicket->GetTicket(), clientID, mKey, path);
+    CFRelease(path);
     if (mJobStatus != noErr) {
-        // Not handed over: the file would reach nobody.
-        char name[1024];
-        if (CFStringGetCString(path, name, sizeof name, kCFStringEncodingUTF8)) {
-            ::remove(name);
-        }
-        CFRelease(path);
         return false;
     }
-    CFRelease(path);
     mDirty = false;
     return true;
 }

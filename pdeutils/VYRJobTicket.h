@@ -7,6 +7,7 @@
 
 #include "pdeutils/JobTicket.h"
 
+class JobDataFileHistory;
 class PPDXControl;
 class VYRPPD;
 
@@ -16,8 +17,10 @@ class VYRJobTicket : public JobTicket {
 public:
     // Borrows `ticket`; copies `jobDataKey`. Starts with the record array the session holds under
     // the key when it holds a well-formed one (a copy of it), else with an empty array. Not
-    // valid for a null or invalid ticket or a null key.
-    VYRJobTicket(PrintSettingsTicket* ticket, CFStringRef jobDataKey);
+    // valid for a null or invalid ticket or a null key. `history` (borrowed, may be null) holds
+    // the files the panel handed over earlier in this dialog: Save removes the one it replaces.
+    VYRJobTicket(PrintSettingsTicket* ticket, CFStringRef jobDataKey,
+                 JobDataFileHistory* history = nullptr);
     ~VYRJobTicket() override;
 
     bool Valid() const { return mJobValid; }
@@ -36,7 +39,8 @@ public:
     // Writes the job-data file and stores its path in the print settings ticket. True when the
     // records were handed over, or when there was nothing to hand over (nothing added, or nothing
     // added since the last successful save). A failure leaves the ticket as it was, removes any
-    // file begun, keeps the records and reports false with the reason in Status().
+    // file begun, keeps the records and reports false with the reason in Status(). The file the
+    // new one replaces in the ticket is removed when the history holds it.
     bool Save(CFStringRef clientID);
     // Removes the job-data key from the print settings ticket; the argument is not used.
     bool Invalidate(CFStringRef unused);
@@ -57,6 +61,7 @@ public:
 
 private:
     PrintSettingsTicket* mPrintSettingsTicket = nullptr;
+    JobDataFileHistory* mHistory = nullptr;
     CFStringRef mKey = nullptr;
     UInt32 mRecordCount = 0;
     CFMutableArrayRef mRecords = nullptr;

@@ -2,8 +2,13 @@
 #include "pdeutils/VYRTolvanePrinterPList.h"
 
 #include "pdeutils/FileLock.h"
+#include "pdeutils/PDEBundle.h"
+#include "platform/cf/CFRef.h"
+#include "platform/hitoolbox/Dialogs.h"
 
-#include <climits>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
 
 namespace {
@@ -56,13 +61,49 @@ bool setFlag(CFMutableArrayRef list, CFStringRef name, bool enabled) {
     return true;
 }
 
-std::string lockPathOf(CFURLRef url) {
-    char path[PATH_MAX];
-    if (url == nullptr ||
-        !CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path)) {
-        return {};
+// What the list file can hold: values the XML writer takes (no control character but tab, line
+// feed and carriage return in a string).
+bool storable(CFTypeRef value) {
+    return CFPropertyListIsValid(value, kCFPropertyListXMLFormat_v1_0);
+}
+
+bool storableTriple(CFArrayRef list, CFIndex i) {
+    return storable(CFArrayGetValueAtIndex(list, i)) &&
+           storable(CFArrayGetValueAtIndex(list, i + 1)) &&
+           storable(CFArrayGetValueAtIndex(list, i + 2));
+}
+
+// Renames the file at `path` to a free name beside it ("<path>.unreadable", then ".unreadable-2",
+// ...), never replacing a file; the new path, or empty when it could not be moved.
+std::string moveAside(const std::string& path) {
+    for (int n = 1; n < 100; ++n) {
+        std::string kept = path + ".unreadable" + (n > 1 ? "-" + std::to_string(n) : "");
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+            return kept;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
     }
-    return std::string(path) + ".lock";
+    return {};
+}
+
+// Tells the user that the list was kept under another name and a new one begun: the bundle's
+// "ADDRESS_LIST_KEPT" text (English when the bundle has none) and the path it was kept at.
+void tellKeptAside(const std::string& kept) {
+    CFRef<CFStringRef> message(
+        PDEBundle::CopyTableString(CFSTR("ADDRESS_LIST_KEPT"), CFSTR("BidiStrings")));
+    CFRef<CFStringRef> where(
+        CFStringCreateWithCString(nullptr, kept.c_str(), kCFStringEncodingUTF8));
+    DialogRef alert = nullptr;
+    if (CreateStandardAlert(kAlertCautionAlert,
+                            message ? message.get()
+                                    : CFSTR("The printer address list could not be read whole. "
+                                            "It was kept under another name and a new list was "
+                                            "begun."),
+                            where.get(), nullptr, &alert) == noErr) {
+        RunStandardAlert(alert, nullptr, nullptr);
+    }
 }
 
 } // namespace
@@ -79,12 +120,32 @@ VYRTolvanePrinterPList::~VYRTolvanePrinterPList() {
     }
 }
 
+bool VYRTolvanePrinterPList::StoredWhole() const {
+    if (Error() == fnfErr) {
+        return true; // no list yet
+    }
+    CFArrayRef stored = GetAsArray();
+    if (stored == nullptr || CFArrayGetCount(stored) % 3 != 0) {
+        return false;
+    }
+    for (CFIndex i = 0; i < CFArrayGetCount(stored); i += 3) {
+        if (!storableTriple(stored, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 CFMutableArrayRef VYRTolvanePrinterPList::CopyStored() const {
     CFMutableArrayRef list = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
     CFArrayRef stored = GetAsArray();
-    if (stored != nullptr && list != nullptr) {
-        CFIndex complete = CFArrayGetCount(stored) / 3 * 3;
-        CFArrayAppendArray(list, stored, CFRangeMake(0, complete));
+    if (stored == nullptr || list == nullptr) {
+        return list;
+    }
+    for (CFIndex i = 0; i + 2 < CFArrayGetCount(stored); i += 3) {
+        if (storableTriple(stored, i)) {
+            CFArrayAppendArray(list, stored, CFRangeMake(i, 3));
+        }
     }
     return list;
 }
@@ -123,7 +184,8 @@ bool VYRTolvanePrinterPList::Apply(CFMutableArrayRef list, const Change& change)
 }
 
 bool VYRTolvanePrinterPList::Add(CFStringRef name, CFStringRef address, bool enabled) {
-    if (mWorking == nullptr || name == nullptr || address == nullptr) {
+    if (mWorking == nullptr || name == nullptr || address == nullptr || !storable(name) ||
+        !storable(address)) {
         return false;
     }
     CFStringRef nameCopy = CFStringCreateCopy(nullptr, name);
@@ -167,11 +229,11 @@ bool VYRTolvanePrinterPList::getIPEnabled(CFStringRef name) const {
 }
 
 bool VYRTolvanePrinterPList::Save() {
-    std::string lockPath = lockPathOf(URL());
-    if (mWorking == nullptr || lockPath.empty()) {
+    const std::string path = Path();
+    if (mWorking == nullptr || path.empty()) {
         return false;
     }
-    FileLock lock(lockPath);
+    FileLock lock(path + ".lock");
     if (lock.error() != 0) {
         return false;
     }
@@ -185,9 +247,18 @@ bool VYRTolvanePrinterPList::Save() {
     }
     CFRelease(mWorking);
     mWorking = merged;
-    if (!PropertyListFile::Save(mWorking)) {
+    // A list that cannot be written back as read is kept whole under another name first.
+    std::string kept;
+    if (!StoredWhole() && (kept = moveAside(path)).empty()) {
         return false;
     }
-    ClearChanges();
-    return true;
+    const bool saved = PropertyListFile::Save(mWorking);
+    if (!kept.empty()) {
+        mKeptAs = kept;
+        tellKeptAside(kept);
+    }
+    if (saved) {
+        ClearChanges();
+    }
+    return saved;
 }

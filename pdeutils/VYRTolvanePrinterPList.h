@@ -3,8 +3,14 @@
 // to case), the server address the user entered, and whether live server communication is on.
 // Tintpane, Gaugepane and Guardpane read it and rewrite it whole.
 //
-// A damaged list is read without harm: a trailing incomplete triple is dropped, and an entry of
-// the wrong type reads as not listed (name), no address, or off.
+// Reader and writer agree on what the list holds: a triple with a value the XML writer cannot
+// take (a string with a control character) is not read, and Add refuses such a name or address.
+// A list that is not read whole (it does not parse, its root is not an array, it ends in an
+// incomplete triple or holds such a value) is never overwritten: Save first renames it to a free
+// name beside it ("VYR.TolvanePrinter.plist.unreadable", "...unreadable-2", ...), writes the
+// printers it could read and this object's changes as the new list, and tells the user in an
+// alert where the old list was kept. An entry of the wrong type reads as not listed (name), no
+// address, or off.
 //
 // Several dialogs (in one or more processes) may change the list at once. Save holds an
 // advisory lock on the lock file beside the list ("VYR.TolvanePrinter.plist.lock") for its whole
@@ -15,6 +21,7 @@
 
 #include "pdeutils/PropertyListFile.h"
 
+#include <string>
 #include <vector>
 
 constexpr const char* kTolvanePrinterListPath = "/Library/Preferences/VYR.TolvanePrinter.plist";
@@ -37,10 +44,12 @@ public:
     // False when the printer is not listed or its flag is not a boolean.
     bool getIPEnabled(CFStringRef name) const;
     // Under the lock: reads the file again, applies this object's changes and writes the result,
-    // changed or not.
+    // changed or not; a list not read whole is first kept under another name (KeptAs).
     bool Save();
 
     bool Changed() const { return mChanged; }
+    // Where the last Save kept a list it could not read whole; empty when it kept none.
+    const std::string& KeptAs() const { return mKeptAs; }
     CFArrayRef Working() const { return mWorking; }
 
 private:
@@ -51,12 +60,16 @@ private:
         CFStringRef address; // owned; null for setIPEnabled
         bool enabled;
     };
-    // The file's complete triples as a new mutable array (empty when unreadable).
+    // The file's complete triples that can be written back, as a new mutable array (empty when
+    // unreadable).
     CFMutableArrayRef CopyStored() const;
+    // The file is missing, or CopyStored holds all of it.
+    bool StoredWhole() const;
     bool Apply(CFMutableArrayRef list, const Change& change) const;
     void ClearChanges();
 
     std::vector<Change> mChanges;
     CFMutableArrayRef mWorking = nullptr;
+    std::string mKeptAs;
     bool mChanged = false;
 };

@@ -10,6 +10,7 @@
 
 #include "pdeutils/PrinterListFile.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
+#include "platform/hitoolbox/HeadlessHost.h"
 
 namespace {
 
@@ -29,13 +30,22 @@ std::string PlistArray(const std::string& entries) {
            "</array></plist>\n";
 }
 
+// The folders made for the list are the user's alone, whatever the umask.
 TEST(AddressList, FirstAddCreatesFolderAndFile) {
     ScopedHome home;
     VYRTolvanePrinterPList list;
     ASSERT_TRUE(list.Valid());
     EXPECT_EQ(list.Find(CFSTR("Office")), nullptr);
     ASSERT_TRUE(list.Add(CFSTR("Office"), CFSTR("10.0.0.5"), true));
+    EXPECT_FALSE(list.Add(CFSTR("Office"), CFSTR("10.0.0.5\x01"), true)); // the file cannot hold it
+    mode_t old = umask(0);
     ASSERT_TRUE(list.Save());
+    umask(old);
+    for (const char* folder : {"/Library", "/Library/Preferences"}) {
+        struct stat st;
+        ASSERT_EQ(stat((home.Path() + folder).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
 
     VYRTolvanePrinterPList reread;
     EXPECT_EQ(CFArrayGetCount(reread.Working()), 3);
@@ -68,11 +78,14 @@ struct DamagedCase {
     const char* address; // Find("P1")
     bool enabled;        // getIPEnabled("P1")
     CFIndex kept;        // entries kept in the working array
+    bool keptAside;      // not read whole: the next save keeps the file under another name
 };
 
 class DamagedList : public ::testing::TestWithParam<DamagedCase> {};
 
-TEST_P(DamagedList, IsReadWithoutHarm) {
+// Read without harm; the next save stores the new printer and the ones read, and keeps a file
+// it could not read whole under another name, with an alert that says where.
+TEST_P(DamagedList, IsReadWithoutHarmAndKeptOnSave) {
     const DamagedCase& c = GetParam();
     ScopedHome home;
     WriteFile(ListPath(home), c.file);
@@ -85,6 +98,38 @@ TEST_P(DamagedList, IsReadWithoutHarm) {
     // A later add still lands on a whole triple.
     ASSERT_TRUE(list.Add(CFSTR("P9"), CFSTR("x"), true));
     EXPECT_EQ(CFArrayGetCount(list.Working()) % 3, 0);
+
+    _ClearAlertRecords();
+    ASSERT_TRUE(list.Save());
+    VYRTolvanePrinterPList after;
+    EXPECT_EQ(Text(after.Find(CFSTR("P9"))), "x");
+    EXPECT_EQ(CFArrayGetCount(after.Working()), c.kept + 3);
+    const std::string kept = ListPath(home) + ".unreadable";
+    EXPECT_EQ(list.KeptAs(), c.keptAside ? kept : "");
+    ASSERT_EQ(_CountAlerts(), c.keptAside ? 1u : 0u);
+    if (c.keptAside) {
+        std::ifstream in(kept, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.file);
+        CFStringRef explanation = nullptr;
+        ASSERT_EQ(_CopyAlertRecord(0, nullptr, nullptr, &explanation, nullptr), noErr);
+        EXPECT_EQ(Text(explanation), kept);
+        CFRelease(explanation);
+    }
+}
+
+// A second unreadable list is kept beside the first, never over it.
+TEST(AddressList, KeptListsAreNeverReplaced) {
+    ScopedHome home;
+    for (const char* garbage : {"first", "second"}) {
+        WriteFile(ListPath(home), garbage);
+        VYRTolvanePrinterPList list;
+        list.Add(CFSTR("P"), CFSTR("p"), true);
+        ASSERT_TRUE(list.Save());
+    }
+    std::ifstream first(ListPath(home) + ".unreadable"), second(ListPath(home) + ".unreadable-2");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "first");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "second");
+    _ClearAlertRecords();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,16 +137,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedCase{"StrayName",
                     PlistArray("<string>P1</string><string>a</string><true/><string>P2</string>"),
-                    "a", true, 3},
+                    "a", true, 3, true},
         DamagedCase{"TwoStray", PlistArray("<string>P1</string><string>a</string>"), "(none)",
-                    false, 0},
+                    false, 0, true},
         DamagedCase{"WrongTypes",
                     PlistArray("<integer>1</integer><string>a</string><true/>"
                                "<string>P1</string><integer>7</integer><string>yes</string>"),
-                    "(none)", false, 6},
+                    "(none)", false, 6, false},
+        DamagedCase{"ControlCharacter",
+                    PlistArray("<string>P1</string><string>a\x01b</string><true/>"
+                               "<string>P2</string><string>b</string><false/>"),
+                    "(none)", false, 3, true},
         DamagedCase{"NotAnArray", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>",
-                    "(none)", false, 0},
-        DamagedCase{"NotAPlist", "garbage", "(none)", false, 0}),
+                    "(none)", false, 0, true},
+        DamagedCase{"NotAPlist", "garbage", "(none)", false, 0, true}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
 // A process that dies in the middle of writing leaves the old list whole.

@@ -8,16 +8,22 @@
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "AccessListText.h"
 #include "pdeutils/JobDataFile.h"
+#include "pdeutils/JobDataFileHistory.h"
 #include "pdeutils/PDEIdentity.h"
 #include "pdeutils/RandomFileName.h"
+#include "pdeutils/SpoolerAccess.h"
 #include "pdeutils/VYRJobTicket.h"
+#include "platform/cf/CFRef.h"
 #include "ppd/PPDXControl.h"
 
 extern char** environ;
@@ -47,16 +53,35 @@ private:
 PointerList RawControl::mNoFlags;
 
 // Numbers handed out by the test's own source, and how many were asked for.
-std::vector<UInt16> gNumbers;
+std::vector<UInt32> gNumbers;
 size_t gDrawn = 0;
-UInt16 NextNumber() {
-    UInt16 n = gDrawn < gNumbers.size() ? gNumbers[gDrawn] : (UInt16)(50000 + gDrawn);
+UInt32 NextNumber() {
+    UInt32 n = gDrawn < gNumbers.size() ? gNumbers[gDrawn] : (UInt32)(50000 + gDrawn);
     ++gDrawn;
     return n;
 }
 
-std::string NameFor(UInt16 n) {
+// The names of the old 16-bit source: the first 64 numbers it draws.
+UInt32 Next16BitNumber() {
+    return (UInt32)(gDrawn++ % 65536);
+}
+
+std::string NameFor(UInt32 n) {
     return std::string(kJobDataFilePrefix) + std::to_string(n);
+}
+
+// What a child process writes to the pipe `fd` until it ends (the pipe is closed), and its
+// status.
+std::string OutputUntilExit(int fd, pid_t child, int& status) {
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, (size_t)n);
+    }
+    close(fd);
+    waitpid(child, &status, 0);
+    return text;
 }
 
 bool Exists(const std::string& path) {
@@ -93,8 +118,8 @@ protected:
 
     // Uses the given numbers for the next file names (fresh ones, skipping the test when a file
     // of that name is already there).
-    void UseNumbers(std::vector<UInt16> numbers) {
-        for (UInt16 n : numbers) {
+    void UseNumbers(std::vector<UInt32> numbers) {
+        for (UInt32 n : numbers) {
             if (Exists(NameFor(n))) {
                 GTEST_SKIP() << NameFor(n) << " exists already";
             }
@@ -139,7 +164,7 @@ TEST_F(JobTicketTest, ThreeRecordsGiveSixEntriesInOrder) {
     std::string path = StoredPath();
     std::smatch m;
     ASSERT_TRUE(std::regex_match(path, m, std::regex("/tmp/Vanta\\.temp(0|[1-9][0-9]*)"))) << path;
-    EXPECT_LE(std::stoul(m[1]), 65535u);
+    EXPECT_LE(std::stoull(m[1]), 4294967295ull);
     CFStringRef client = nullptr;
     Boolean locked = true;
     PMTicketGetItemInfo(mSettings->GetTicket(), mKey, &client, &locked);
@@ -192,15 +217,8 @@ TEST_F(JobTicketTest, IndependentReaderParsesTheFile) {
         close(out[0]);
         GTEST_SKIP() << "python3 is not available";
     }
-    std::string text;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, (size_t)n);
-    }
-    close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    const std::string text = OutputUntilExit(out[0], pid, status);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
         GTEST_SKIP() << "python3 is not available";
     }
@@ -259,20 +277,122 @@ TEST_F(JobTicketTest, PlantedLinkOrFileIsNeverWrittenThrough) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
-class JobDataMode : public JobTicketTest, public ::testing::WithParamInterface<mode_t> {};
+// The records hold passwords: owner read-write, the spooler's user (from the installation's
+// cups-files.conf, "lp" when it names none) read, nobody else anything, whatever the umask.
+class JobDataAccess : public JobTicketTest, public ::testing::WithParamInterface<mode_t> {};
 
-TEST_P(JobDataMode, Is0644WhateverTheUmask) {
-    mode_t old = umask(GetParam());
-    ASSERT_TRUE(mJob->Add(70, "x", 1));
-    bool saved = mJob->Save(GetBundleID());
-    umask(old);
-    ASSERT_TRUE(saved);
-    struct stat st;
-    ASSERT_EQ(stat(StoredPath().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+TEST_P(JobDataAccess, OwnerAndSpoolerUserOnlyWhateverTheUmask) {
+    struct Case {
+        const char* conf; // null: no cups-files.conf
+        const char* user;
+    };
+    const Case cases[] = {
+        {nullptr, "lp"},
+        {"# User root\nGroup lp\n", "lp"},
+        {"LogLevel warn\nuser daemon\n", "daemon"},
+        {"User 1\n", "daemon"}, // an id
+    };
+    TempDir root;
+    setenv("CUPS_SERVERROOT", root.Path().c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conf ? c.conf : "(none)");
+        unlink((root.Path() + "/cups-files.conf").c_str());
+        if (c.conf != nullptr) {
+            std::ofstream(root.Path() + "/cups-files.conf") << c.conf;
+        }
+        VYRJobTicket job(mSettings, mKey);
+        mode_t old = umask(GetParam());
+        ASSERT_TRUE(job.Add(70, "x", 1));
+        bool saved = job.Save(GetBundleID());
+        umask(old);
+        ASSERT_TRUE(saved);
+        const std::string path = StoredPath();
+        mCleanup.push_back(path);
+        EXPECT_EQ(AccessListText(path), "user::rw-\nuser:" + std::string(c.user) +
+                                            ":r--\ngroup::---\nmask::r--\nother::---\n");
+    }
+    unsetenv("CUPS_SERVERROOT");
 }
 
-INSTANTIATE_TEST_SUITE_P(Umasks, JobDataMode, ::testing::Values(0000, 0022, 0077, 0777));
+INSTANTIATE_TEST_SUITE_P(Umasks, JobDataAccess, ::testing::Values(0000, 0022, 0077, 0777));
+
+TEST(SpoolerUser, IsTheLastUserDirectiveOrLp) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "lp"},
+        {"#User root\n  # User x\n", "lp"},
+        {"User cupsys\n", "cupsys"},
+        {"  USER\tprint  \r\n", "print"},
+        {"User a\nUser b\n", "b"},
+        {"User\n", "lp"},
+        {"UserGroup x\nSystemGroup lpadmin\n", "lp"},
+    };
+    for (const auto& [conf, user] : cases) {
+        EXPECT_EQ(SpoolerUserName(conf), user) << conf;
+    }
+}
+
+// Every name the old 16-bit numbers could give is taken, by files and by links: the 32-bit
+// numbers still find a free one.
+TEST(JobDataFileNames, AFullSixteenBitNameSpaceLeavesRoom) {
+    TempDir dir;
+    const std::string prefix = dir.Path() + "/Vanta.temp";
+    const std::string target = dir.Path() + "/target";
+    for (UInt32 n = 0; n < 65536; ++n) {
+        const std::string name = prefix + std::to_string(n);
+        ASSERT_EQ(n % 2 ? symlink(target.c_str(), name.c_str()) : close(creat(name.c_str(), 0600)),
+                  0);
+    }
+    CFDataRef data = CFDataCreate(nullptr, (const UInt8*)"x", 1);
+    CFStringRef path = nullptr;
+    ASSERT_EQ(WriteJobDataFile(prefix.c_str(), data, &path), noErr);
+    EXPECT_GT(std::stoull(Text(path).substr(prefix.size())), 65535ull);
+    EXPECT_FALSE(Exists(target)); // no link was followed
+    CFRelease(path);
+
+    gDrawn = 0;
+    SetRandomFileNumberSource(Next16BitNumber); // as names were drawn before
+    EXPECT_EQ(WriteJobDataFile(prefix.c_str(), data, &path), dupFNErr);
+    SetRandomFileNumberSource(nullptr);
+    CFRelease(data);
+}
+
+// A file system without access lists (ramfs, in a mount name space of a child process): the
+// file is made readable by everyone so that the job still prints, and stderr says so once.
+TEST(JobDataFileNames, WithoutAccessListsTheFileIsReadableByAllAndThatIsSaidOnce) {
+    TempDir dir;
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(err[1], 2);
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", dir.Path().c_str(), "ramfs", 0, nullptr) != 0) {
+            _exit(77);
+        }
+        const std::string prefix = dir.Path() + "/Vanta.temp";
+        CFDataRef data = CFDataCreate(nullptr, (const UInt8*)"x", 1);
+        struct stat st[2] = {};
+        for (struct stat& s : st) {
+            CFStringRef path = nullptr;
+            if (WriteJobDataFile(prefix.c_str(), data, &path) != noErr ||
+                stat(Text(path).c_str(), &s) != 0) {
+                _exit(1);
+            }
+        }
+        _exit((st[0].st_mode & 07777) == 0644 && (st[1].st_mode & 07777) == 0644 ? 0 : 2);
+    }
+    close(err[1]);
+    int status = 0;
+    const std::string said = OutputUntilExit(err[0], child, status);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no private mount name space here";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(said, "Vanta: job-data files are readable by every local user: the file system "
+                    "takes no access lists\n");
+}
 
 bool FailWithDiskFull(size_t, int* error) {
     *error = ENOSPC;
@@ -294,6 +414,39 @@ TEST_F(JobTicketTest, FailedWriteLeavesTicketAndRecords) {
     EXPECT_TRUE(mJob->Save(GetBundleID()));
     EXPECT_EQ(StoredPath(), NameFor(61302));
     EXPECT_FALSE(mJob->Dirty());
+}
+
+// Each Sync saves a new ticket object; the panel's history spans the dialog. The file of an
+// earlier Sync goes when a later one replaces it; the file the dialog's settings named, and one
+// another dialog (another history) wrote, stay.
+TEST_F(JobTicketTest, ALaterSaveRemovesOnlyThePanelsOwnEarlierFile) {
+    const std::string preset = NameFor(4000000001u);
+    std::ofstream(preset) << "saved settings";
+    mCleanup.push_back(preset);
+    CFRef<CFStringRef> presetPath(Str(preset.c_str()));
+    ASSERT_EQ(mSettings->Set(GetBundleID(), mKey, presetPath.get(), false), noErr);
+
+    JobDataFileHistory dialog;
+    std::vector<std::string> saved;
+    for (int sync = 0; sync < 3; ++sync) {
+        VYRJobTicket job(mSettings, mKey, &dialog);
+        ASSERT_TRUE(job.Add(70, "x", 1));
+        ASSERT_TRUE(job.Save(GetBundleID()));
+        saved.push_back(StoredPath());
+        mCleanup.push_back(saved.back());
+    }
+    EXPECT_TRUE(Exists(preset));
+    EXPECT_FALSE(Exists(saved[0]));
+    EXPECT_FALSE(Exists(saved[1]));
+    EXPECT_TRUE(Exists(saved[2]));
+    EXPECT_EQ(dialog.Files(), std::vector<std::string>{saved[2]});
+
+    JobDataFileHistory another;
+    VYRJobTicket job(mSettings, mKey, &another);
+    ASSERT_TRUE(job.Add(70, "y", 1));
+    ASSERT_TRUE(job.Save(GetBundleID()));
+    mCleanup.push_back(StoredPath());
+    EXPECT_TRUE(Exists(saved[2]));
 }
 
 TEST_F(JobTicketTest, SaveWithoutClientKeepsDirtyFlag) {

@@ -154,7 +154,7 @@ OSStatus PDEPanel::InitializeModel(PrinterInfoTicket& info) {
         return 1;
     }
     PrintSettingsTicket settings(mSession);
-    VYRJobTicket jobTicket(&settings, key.get());
+    VYRJobTicket jobTicket(&settings, key.get(), &mJobDataFiles);
     if (!jobTicket.Valid()) {
         return 1;
     }
@@ -209,7 +209,7 @@ OSStatus PDEPanel::Sync(PMPrintSession session, bool reinitialise) {
     if (!key) {
         return memFullErr;
     }
-    VYRJobTicket jobTicket(&settings, key.get());
+    VYRJobTicket jobTicket(&settings, key.get(), &mJobDataFiles);
     if (!jobTicket.Valid()) {
         return 1;
     }

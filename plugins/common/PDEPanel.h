@@ -9,6 +9,7 @@
 // pointing at a deleted model; the destructors delete pane, then data, then PPD.
 #pragma once
 
+#include "pdeutils/JobDataFileHistory.h"
 #include "platform/cf/CFRef.h"
 #include "plugins/common/PDEPluginInterface.h"
 
@@ -103,7 +104,8 @@ protected:
     OSStatus mLastStatus = noErr;
 
 private:
-    Rect mPaneBounds = {0, 0, 0, 0}; // the user pane's bounds as Initialize found them
+    Rect mPaneBounds = {0, 0, 0, 0};  // the user pane's bounds as Initialize found them
+    JobDataFileHistory mJobDataFiles; // the panel's job-data files in this dialog
     bool mPaneBoundsRecorded = false;
 
     OSStatus InitializeModel(PrinterInfoTicket& info);

@@ -15,6 +15,7 @@
 #include "CServerList.h"
 #include "CUPSHelper.h"
 #include "TavrelOptionsData.h"
+#include "pdeutils/JobDataFileHistory.h"
 #include "platform/cf/CFRef.h"
 #include "platform/hitoolbox/Carbon.h"
 #include "platform/printcore/PrintCore.h"
@@ -262,6 +263,7 @@ private:
     ppd_file_t* mCupsPPD = nullptr;
     std::unique_ptr<CUPSHelper> mHelper;
     PMTicketRef mPrintSettingsTicket = kPMNoTicket;
+    JobDataFileHistory mJobDataFiles;          // the job-data files handed over in this dialog
     CFMutableDictionaryRef mPPDDict = nullptr; // borrowed from the ticket
     CFRef<CFDictionaryRef> mMediaTypes;
     std::unique_ptr<VYRTolvanePrinterPList> mPrinterList;

@@ -5,7 +5,6 @@
 
 #include "CDateInfo.h"
 #include "pdeutils/JobDataFile.h"
-#include "platform/cf/CFStringUTF8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +46,17 @@ std::string Scrambled(ConstStr255Param field) {
     return CTavrelOptions::EncryptUserPassword(buffer, sizeof buffer) ? buffer : "";
 }
 
+// A text field as the filter reads it: on one line, with the characters its comment parsing
+// cannot take encoded (owner, comment and account number alike).
+std::string Encoded(ConstStr255Param field) {
+    // The longest text, each character encoded as four.
+    char text[4 * 255 + 1] = {};
+    const std::string clear = OneLine(field);
+    std::memcpy(text, clear.data(), clear.size());
+    CTavrelOptions::SwitchCUPSProblemChars(text, sizeof text);
+    return text;
+}
+
 std::string Line(const char* keyword, const std::string& value) {
     return std::string("%%TAVREL: ") + keyword + " " + value + "\n";
 }
@@ -85,17 +95,11 @@ bool CTavrelOptions::SwitchCUPSProblemChars(char* text, size_t size) {
 }
 
 CFArrayRef CTavrelOptions::CreateJobInfoRecords() const {
-    // The longest comment, each character encoded as four.
-    char comment[4 * 255 + 1] = {};
-    const std::string clearComment = OneLine(mData.comment);
-    std::memcpy(comment, clearComment.data(), clearComment.size());
-    SwitchCUPSProblemChars(comment, sizeof comment);
-
     const std::string lines[] = {
-        Line("DocOwner", OneLine(mData.owner)),
+        Line("DocOwner", Encoded(mData.owner)),
         Line("Password", Scrambled(mData.password)),
-        Line("DocComment", comment),
-        Line("AccountNumber", OneLine(mData.accountNumber)),
+        Line("DocComment", Encoded(mData.comment)),
+        Line("AccountNumber", Encoded(mData.accountNumber)),
         Line("SecurePassword", Scrambled(mData.securePassword)),
     };
     CFRef<CFMutableArrayRef> records(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
@@ -140,10 +144,5 @@ OSStatus CTavrelOptions::SetInfoPaneOptionsInPPDDict(CFMutableDictionaryRef) {
         CFStringCreateWithCString(nullptr, kTavrelJobDataKey, kCFStringEncodingUTF8));
     CFRef<CFStringRef> client(
         CFStringCreateWithCString(nullptr, kTavrelJobDataClient, kCFStringEncodingUTF8));
-    status = PMTicketSetCFString(mPrintSettingsTicket, client.get(), key.get(), path.get(), false);
-    if (status != noErr) {
-        // Not handed over: the file would reach nobody.
-        std::remove(CFStringToUTF8(path.get()).c_str());
-    }
-    return status;
+    return mJobDataFiles.HandOver(mPrintSettingsTicket, client.get(), key.get(), path.get());
 }

@@ -441,7 +441,8 @@ Retain, GetAPIVersion, Prologue, Initialize, Open, the scripted user actions, Sy
 GetSummaryText, Close, Terminate, Release, pumping the event queue between steps. All bundles
 share one print session, whose printer has the given PPD. At the end it prints each panel's
 summary lines, the print settings ticket as an XML property list and the decoded records of
-every job-data file the ticket names.
+every job-data file the ticket names; then it removes the job-data files its panels wrote,
+unless --ticket-out hands them to the caller.
 
 Printer and settings:
   --ppd FILE            the printer's PPD (default: the bundled testdata/ppd/sample.ppd, or
@@ -509,7 +510,8 @@ Run:
                         when the print settings are replaced)
   --syncs N             committing Syncs at the end (default 1)
   --ticket-out FILE     also write the final print settings ticket to FILE as an XML property
-                        list (the job-data keys lead to the job-data files)
+                        list (the job-data keys lead to the job-data files, which are then
+                        left in place: removing them is the caller's task)
   -h, --help            this text
 
 Exit status: 0 when the dialog ran; 1 when a bundle, the PPD, a settings file or a control of an

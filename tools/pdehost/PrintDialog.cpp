@@ -173,6 +173,7 @@ bool PrintDialog::Setup(std::string& error) {
     NoteJobDataFiles();
     mPreloaded = mResult.jobDataWritten;
     mResult.jobDataWritten.clear();
+    mResult.jobDataNamed.clear();
 
     mAlertsBefore = _CountAlerts();
 
@@ -260,9 +261,10 @@ bool PrintDialog::AddSettings(std::string& error) {
             if (CFGetTypeID(keys[i]) != CFStringGetTypeID() ||
                 PMTicketSetItem(settings, client, static_cast<CFStringRef>(keys[i]), values[i],
                                 false) != noErr) {
-                CFRelease(list);
+                // The message is made while the list, which owns the key, is still there.
                 error = mOptions.settingsFile + ": cannot put item " +
                         CFStringToUTF8(static_cast<CFStringRef>(keys[i])) + " into the ticket";
+                CFRelease(list);
                 return false;
             }
         }
@@ -327,28 +329,45 @@ void PrintDialog::NoteJobDataFiles() {
     if (PMTicketCopyKeys(settings, &keys) != noErr || keys == nullptr) {
         return;
     }
+    std::vector<std::string> named;
     for (CFIndex i = 0; i < CFArrayGetCount(keys); ++i) {
         auto key = static_cast<CFStringRef>(CFArrayGetValueAtIndex(keys, i));
         CFStringRef path = nullptr;
         if (CFStringToUTF8(key).rfind(kJobDataKeyPrefix, 0) == 0 &&
-            PMTicketGetCFString(settings, key, &path) == noErr && path != nullptr) {
-            std::string file = CFStringToUTF8(path);
-            auto& seen = mResult.jobDataWritten;
-            if (std::find(seen.begin(), seen.end(), file) == seen.end() &&
-                std::find(mPreloaded.begin(), mPreloaded.end(), file) == mPreloaded.end()) {
-                seen.push_back(file);
-            }
+            PMTicketGetCFString(settings, key, &path) == noErr && path != nullptr &&
+            std::find(mPreloaded.begin(), mPreloaded.end(), CFStringToUTF8(path)) ==
+                mPreloaded.end()) {
+            named.push_back(CFStringToUTF8(path));
         }
     }
     CFRelease(keys);
+    auto& seen = mResult.jobDataWritten;
+    for (const std::string& file : named) {
+        if (std::find(seen.begin(), seen.end(), file) == seen.end()) {
+            seen.push_back(file);
+        }
+    }
+    mResult.jobDataNamed = std::move(named);
 }
 
-void RemoveJobDataFiles(const DialogResult& result) {
-    for (const std::string& file : result.jobDataWritten) {
+namespace {
+
+void RemoveJobDataFilesIn(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
         if (file.rfind(kJobDataFilePrefix, 0) == 0) {
             std::remove(file.c_str());
         }
     }
+}
+
+} // namespace
+
+void RemoveJobDataFiles(const DialogResult& result) {
+    RemoveJobDataFilesIn(result.jobDataWritten);
+}
+
+void RemoveNamedJobDataFiles(const DialogResult& result) {
+    RemoveJobDataFilesIn(result.jobDataNamed);
 }
 
 void PrintDialog::Start() {

@@ -82,6 +82,9 @@ struct DialogResult {
     // Every job-data file the ticket named after some call, in order (earlier Syncs' files are
     // no longer named at the end). For tests that clean up after themselves.
     std::vector<std::string> jobDataWritten;
+    // The run's own job-data files the ticket names after the last call (not those of the
+    // settings the run started from).
+    std::vector<std::string> jobDataNamed;
 };
 
 class PrintDialog {
@@ -159,9 +162,11 @@ bool RunDialog(const HostOptions& options, DialogResult& result, std::string& er
 // Reads a job-data file: an XML property list whose root array holds (site, bytes) pairs.
 JobDataFile ReadJobDataFile(const std::string& key, const std::string& path);
 
-// Removes the job-data files of the run (jobDataWritten). The host itself leaves them for the
-// filter, as the print dialog does; tests call this.
+// Removes the job-data files of the run (jobDataWritten); tests call this.
 void RemoveJobDataFiles(const DialogResult& result);
+// Removes the run's job-data files the final ticket names (jobDataNamed): what pdehost does when
+// it exits without handing the ticket, and with it the files, to its caller.
+void RemoveNamedJobDataFiles(const DialogResult& result);
 
 // The text report pdehost prints.
 std::string FormatReport(const HostOptions& options, const DialogResult& result);

@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
     }
     pdehost::DialogResult result;
     bool ok = pdehost::RunDialog(options, result, error);
+    // pdehost stands in for the print system that takes the job-data files: they go when it
+    // exits, unless --ticket-out handed the ticket, and with it the files, to the caller.
+    if (!ok || options.ticketOut.empty()) {
+        pdehost::RemoveNamedJobDataFiles(result);
+    }
     if (!ok) {
         std::cerr << "pdehost: " << error << "\n";
         return 1;

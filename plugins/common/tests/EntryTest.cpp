@@ -403,6 +403,7 @@ TEST(EntryDialogTest, ReinitialisingSyncKeepsThePanesSize) {
         EXPECT_EQ(bounds.right, initialized.right);
     }
     dialog.Finish();
+    pdehost::RemoveJobDataFiles(dialog.Result());
 }
 
 // A bundle whose interface-builder file or resource map is missing: Prologue gets no valid

@@ -1,13 +1,18 @@
 // The check's first-connection path and the two-way server-address dialog, through the toolkit
 // with a scripted user, a loopback peer for the server and a fresh home for the printer address
 // list.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
 #include "CSecureAccessClient.h"
 #include "DialogTestSupport.h"
 #include "TavrelServerPeer.h"
 #include "TestPanel.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
+#include "platform/hitoolbox/HeadlessHost.h"
 
 using namespace guardpane_test;
 
@@ -91,6 +96,40 @@ TEST_F(AddressDialog, StartsFromTheListedAddressAndCancelChangesNothing) {
     EXPECT_EQ(shown, "192.0.2.7");
     EXPECT_EQ(panel.ServerAddress(), "10.0.0.9");
     EXPECT_EQ(Listed(), "(not listed)"); // never saved
+}
+
+// A list holding a control character, and one that does not parse: the typed address is stored
+// with the printers that could be read, and the old list is kept under another name with an
+// alert that says where.
+TEST_F(AddressDialog, AnUnreadableListIsKeptAsideAndTheAddressStored) {
+    const std::pair<std::string, const char*> files[] = {
+        {"<plist version=\"1.0\"><array><string>Other</string><string>a\x01</string><true/>"
+         "<string>Lab</string><string>10.1.1.1</string><true/></array></plist>",
+         "10.1.1.1"},
+        {"not a property list", "(not listed)"},
+    };
+    for (const auto& [file, lab] : files) {
+        PrinterPanel panel("");
+        const std::string list = std::string(std::getenv("HOME")) + kTolvanePrinterListPath;
+        std::filesystem::create_directories(std::filesystem::path(list).parent_path());
+        std::ofstream(list, std::ios::binary) << file;
+        _ClearAlertRecords();
+        CSecureAccessClient client(panel.get(), RefusingPort());
+        Script user({Answer("127.0.0.1", "ok  ")});
+        client.DoIPAddressDialog(nullptr);
+        EXPECT_EQ(Listed(), "127.0.0.1");
+        VYRTolvanePrinterPList after;
+        EXPECT_EQ(after.Find(CFSTR("Lab")) ? CFStringToUTF8(after.Find(CFSTR("Lab")))
+                                           : "(not listed)",
+                  lab);
+        std::ifstream kept(list + ".unreadable", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), file);
+        CFStringRef where = nullptr;
+        ASSERT_EQ(_CountAlerts(), 1u);
+        ASSERT_EQ(_CopyAlertRecord(0, nullptr, nullptr, &where, nullptr), noErr);
+        EXPECT_EQ(CFStringToUTF8(where), list + ".unreadable");
+        CFRelease(where);
+    }
 }
 
 TEST_F(AddressDialog, CheckStartsWithTheAddressDialogOnTheFirstConnection) {

@@ -21,6 +21,7 @@
 
 #include "CTavrelOptions.h"
 #include "GuardpaneTestSupport.h"
+#include "pdeutils/tests/AccessListText.h"
 #include "platform/cf/CFStringUTF8.h"
 #include "platform/hitoolbox/Gestalt.h"
 #include "platform/hitoolbox/Sound.h"
@@ -108,9 +109,10 @@ protected:
         return args;
     }
 
-    // The dialog for `queue` with the given extra pdehost arguments.
-    DialogResult Run(const std::string& queue, std::vector<std::string> args = {},
-                     const std::string& home = "") {
+    // The dialog for `queue` with the given extra pdehost arguments; the job-data files it
+    // wrote are the caller's to remove.
+    DialogResult RunKeepingJobData(const std::string& queue, std::vector<std::string> args = {},
+                                   const std::string& home = "") {
         args = Args(queue, std::move(args), home);
         HostOptions options;
         std::string error;
@@ -118,6 +120,13 @@ protected:
         DialogResult result;
         EXPECT_TRUE(pdehost::RunDialog(options, result, error)) << error;
         EXPECT_EQ(result.panels.size(), 1u);
+        return result;
+    }
+
+    // The same, with the job-data files removed.
+    DialogResult Run(const std::string& queue, std::vector<std::string> args = {},
+                     const std::string& home = "") {
+        DialogResult result = RunKeepingJobData(queue, std::move(args), home);
         pdehost::RemoveJobDataFiles(result);
         return result;
     }
@@ -545,6 +554,33 @@ TEST_F(GuardpaneHostTest, SecurePrintPasswordDialog) {
                                "--answer", "secp:11=Secret7", "--answer", "spOK"});
     EXPECT_EQ(pasted.title, "Disable...");
     EXPECT_EQ(SecurePasswordRecord(pasted.result), Scrambled("Secret7"));
+}
+
+// Three committing Syncs with a job password and a secure-print password: one job-data file of
+// the panel is left, readable by its owner and the spooler's user only, its records as before.
+TEST_F(GuardpaneHostTest, ThreeSyncsLeaveOneJobDataFileForOwnerAndSpoolerOnly) {
+    GUARDPANE_NEED_CUPSD();
+    DialogResult result = RunKeepingJobData(
+        "Zul", {"--set", "tvrh:128=6", "--set", "info:11=pw12", "--click", "info:15", "--answer",
+                "secp:10=abc9", "--answer", "secp:11=abc9", "--answer", "spOK", "--syncs", "3"});
+    ASSERT_EQ(result.jobData.size(), 1u);
+    const std::string path = result.jobData[0].path;
+    std::vector<std::string> left;
+    for (const std::string& file : result.jobDataWritten) {
+        if (std::filesystem::exists(file)) {
+            left.push_back(file);
+        }
+    }
+    EXPECT_GE(result.jobDataWritten.size(), 3u);
+    EXPECT_EQ(left, std::vector<std::string>{path});
+    EXPECT_EQ(AccessListText(path), "user::rw-\nuser:lp:r--\ngroup::---\nmask::r--\nother::---\n");
+    char password[16] = "pw12";
+    ASSERT_TRUE(CTavrelOptions::EncryptUserPassword(password, sizeof password));
+    ASSERT_EQ(result.jobData[0].records.size(), 5u);
+    EXPECT_EQ(result.jobData[0].records[1].bytes,
+              std::string("%%TAVREL: Password ") + password + "\n");
+    EXPECT_EQ(SecurePasswordRecord(result), Scrambled("abc9"));
+    pdehost::RemoveJobDataFiles(result);
 }
 
 // Keys typed into the Info pane's fields: each field keeps to its limit, editing keys still work

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "pdeutils/JobDataFile.h"
+#include "pdeutils/tests/AccessListText.h"
 #include "platform/cf/CFRef.h"
 #include "platform/cf/CFStringUTF8.h"
 
@@ -94,25 +96,24 @@ TEST_F(TavrelJobInfo, TheFileHoldsTheRecordsAndItsPathGoesIntoTheTicket) {
     const std::string xml = ReadFile(path);
     // "%%TAVREL: DocOwner \n" in base64, as the property list holds it.
     EXPECT_NE(xml.find("JSVUQVZSRUw6IERvY093bmVyIAo="), std::string::npos);
-    struct stat st {};
-    ASSERT_EQ(lstat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(AccessListText(path), "user::rw-\nuser:lp:r--\ngroup::---\nmask::r--\nother::---\n");
     CFStringRef client = nullptr;
     ASSERT_EQ(PMTicketGetItemInfo(mTicket, CFSTR("VYR.PSData.Tavrel"), &client, nullptr), noErr);
     EXPECT_EQ(CFStringToUTF8(client), kTavrelJobDataClient);
 }
 
-TEST_F(TavrelJobInfo, FilledTextsScrambledPasswordsAndAnEncodedComment) {
-    ASSERT_TRUE(Set(mPanel->Data().owner, "Ann"));
+// Owner, comment and account number alike: apostrophes and commas reach the filter encoded.
+TEST_F(TavrelJobInfo, FilledTextsScrambledPasswordsAndEncodedTexts) {
+    ASSERT_TRUE(Set(mPanel->Data().owner, "O'Neil, Ann"));
     ASSERT_TRUE(Set(mPanel->Data().password, "abc"));
     ASSERT_TRUE(Set(mPanel->Data().comment, "a,b'c"));
-    ASSERT_TRUE(Set(mPanel->Data().accountNumber, "4711"));
+    ASSERT_TRUE(Set(mPanel->Data().accountNumber, "47,11'"));
     ASSERT_TRUE(mPanel->SetSecurePrintPassword("secret"));
     const std::vector<Record> expected = {
-        {30, "%%TAVREL: DocOwner Ann\n"},
+        {30, "%%TAVREL: DocOwner O<27>Neil<2C> Ann\n"},
         {30, "%%TAVREL: Password 7D8J96\n"},
         {30, "%%TAVREL: DocComment a<2C>b<27>c\n"},
-        {30, "%%TAVREL: AccountNumber 4711\n"},
+        {30, "%%TAVREL: AccountNumber 47<2C>11<27>\n"},
         {30, "%%TAVREL: SecurePassword 888M96A28E89\n"},
     };
     EXPECT_EQ(Records(), expected);
@@ -203,6 +204,25 @@ TEST_F(TavrelJobInfo, TheSecurePrintPasswordTakesUpTo32LettersOrDigits) {
     EXPECT_EQ(mPanel->Data().securePassword[0], 32); // unchanged by the refused ones
     const std::string line = Records()[4].second;
     EXPECT_EQ(line.size(), std::string("%%TAVREL: SecurePassword \n").size() + 64);
+}
+
+// Every call writes a new file; the one it replaces in the ticket was this panel's and goes.
+// A file the ticket named before (saved settings), or that another dialog's panel wrote, stays.
+TEST_F(TavrelJobInfo, ALaterCallRemovesOnlyThePanelsOwnEarlierFile) {
+    std::unique_ptr<CTavrelOptions> other(CTavrelOptions::CreateInstance(nullptr, false));
+    other->SetPrintSettingsTicket(mTicket);
+    ASSERT_EQ(other->SetInfoPaneOptionsInPPDDict(nullptr), noErr);
+    const std::string otherDialogs = StoredPath();
+    std::vector<std::string> paths;
+    for (int sync = 0; sync < 3; ++sync) {
+        ASSERT_EQ(mPanel->SetInfoPaneOptionsInPPDDict(nullptr), noErr);
+        paths.push_back(StoredPath());
+    }
+    std::vector<bool> exist;
+    for (const std::string& path : {otherDialogs, paths[0], paths[1], paths[2]}) {
+        exist.push_back(std::filesystem::exists(path));
+    }
+    EXPECT_EQ(exist, (std::vector<bool>{true, false, false, true}));
 }
 
 TEST_F(TavrelJobInfo, AFailedWriteStoresNoPath) {

@@ -67,6 +67,9 @@ TEST_F(GuardpaneSync, AReadableTicketGetsTheDictionaryAndThePreferences) {
     ASSERT_EQ(PMTicketGetPPDDict(ticket, &dict), noErr);
     EXPECT_NE(CFDictionaryGetValue(dict, CFSTR("KWDuplex")), nullptr);
     EXPECT_TRUE(std::filesystem::exists(PreferencesFile()));
+    CFStringRef jobData = nullptr; // the Sync's job-data file
+    ASSERT_EQ(PMTicketGetCFString(ticket, CFSTR("VYR.PSData.Tavrel"), &jobData), noErr);
+    std::filesystem::remove(CFStringToUTF8(jobData));
 }
 
 // The session names a ticket the print system does not know: its PPD dictionary cannot be

@@ -318,6 +318,51 @@ TEST(HostProgramTest, TicketOutLeadsToTheJobDataFile) {
         << run.output;
 }
 
+// Without --ticket-out nobody takes the job-data files: pdehost removes them when it exits.
+TEST(HostProgramTest, WithoutTicketOutTheJobDataFilesGoAtExit) {
+    HostRun run =
+        RunHost({"--setting", "com.vanta.imageshift.ImageFlag=int:1", "--setting",
+                 "com.vanta.imageshift.Units=int:1", "--syncs", "3", VYR_SHIFTPANE_BUNDLE});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string marker = "== Job data VYR.PSData.com.vanta.print.pde.Shiftpane = ";
+    const size_t at = run.output.find(marker);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const size_t start = at + marker.size();
+    const std::string path = run.output.substr(start, run.output.find('\n', start) - start);
+    EXPECT_EQ(path.rfind("/tmp/Vanta.temp", 0), 0u) << path;
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_NE(run.output.find("site 81: "), std::string::npos) << "the records were read first";
+}
+
+// A job-data file named by the settings the run starts from is the caller's: it stays, also when
+// the run fails.
+TEST(HostProgramTest, JobDataFilesOfTheSettingsStay) {
+    TempDir dir;
+    const std::string settings = dir / "settings.plist";
+    const std::string file = "/tmp/Vanta.temp" + std::to_string(4000000000u + getpid() % 1000);
+    std::ofstream(file) << "a saved job's data";
+    std::ofstream(settings) << "<plist version=\"1.0\"><dict><key>VYR.PSData.com.vanta.x</key>"
+                               "<string>" +
+                                   file + "</string></dict></plist>";
+    for (const std::string& bundle : {std::string(VYR_SHIFTPANE_BUNDLE), dir / "None.plugin"}) {
+        HostRun run = RunHost({"--settings", settings, bundle});
+        EXPECT_TRUE(fs::exists(file)) << run.output;
+    }
+    std::remove(file.c_str());
+}
+
+// An item the ticket refuses (a string XML cannot carry) is named in the message.
+TEST(HostProgramTest, ARefusedSettingsItemIsNamed) {
+    TempDir dir;
+    const std::string settings = dir / "settings.plist";
+    std::ofstream(settings) << "<plist version=\"1.0\"><dict><key>com.vanta.test.RefusedItem"
+                               "</key><string>a\x01b</string></dict></plist>";
+    HostRun run = RunHost({"--settings", settings, VYR_SHIFTPANE_BUNDLE});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "pdehost: " + settings +
+                              ": cannot put item com.vanta.test.RefusedItem into the ticket\n");
+}
+
 // ---- Reading and showing job data ----
 
 TEST(JobDataTest, MalformedFilesAreReportedNotMisread) {
