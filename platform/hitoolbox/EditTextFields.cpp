@@ -37,7 +37,7 @@ CFMutableStringRef editableText(ControlRef control) {
         control->text = copy;
         control->textEditable = true;
     }
-    return const_cast<CFMutableStringRef>(static_cast<CFStringRef>(control->text));
+    return const_cast<CFMutableStringRef>(control->text);
 }
 
 void textChangedByUser(ControlRef control) {

@@ -19,6 +19,14 @@ constexpr EventParamName kWorker = fourCC("kwrk");
 struct Received {
     std::vector<std::pair<UInt32, UInt32>> events; // (worker, index)
     std::thread::id thread;
+
+    std::vector<UInt32> indexes() const {
+        std::vector<UInt32> out;
+        for (auto& [worker, index] : events) {
+            out.push_back(index);
+        }
+        return out;
+    }
 };
 
 OSStatus receive(EventHandlerCallRef, EventRef e, void* data) {
@@ -50,14 +58,19 @@ void post(EventTargetRef target, UInt32 worker, UInt32 index, EventPriority prio
 
 class ThreadedQueue : public ToolkitTest {};
 
+// Records the progress-style events that reach the window; its event target.
+EventTargetRef receiveOn(WindowRef w, Received& received) {
+    const EventTypeSpec spec{kProgressClass, kProgressKind};
+    InstallWindowEventHandler(w, receive, 1, &spec, &received, nullptr);
+    return GetWindowEventTarget(w);
+}
+
 } // namespace
 
 TEST_F(ThreadedQueue, HigherPrioritiesFirstThenPostingOrder) {
     TestWindow w;
     Received received;
-    const EventTypeSpec spec{kProgressClass, kProgressKind};
-    InstallWindowEventHandler(w, receive, 1, &spec, &received, nullptr);
-    EventTargetRef target = GetWindowEventTarget(w);
+    EventTargetRef target = receiveOn(w, received);
     post(target, 0, 1, kEventPriorityLow);
     post(target, 0, 2, kEventPriorityStandard);
     post(target, 0, 3, kEventPriorityHigh);
@@ -65,11 +78,7 @@ TEST_F(ThreadedQueue, HigherPrioritiesFirstThenPostingOrder) {
     post(target, 0, 5, kEventPriorityStandard);
     EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 5u);
     EXPECT_EQ(_PumpEvents(), 5u);
-    std::vector<UInt32> order;
-    for (auto& [worker, index] : received.events) {
-        order.push_back(index);
-    }
-    EXPECT_EQ(order, (std::vector<UInt32>{3, 4, 2, 5, 1}));
+    EXPECT_EQ(received.indexes(), (std::vector<UInt32>{3, 4, 2, 5, 1}));
 }
 
 // A posted event taken out of the queue is neither dispatched nor counted; taking it out twice
@@ -77,9 +86,7 @@ TEST_F(ThreadedQueue, HigherPrioritiesFirstThenPostingOrder) {
 TEST_F(ThreadedQueue, RemovedEventIsNotDispatched) {
     TestWindow w;
     Received received;
-    const EventTypeSpec spec{kProgressClass, kProgressKind};
-    InstallWindowEventHandler(w, receive, 1, &spec, &received, nullptr);
-    EventTargetRef target = GetWindowEventTarget(w);
+    EventTargetRef target = receiveOn(w, received);
     EventRef kept = progressEvent(target, 0, 2);
     post(target, 0, 1, kEventPriorityStandard);
     ASSERT_EQ(PostEventToQueue(GetMainEventQueue(), kept, kEventPriorityStandard), noErr);
@@ -87,11 +94,7 @@ TEST_F(ThreadedQueue, RemovedEventIsNotDispatched) {
     EXPECT_EQ(RemoveEventFromQueue(GetMainEventQueue(), kept), noErr);
     EXPECT_EQ(RemoveEventFromQueue(GetMainEventQueue(), kept), eventNotInQueueErr);
     EXPECT_EQ(_PumpEvents(), 2u);
-    std::vector<UInt32> order;
-    for (auto& [worker, i] : received.events) {
-        order.push_back(i);
-    }
-    EXPECT_EQ(order, (std::vector<UInt32>{1, 3}));
+    EXPECT_EQ(received.indexes(), (std::vector<UInt32>{1, 3}));
     ReleaseEvent(kept);
 }
 
