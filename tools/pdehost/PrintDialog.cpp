@@ -798,6 +798,9 @@ bool PrintDialog::Answer(WindowRef window) {
     } else {
         applied = ApplyAction(answer, window, log, error);
     }
+    if (!IsValidWindowPtr(window) || !IsWindowVisible(window)) {
+        mFallbackWindow = nullptr; // closed: a later window made at its address is another one
+    }
     if (applied && !log.empty()) {
         mResult.dialogs[slot] = {name + log.back().operation, log.back().status};
     } else {
