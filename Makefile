@@ -72,13 +72,15 @@ QUIREPANE_DEMO = --click Cntl:110 \
 	--in "Cover Media" --set MMui:320=1 --set MMui:32302=2 --press save \
 	--in "Mixed Media" --set MMui:300=5,9 --set MMui:301=1 --press "ok  "
 
-# PPD parse benchmarks (not part of the tests): VYRPPD against libcups' ppdOpenFile, and parsing
-# against rebuilding from saved settings, over the sample PPD and large annotated real PPDs.
+# Benchmarks (not part of the tests): VYRPPD against libcups' ppdOpenFile, and parsing against
+# rebuilding from saved settings, over the sample PPD and large annotated real PPDs; typing into
+# an edit text at two field sizes.
 bench: build
 	scripts/extract-ppd-corpus $(BUILD)/ppd-corpus
 	scripts/ppd-annotate $(BUILD)/ppd-corpus $(BUILD)/ppd-annotated
 	$(BUILD)/bench/bench_ppdparse
 	$(BUILD)/bench/bench_ppdrebuild
+	$(BUILD)/bench/bench_typing
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

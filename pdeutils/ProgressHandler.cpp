@@ -4,6 +4,8 @@
 #include "pdeutils/CustomCarbonEvent.h"
 #include "pdeutils/PDEBundle.h"
 
+#include <utility>
+
 namespace {
 
 struct StepKey {
@@ -28,15 +30,22 @@ constexpr UInt32 kCancelledBit = 1;
 ProgressHandler::ProgressHandler(WindowRef window, void* userData)
     : mWindow(window), mUserData(userData) {}
 
-ProgressHandler::~ProgressHandler() = default;
+ProgressHandler::~ProgressHandler() {
+    ReleaseEvent(mCompletion);
+}
 
 void ProgressHandler::setTimer(UInt32 timer) {
     mTimer = timer;
 }
 
 void ProgressHandler::user_cancel() {
+    std::lock_guard<std::mutex> hold(mCompletionLock);
     UInt32 old = mState.load();
     while (!mState.compare_exchange_weak(old, ((old | kCancelledBit) + 1) | kCancelledBit)) {
+    }
+    if (mCompletion != nullptr) {
+        RemoveEventFromQueue(GetMainEventQueue(), mCompletion); // when not yet delivered
+        ReleaseEvent(std::exchange(mCompletion, nullptr));
     }
 }
 
@@ -45,7 +54,11 @@ void ProgressHandler::abort() {
 }
 
 void ProgressHandler::reset() {
+    clearProgress();
     mState.fetch_and(~kCancelledBit);
+}
+
+void ProgressHandler::clearProgress() {
     mAborted.store(false);
 }
 
@@ -57,7 +70,7 @@ OSStatus ProgressHandler::initProgress() {
     if (isCancelled()) {
         return kProgressCancelled;
     }
-    reset();
+    clearProgress();
     return initImp();
 }
 
@@ -117,9 +130,18 @@ OSStatus ProgressHandler::postProgress(UInt32 eventClass, UInt32 attribute, UInt
 }
 
 OSStatus ProgressHandler::postCommand(UInt32 command) {
+    std::lock_guard<std::mutex> hold(mCompletionLock);
+    UInt32 generation = stamp();
+    if (generation == 0) {
+        return kProgressCancelled; // a cancelled worker's result is nobody's
+    }
     HICommand hiCommand{0, command, {nullptr, 0}};
     CustomCarbonEvent event(hiCommand, mWindow, kEventClassCommand, kEventCommandProcess);
-    UInt32 generation = stamp();
     event.addParameter(kProgressParamGeneration, &generation, sizeof generation, typeUInt32);
-    return event.send(nullptr, kEventPriorityHigh);
+    OSStatus status = event.send(nullptr, kEventPriorityHigh);
+    if (status == noErr) {
+        ReleaseEvent(mCompletion);
+        mCompletion = RetainEvent(event.event());
+    }
+    return status;
 }

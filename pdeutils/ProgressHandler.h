@@ -9,13 +9,16 @@
 // Every posted event carries the handler's generation ('kgen'). user_cancel() begins a new
 // generation and events posted while the handler is cancelled carry none, so that once the
 // handler is reset for the next worker, isCurrent() refuses whatever the cancelled worker posted,
-// before or after its cancel, while it waits in the queue.
+// before or after its cancel, while it waits in the queue. A cancelled worker's completion is
+// never delivered: user_cancel() takes a completion still waiting in the queue back, and a
+// cancelled handler posts none. So a completion that arrives is that of the current worker.
 #pragma once
 
 #include "platform/hitoolbox/Carbon.h"
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 // One argument of a progress operation: a step or error code, a caption (a pointer) or a
 // reference constant, so pointer-wide.
@@ -61,7 +64,8 @@ public:
     virtual void setTimer(UInt32 timer);
     virtual void user_cancel();
     virtual void abort();
-    // 1001 when cancelled; otherwise reset() and initImp().
+    // 1001 when cancelled; otherwise clearProgress() and initImp(). A cancel that lands
+    // meanwhile stays.
     virtual OSStatus initProgress();
     // 1001 when cancelled; otherwise the implementation's result.
     virtual OSStatus updateProgress(ProgressArg a, ProgressArg b = 0, ProgressArg c = 0);
@@ -70,7 +74,8 @@ public:
     // Always reaches errorImp, also after a cancel.
     virtual OSStatus reportError(ProgressArg a, ProgressArg b = 0, ProgressArg c = 0,
                                  ProgressArg d = 0);
-    // Clears the cancelled and aborted marks.
+    // Clears what clearProgress() clears, then the cancelled mark (main thread, before the next
+    // worker starts).
     virtual void reset();
 
     bool isCancelled() const;
@@ -92,13 +97,17 @@ protected:
     virtual OSStatus endImp(ProgressArg a, ProgressArg b, ProgressArg c) = 0;
     virtual OSStatus errorImp(ProgressArg a, ProgressArg b, ProgressArg c, ProgressArg d) = 0;
     virtual OSStatus initImp() = 0;
+    // Clears the aborted mark; a subclass also clears what it keeps of the last worker. Never
+    // the cancelled mark.
+    virtual void clearProgress();
 
     // Posts a progress event of `eventClass` (kind 'KWTy', command 'tApp' with `attribute`) with
     // the step, and the error code when given, to the window with high priority. Nothing is
     // posted without a window (paramErr). Any thread.
     OSStatus postProgress(UInt32 eventClass, UInt32 attribute, UInt32 step,
                           const UInt32* error = nullptr, CFStringRef caption = nullptr);
-    // Posts the command (class 'cmds', kind 1) to the window with high priority. Any thread.
+    // Posts the worker's completion, the command (class 'cmds', kind 1), to the window with high
+    // priority; a cancelled handler posts nothing (1001). Any thread.
     OSStatus postCommand(UInt32 command);
 
 private:
@@ -107,6 +116,10 @@ private:
 
     UInt32 mTimer = 0;
     WindowRef mWindow;
+    // Orders a cancel against the posting of a completion, so that the completion is either
+    // never posted or taken back by the cancel.
+    std::mutex mCompletionLock;
+    EventRef mCompletion = nullptr; // the last completion posted (retained)
     // Bit 0: cancelled; the rest: the generation (from 1).
     std::atomic<UInt32> mState{2};
     std::atomic<bool> mAborted{false};

@@ -25,6 +25,13 @@ Rect rectAt(SInt16 top, SInt16 left, SInt16 height, SInt16 right) {
     return Rect{top, left, SInt16(top + height), right};
 }
 
+// Posts the command to the window's main queue (class 'cmds', kind 1, high priority).
+void PostCommand(WindowRef window, UInt32 command) {
+    HICommand hiCommand{0, command, {nullptr, 0}};
+    CustomCarbonEvent event(hiCommand, window, kEventClassCommand, kEventCommandProcess);
+    event.send(nullptr, kEventPriorityHigh);
+}
+
 void setEnabled(ControlRef control, bool on) {
     if (control != nullptr) {
         on ? EnableControl(control) : DisableControl(control);
@@ -218,9 +225,11 @@ UInt32 UI_IPAddressPanel::ShowTwoWayCommuncationsDialog() {
 }
 
 void UI_IPAddressPanel::post(UInt32 command) {
-    HICommand hiCommand{0, command, {nullptr, 0}};
-    CustomCarbonEvent event(hiCommand, mWindow, kEventClassCommand, kEventCommandProcess);
-    event.send(nullptr, kEventPriorityHigh);
+    PostCommand(mWindow, command);
+}
+
+void UI_IPAddressPanel::RequestAddress(WindowRef window) {
+    PostCommand(window, kConfigureCommand);
 }
 
 OSStatus UI_IPAddressPanel::handleEvent(EventHandlerCallRef, EventRef event, void* userData) {

@@ -65,6 +65,8 @@ public:
     // Runs the dialog; on OK stores and shows the address, sets kAddressChanged and posts 'IPcm'.
     // Returns 'ok  ' or 'not!'.
     UInt32 ShowTwoWayCommuncationsDialog();
+    // Posts 'conf' to the window: the pane shown there answers it with the dialog.
+    static void RequestAddress(WindowRef window);
 
 private:
     bool initialize(const Rect& bounds, bool showCheckBox);

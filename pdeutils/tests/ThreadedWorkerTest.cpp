@@ -186,7 +186,7 @@ TEST(ThreadedWorker, MutexReportsItsState) {
 class TestHandler : public ProgressHandler {
 public:
     using ProgressHandler::ProgressHandler;
-    void done() { postCommand(kCompletionCommand); }
+    OSStatus done() { return postCommand(kCompletionCommand); }
     std::atomic<int> mImps{0};
 
 protected:
@@ -342,22 +342,61 @@ TEST_F(ThreadedProgress, CancelledHandlerAnswers1001AndPostsNothing) {
 }
 
 // A cancelled worker's reports that are still queued when the next worker starts are not taken
-// for the new worker's.
+// for the new worker's; its completion does not arrive at all, whether it finished after its
+// cancel or before it, so that a completion that arrives is the current worker's.
 TEST_F(ThreadedProgress, ReportsOfACancelledWorkerAreNotCurrent) {
     OnWorker([this] { mHandler->startProgress(kProgressConnecting); });
     mHandler->user_cancel();
-    OnWorker([this] { mHandler->done(); }); // the cancelled worker finishes
+    OSStatus late = noErr;
+    OnWorker([&] { late = mHandler->done(); }); // it finishes after its cancel
+    EXPECT_EQ(late, kProgressCancelled);
+    mHandler->reset();
+    OnWorker([this] { mHandler->done(); }); // the next worker finishes at once
+    mHandler->user_cancel();                // and is cancelled before its completion arrives
     mHandler->reset();
     OnWorker([this] {
         mHandler->startProgress(kProgressInitializing);
         mHandler->done();
     });
+    const ItemCount completions = _CountDispatchedCommands(kCompletionCommand);
     _PumpEvents();
-    ASSERT_EQ(mReceived.size(), 4u);
-    const bool current[] = {false, false, true, true};
-    for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(_CountDispatchedCommands(kCompletionCommand), completions + 1);
+    ASSERT_EQ(mReceived.size(), 3u);
+    const bool current[] = {false, true, true};
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(mReceived[i].current, current[i]) << i;
     }
+    EXPECT_EQ(mReceived[2].command.commandID, kCompletionCommand);
+}
+
+// A worker's initProgress checks the cancel and then clears the handler's state: a cancel from
+// the main thread between the two stays, so that the worker stops.
+class CancelledWhileClearing : public TestHandler {
+public:
+    using TestHandler::TestHandler;
+    std::promise<void> mClearing;
+    std::promise<void> mCancelled;
+
+protected:
+    void clearProgress() override {
+        mClearing.set_value();
+        EXPECT_EQ(mCancelled.get_future().wait_for(kBound), std::future_status::ready);
+        TestHandler::clearProgress();
+    }
+};
+
+TEST_F(ThreadedProgress, ACancelWhileInitProgressClearsIsKept) {
+    CancelledWhileClearing handler(mWindow, nullptr);
+    std::future<void> clearing = handler.mClearing.get_future();
+    std::thread worker([&] { handler.initProgress(); });
+    ASSERT_EQ(clearing.wait_for(kBound), std::future_status::ready);
+    handler.user_cancel();
+    handler.mCancelled.set_value();
+    worker.join();
+    EXPECT_TRUE(handler.isCancelled());
+    OSStatus start = noErr;
+    OnWorker([&] { start = handler.startProgress(kProgressConnecting); });
+    EXPECT_EQ(start, kProgressCancelled);
 }
 
 TEST_F(ThreadedProgress, EventsWithoutWindowAreNeitherMadeNorPosted) {

@@ -115,6 +115,64 @@ void replaceUnits(__CFString* s, CFRange range, const std::u16string& replacemen
     s->setUtf16(u);
 }
 
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Whether a range boundary at `index` falls inside a surrogate pair.
+bool splitsPair(const __CFString* s, CFIndex index) {
+    return !s->ascii && index > 0 && index < s->length() &&
+           isLowSurrogate(s->utf16[static_cast<size_t>(index)]);
+}
+
+// The number of UTF-8 bytes of the UTF-16 units [from, to): a surrogate pair is four.
+size_t utf8Bytes(const std::u16string& units, size_t from, size_t to) {
+    size_t bytes = 0;
+    for (size_t i = from; i < to; ++i) {
+        const char16_t c = units[i];
+        bytes += c < 0x80 ? 1 : c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) ? 2 : 3;
+    }
+    return bytes;
+}
+
+// The UTF-8 offset of unit `index`, counted from the nearer end of the text.
+size_t byteOffset(const __CFString* s, CFIndex index) {
+    const auto i = static_cast<size_t>(index);
+    if (s->ascii) {
+        return i;
+    }
+    const size_t n = s->utf16.size();
+    return i <= n / 2 ? utf8Bytes(s->utf16, 0, i) : s->utf8.size() - utf8Bytes(s->utf16, i, n);
+}
+
+// Replaces the units in `range` by a text given in both forms, in both of the string's forms at
+// once: an edit costs in proportion to its own size and to the text after it, never to the
+// whole text. A boundary inside a surrogate pair takes the slow way, which mends the halves.
+void replaceText(__CFString* s, CFRange range, std::string utf8, std::u16string units, bool ascii) {
+    const auto at = static_cast<size_t>(range.location);
+    const auto count = static_cast<size_t>(range.length);
+    if (s->ascii && ascii) {
+        s->utf8.replace(at, count, utf8);
+        return;
+    }
+    if (splitsPair(s, range.location) || splitsPair(s, range.location + range.length)) {
+        replaceUnits(s, range, units);
+        return;
+    }
+    if (s->ascii) {
+        s->utf16 = s->units();
+        s->ascii = false;
+    }
+    const size_t from = byteOffset(s, range.location);
+    const size_t to = byteOffset(s, range.location + range.length);
+    s->utf8.replace(from, to - from, utf8);
+    s->utf16.replace(at, count, units);
+}
+
+void replaceText(__CFString* s, CFRange range, const __CFString* replacement) {
+    replaceText(s, range, replacement->utf8, replacement->units(), replacement->ascii);
+}
+
 // ---- Comparison helpers ----
 
 bool isDigit(char32_t c) {
@@ -471,7 +529,7 @@ void CFStringInsert(CFMutableStringRef str, CFIndex idx, CFStringRef insertedStr
     if (s == nullptr || ins == nullptr || idx < 0 || idx > s->length()) {
         return;
     }
-    replaceUnits(s, CFRangeMake(idx, 0), ins->units());
+    replaceText(s, CFRangeMake(idx, 0), ins);
 }
 
 void CFStringDelete(CFMutableStringRef theString, CFRange range) {
@@ -479,7 +537,7 @@ void CFStringDelete(CFMutableStringRef theString, CFRange range) {
     if (!validRange(s, range)) {
         return;
     }
-    replaceUnits(s, range, std::u16string());
+    replaceText(s, range, std::string(), std::u16string(), true);
 }
 
 void CFStringReplace(CFMutableStringRef theString, CFRange range, CFStringRef replacement) {
@@ -488,7 +546,7 @@ void CFStringReplace(CFMutableStringRef theString, CFRange range, CFStringRef re
     if (!validRange(s, range) || rep == nullptr) {
         return;
     }
-    replaceUnits(s, range, rep->units());
+    replaceText(s, range, rep);
 }
 
 void CFStringReplaceAll(CFMutableStringRef theString, CFStringRef replacement) {

@@ -167,6 +167,7 @@ enum : OSStatus {
     eventClassIncorrectErr = -9864,
     eventHandlerAlreadyInstalledErr = -9866,
     eventInternalErr = -9868,
+    eventNotInQueueErr = -9867,
     eventKindIncorrectErr = -9869,
     eventParameterNotFoundErr = -9870,
     eventNotHandledErr = -9874,
@@ -245,6 +246,9 @@ CARBON_EXPORT OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent,
                                         EventPriority inPriority);
 CARBON_EXPORT ItemCount GetNumEventsInQueue(EventQueueRef inQueue);
 CARBON_EXPORT OSStatus FlushEventQueue(EventQueueRef inQueue);
+// Takes a posted event out of the queue before it is dispatched (any thread);
+// eventNotInQueueErr when it is not waiting there.
+CARBON_EXPORT OSStatus RemoveEventFromQueue(EventQueueRef inQueue, EventRef inEvent);
 
 // The toolkit's clock, in seconds.
 CARBON_EXPORT EventTime GetCurrentEventTime(void);

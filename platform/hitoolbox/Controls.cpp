@@ -1,6 +1,6 @@
 // The headless control model.
-#include "platform/hitoolbox/ToolboxModel.h"
 #include "platform/hitoolbox/ClockControl.h"
+#include "platform/hitoolbox/ToolboxModel.h"
 #include "platform/quickdraw/QDPort.h"
 
 #include <algorithm>
@@ -79,6 +79,7 @@ void replaceText(ControlRef c, CFStringRef text) {
         CFRelease(c->text);
     }
     c->text = copy;
+    c->textEditable = false;
     c->selStart = c->selEnd = textLength(c);
 }
 

@@ -26,6 +26,20 @@ CFStringRef copyShownText(ControlRef control) {
                                         static_cast<CFIndex>(bullets.size()));
 }
 
+CFMutableStringRef editableText(ControlRef control) {
+    if (control->text == nullptr || !control->textEditable ||
+        CFGetRetainCount(control->text) != 1) {
+        CFMutableStringRef copy =
+            CFStringCreateMutableCopy(nullptr, 0, control->text ? control->text : CFSTR(""));
+        if (control->text != nullptr) {
+            CFRelease(control->text);
+        }
+        control->text = copy;
+        control->textEditable = true;
+    }
+    return const_cast<CFMutableStringRef>(control->text);
+}
+
 void textChangedByUser(ControlRef control) {
     if (control->validation != nullptr) {
         control->validation(control);
@@ -49,18 +63,13 @@ OSStatus _PasteText(WindowRef window, const char* utf8) {
     if (pasted == nullptr) {
         return paramErr; // not UTF-8
     }
-    CFStringRef old = focus->text ? focus->text : CFSTR("");
-    CFIndex n = CFStringGetLength(old);
+    CFMutableStringRef text = toolbox::editableText(focus);
+    CFIndex n = CFStringGetLength(text);
     CFIndex start = std::clamp<CFIndex>(focus->selStart, 0, n);
     CFIndex end = std::clamp<CFIndex>(focus->selEnd, start, n);
-    CFMutableStringRef text = CFStringCreateMutableCopy(nullptr, 0, old);
     CFStringReplace(text, CFRangeMake(start, end - start), pasted);
     CFIndex caret = std::min<CFIndex>(start + CFStringGetLength(pasted), 32767);
     CFRelease(pasted);
-    if (focus->text != nullptr) {
-        CFRelease(focus->text);
-    }
-    focus->text = text;
     focus->selStart = focus->selEnd = static_cast<SInt16>(caret);
     toolbox::textChangedByUser(focus);
     return noErr;

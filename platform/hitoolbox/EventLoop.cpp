@@ -182,6 +182,24 @@ ItemCount GetNumEventsInQueue(EventQueueRef inQueue) {
     return static_cast<ItemCount>(inQueue->entries.size());
 }
 
+OSStatus RemoveEventFromQueue(EventQueueRef inQueue, EventRef inEvent) {
+    if (inQueue == nullptr || inEvent == nullptr) {
+        return paramErr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(inQueue->mutex);
+        auto& entries = inQueue->entries;
+        auto at = std::find_if(entries.begin(), entries.end(),
+                               [&](auto& e) { return e.event == inEvent; });
+        if (at == entries.end()) {
+            return eventNotInQueueErr;
+        }
+        entries.erase(at);
+    }
+    ReleaseEvent(inEvent);
+    return noErr;
+}
+
 OSStatus FlushEventQueue(EventQueueRef inQueue) {
     if (inQueue == nullptr) {
         return paramErr;

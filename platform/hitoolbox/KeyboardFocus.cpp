@@ -46,12 +46,18 @@ CFIndex length(ControlRef c) {
     return c->text != nullptr ? CFStringGetLength(c->text) : 0;
 }
 
-// Applies one key that passed the filter to the edit text's text and selection.
-void edit(ControlRef c, UniChar ch) {
+bool isHighSurrogate(UniChar ch) {
+    return ch >= 0xD800 && ch <= 0xDBFF;
+}
+
+// Applies one key that passed the filter to the edit text's text and selection. A character
+// beyond the first plane is one key of two units (`count`).
+void edit(ControlRef c, const UniChar* units, CFIndex count) {
+    const UniChar ch = units[0];
     CFIndex n = length(c);
     CFIndex start = std::clamp<CFIndex>(c->selStart, 0, n);
     CFIndex end = std::clamp<CFIndex>(c->selEnd, start, n);
-    CFMutableStringRef text = CFStringCreateMutableCopy(nullptr, 0, c->text ? c->text : CFSTR(""));
+    CFMutableStringRef text = toolbox::editableText(c);
     switch (ch) {
     case 8: // backspace: the selection, else the character before the insertion point
         if (end > start) {
@@ -86,16 +92,12 @@ void edit(ControlRef c, UniChar ch) {
         if (ch < 32 || ch == 127) {
             break; // return, tab and other controls do not go into the text
         }
-        CFStringRef inserted = CFStringCreateWithCharacters(nullptr, &ch, 1);
+        CFStringRef inserted = CFStringCreateWithCharacters(nullptr, units, count);
         CFStringReplace(text, CFRangeMake(start, end - start), inserted);
         CFRelease(inserted);
-        start = end = start + 1;
+        start = end = start + count;
         break;
     }
-    if (c->text != nullptr) {
-        CFRelease(c->text);
-    }
-    c->text = text;
     c->selStart = static_cast<SInt16>(std::min<CFIndex>(start, 32767));
     c->selEnd = static_cast<SInt16>(std::min<CFIndex>(end, 32767));
 }
@@ -170,13 +172,19 @@ OSStatus _TypeText(WindowRef window, const char* utf8) {
         return paramErr; // not UTF-8
     }
     OSStatus result = noErr;
-    for (CFIndex i = 0; i < CFStringGetLength(keys); ++i) {
+    const CFIndex n = CFStringGetLength(keys);
+    for (CFIndex i = 0; i < n; ++i) {
         ControlRef focus = toolbox::liveWindow(window) ? window->focus : nullptr;
         if (!toolbox::liveControl(focus)) {
             result = errCouldntSetFocus;
             break;
         }
-        UniChar ch = CFStringGetCharacterAtIndex(keys, i);
+        UniChar units[2] = {CFStringGetCharacterAtIndex(keys, i), 0};
+        const CFIndex count = isHighSurrogate(units[0]) && i + 1 < n ? 2 : 1;
+        if (count == 2) {
+            units[1] = CFStringGetCharacterAtIndex(keys, ++i); // valid UTF-8: the low half
+        }
+        UniChar ch = units[0];
         SInt16 keyCode = keyCodeFor(ch);
         auto charCode = static_cast<SInt16>(ch);
         UInt16 modifiers = 0;
@@ -186,7 +194,9 @@ OSStatus _TypeText(WindowRef window, const char* utf8) {
         }
         // The filter may have acted (moved the focus, disposed of the window).
         if (toolbox::liveControl(focus) && toolbox::liveWindow(window) && window->focus == focus) {
-            edit(focus, static_cast<UniChar>(charCode));
+            const bool changed = charCode != static_cast<SInt16>(ch); // the filter's own key
+            units[0] = static_cast<UniChar>(charCode);
+            edit(focus, units, changed ? 1 : count);
         }
     }
     CFRelease(keys);

@@ -139,8 +139,14 @@ OSStatus sendCommand(ControlRef control) {
 }
 
 OSStatus draw(ControlRef control) {
-    if (control->kind.kind != kControlKindUserPane || control->drawProc == nullptr ||
-        !IsControlVisible(control) || control->owner == nullptr) {
+    if (!IsControlVisible(control) || control->owner == nullptr) {
+        return noErr;
+    }
+    if (control->kind.kind == kControlKindStaticText) {
+        toolbox::drawStaticText(control);
+        return noErr;
+    }
+    if (control->kind.kind != kControlKindUserPane || control->drawProc == nullptr) {
         return noErr;
     }
     CGrafPtr old = nullptr;

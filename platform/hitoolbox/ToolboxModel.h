@@ -58,7 +58,8 @@ struct OpaqueControlRef {
     bool password = false; // edit texts: `text` is the password data, shown as bullets
     ControlUserPaneDrawUPP drawProc = nullptr;
     SRefCon refCon = nullptr;
-    SInt16 selStart = 0; // edit texts: the selection, in UTF-16 units
+    bool textEditable = false; // edit texts: `text` is a mutable string that keys edit in place
+    SInt16 selStart = 0;       // edit texts: the selection, in UTF-16 units
     SInt16 selEnd = 0;
     bool autoToggle = true; // check boxes and radio buttons change their value when clicked
     std::unique_ptr<toolbox::ControlExtension> extension;
@@ -151,10 +152,17 @@ void noteDispatched(EventRef event);
 // eventNotHandledErr when it has none.
 OSStatus standardHandler(EventRef event, EventTargetRef target);
 
+// A visible static text draws its text in its font style (StaticTextDrawing.cpp).
+void drawStaticText(ControlRef control);
+
 // Edit texts (EditTextFields.cpp).
 // The text an edit text shows (a new reference): its text, or one bullet per character of a
 // password field's text.
 CFStringRef copyShownText(ControlRef control);
+// The edit text's text as a mutable string that only the control holds, so that an edit
+// changes it in place: a copy is made first when the text is another kind of string or someone
+// else holds it too.
+CFMutableStringRef editableText(ControlRef control);
 // The user changed the text other than by a key: the validation procedure runs.
 void textChangedByUser(ControlRef control);
 

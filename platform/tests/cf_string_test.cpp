@@ -344,6 +344,55 @@ TEST(CFMutableString, EditsKeepTextAndUnitsInStep) {
     EXPECT_EQ(utf8(constant), "fixed");
 }
 
+// Edits of text beyond ASCII change the UTF-8 text and the UTF-16 units together, wherever in
+// the text they fall; a range that cuts a surrogate pair leaves a replacement character.
+TEST(CFMutableString, EditsOfMultiByteTextKeepTextAndUnitsInStep) {
+    const char* const kEuro = "\xE2\x82\xAC";
+    const char* const kSmile = "\xF0\x9F\x98\x80"; // two UTF-16 units
+    struct {
+        std::string before;
+        CFIndex at, length;
+        std::string inserted, after;
+    } cases[] = {
+        {"abc", 1, 0, "\xC3\xA9",
+         "a\xC3\xA9"
+         "bc"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 1, 1, kEuro,
+         "\xC3\xA9" + std::string(kEuro) + "\xC3\xA9\xC3\xA9\xC3\xA9"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 4, 1, "x",
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9x"},
+        {"a" + std::string(kSmile) + "b", 1, 2, "", "ab"},
+        {"a" + std::string(kSmile) + "b", 3, 0, kSmile, "a" + std::string(kSmile) + kSmile + "b"},
+        {"x" + std::string(kEuro) + "y", 1, 1, "z", "xzy"}, // back to plain ASCII
+        {"a" + std::string(kSmile) + "b", 2, 1, "X", "a\xEF\xBF\xBDXb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        CFRef<CFMutableStringRef> s(CFStringCreateMutable(nullptr, 0));
+        CFStringAppendCString(s.get(), c.before.c_str(), kCFStringEncodingUTF8);
+        CFRef<CFStringRef> inserted(
+            CFStringCreateWithCString(nullptr, c.inserted.c_str(), kCFStringEncodingUTF8));
+        CFStringReplace(s.get(), CFRangeMake(c.at, c.length), inserted.get());
+        EXPECT_EQ(utf8(s.get()), c.after);
+        CFRef<CFStringRef> fresh(
+            CFStringCreateWithCString(nullptr, c.after.c_str(), kCFStringEncodingUTF8));
+        ASSERT_EQ(CFStringGetLength(s.get()), CFStringGetLength(fresh.get()));
+        for (CFIndex i = 0; i < CFStringGetLength(fresh.get()); ++i) {
+            EXPECT_EQ(CFStringGetCharacterAtIndex(s.get(), i),
+                      CFStringGetCharacterAtIndex(fresh.get(), i))
+                << i;
+        }
+    }
+    // Inserting a string into itself, and deleting the whole of it.
+    CFRef<CFMutableStringRef> s(CFStringCreateMutable(nullptr, 0));
+    CFStringAppendCString(s.get(), "\xC3\xA9t\xC3\xA9", kCFStringEncodingUTF8);
+    CFStringInsert(s.get(), 1, s.get());
+    EXPECT_EQ(utf8(s.get()), "\xC3\xA9\xC3\xA9t\xC3\xA9t\xC3\xA9");
+    CFStringDelete(s.get(), CFRangeMake(0, CFStringGetLength(s.get())));
+    EXPECT_EQ(utf8(s.get()), "");
+    EXPECT_EQ(CFStringGetLength(s.get()), 0);
+}
+
 TEST(CFStringArrays, SplitAndJoinAtSeparators) {
     CFRef<CFArrayRef> parts(
         CFStringCreateArrayBySeparatingStrings(nullptr, CFSTR("1,,3,"), CFSTR(",")));

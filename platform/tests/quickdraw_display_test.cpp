@@ -279,6 +279,47 @@ TEST(QuickDrawTest, UserPaneDrawsIntoItsWindowsPort) {
     EXPECT_TRUE(sameRect(items[0].rect, r));
 }
 
+// A static text draws its text in its font style: the style's font, size, face and colour, the
+// system font at 13 points when it names none; a hidden one draws nothing.
+TEST(QuickDrawTest, StaticTextDrawsInItsFontStyle) {
+    TestWindow w;
+    Rect r{10, 10, 30, 110};
+    ControlRef plain = nullptr, styled = nullptr, hidden = nullptr;
+    ASSERT_EQ(CreateStaticTextControl(w, &r, CFSTR("Plain"), nullptr, &plain), noErr);
+    ControlFontStyleRec style{};
+    style.flags = kControlUseFontMask | kControlUseForeColorMask;
+    style.font = kControlFontSmallSystemFont;
+    style.foreColor = RGBColor{65535, 0, 0};
+    ASSERT_EQ(CreateStaticTextControl(w, &r, CFSTR("Small"), &style, &styled), noErr);
+    style.flags |= kControlUseSizeMask | kControlUseFaceMask;
+    style.size = 8;
+    style.style = bold;
+    ASSERT_EQ(CreateStaticTextControl(w, &r, CFSTR("Eight"), &style, &hidden), noErr);
+    HideControl(hidden);
+    DrawControls(w);
+    ShowControl(hidden);
+    Draw1Control(hidden);
+    auto items = qd::displayList(GetWindowPort(w));
+    ASSERT_EQ(items.size(), 3u);
+    const struct {
+        const char* text;
+        SInt16 font, size;
+        Style face;
+        UInt16 red;
+    } expected[] = {{"Plain", kControlFontBigSystemFont, 13, normal, 0},
+                    {"Small", kControlFontSmallSystemFont, 11, normal, 65535},
+                    {"Eight", kControlFontSmallSystemFont, 8, bold, 65535}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(items[i].op, qd::Op::text);
+        EXPECT_EQ(items[i].text, expected[i].text);
+        EXPECT_EQ(items[i].font, expected[i].font) << i;
+        EXPECT_EQ(items[i].size, expected[i].size) << i;
+        EXPECT_EQ(items[i].face, expected[i].face) << i;
+        EXPECT_EQ(items[i].color.red, expected[i].red) << i;
+        EXPECT_TRUE(sameRect(items[i].rect, r));
+    }
+}
+
 // The flow-diagram panes' plain fill: the theme pen is recorded with its brush.
 TEST(QuickDrawTest, ThemePenAndTextBox) {
     TestPort p;

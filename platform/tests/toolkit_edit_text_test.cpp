@@ -62,6 +62,31 @@ protected:
 
 } // namespace
 
+// Keys of two, three and four bytes go into the text at the insertion point; a backspace takes
+// a whole surrogate pair. A text someone holds keeps what it was when it was handed out.
+TEST_F(EditTextTest, TypingMultiByteTextEditsAtTheInsertionPoint) {
+    ControlRef c = field(false);
+    ASSERT_EQ(_TypeText(w_, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                            "b"),
+              noErr);
+    EXPECT_EQ(controlText(c), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                              "b");
+    CFStringRef held = nullptr;
+    ASSERT_EQ(GetControlData(c, kControlEntireControl, kControlEditTextCFStringTag, sizeof held,
+                             &held, nullptr),
+              noErr);
+    CFRef<CFStringRef> keep(held);
+    ASSERT_EQ(_TypeText(w_, "\b\b\x1c\x1c\xC3\x9F"), noErr);
+    EXPECT_EQ(controlText(c), "a\xC3\x9F\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(text(held), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                          "b");
+    ControlEditTextSelectionRec sel{};
+    GetControlData(c, kControlEntireControl, kControlEditTextSelectionTag, sizeof sel, &sel,
+                   nullptr);
+    EXPECT_EQ(sel.selStart, 2);
+    EXPECT_EQ(sel.selEnd, 2);
+}
+
 TEST_F(EditTextTest, PasswordFieldShowsBulletsAndKeepsThePassword) {
     ControlRef c = field(true);
     ASSERT_EQ(_TypeText(w_, "ab1\b2"), noErr);

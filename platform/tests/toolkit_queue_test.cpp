@@ -19,6 +19,14 @@ constexpr EventParamName kWorker = fourCC("kwrk");
 struct Received {
     std::vector<std::pair<UInt32, UInt32>> events; // (worker, index)
     std::thread::id thread;
+
+    std::vector<UInt32> indexes() const {
+        std::vector<UInt32> out;
+        for (auto& [worker, index] : events) {
+            out.push_back(index);
+        }
+        return out;
+    }
 };
 
 OSStatus receive(EventHandlerCallRef, EventRef e, void* data) {
@@ -31,27 +39,38 @@ OSStatus receive(EventHandlerCallRef, EventRef e, void* data) {
     return noErr;
 }
 
-// Posts a progress-style event to the window, as a worker does.
-void post(EventTargetRef target, UInt32 worker, UInt32 index, EventPriority priority) {
+// A progress-style event for the window, as a worker makes it (a new reference).
+EventRef progressEvent(EventTargetRef target, UInt32 worker, UInt32 index) {
     EventRef e = nullptr;
     CreateEvent(nullptr, kProgressClass, kProgressKind, 0, kEventAttributeUserEvent, &e);
     SetEventParameter(e, kWorker, typeUInt32, sizeof worker, &worker);
     SetEventParameter(e, kIndex, typeUInt32, sizeof index, &index);
     SetEventParameter(e, kEventParamPostTarget, typeEventTargetRef, sizeof target, &target);
+    return e;
+}
+
+// Posts a progress-style event to the window, as a worker does.
+void post(EventTargetRef target, UInt32 worker, UInt32 index, EventPriority priority) {
+    EventRef e = progressEvent(target, worker, index);
     PostEventToQueue(GetMainEventQueue(), e, priority);
     ReleaseEvent(e);
 }
 
 class ThreadedQueue : public ToolkitTest {};
 
+// Records the progress-style events that reach the window; its event target.
+EventTargetRef receiveOn(WindowRef w, Received& received) {
+    const EventTypeSpec spec{kProgressClass, kProgressKind};
+    InstallWindowEventHandler(w, receive, 1, &spec, &received, nullptr);
+    return GetWindowEventTarget(w);
+}
+
 } // namespace
 
 TEST_F(ThreadedQueue, HigherPrioritiesFirstThenPostingOrder) {
     TestWindow w;
     Received received;
-    const EventTypeSpec spec{kProgressClass, kProgressKind};
-    InstallWindowEventHandler(w, receive, 1, &spec, &received, nullptr);
-    EventTargetRef target = GetWindowEventTarget(w);
+    EventTargetRef target = receiveOn(w, received);
     post(target, 0, 1, kEventPriorityLow);
     post(target, 0, 2, kEventPriorityStandard);
     post(target, 0, 3, kEventPriorityHigh);
@@ -59,11 +78,24 @@ TEST_F(ThreadedQueue, HigherPrioritiesFirstThenPostingOrder) {
     post(target, 0, 5, kEventPriorityStandard);
     EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 5u);
     EXPECT_EQ(_PumpEvents(), 5u);
-    std::vector<UInt32> order;
-    for (auto& [worker, index] : received.events) {
-        order.push_back(index);
-    }
-    EXPECT_EQ(order, (std::vector<UInt32>{3, 4, 2, 5, 1}));
+    EXPECT_EQ(received.indexes(), (std::vector<UInt32>{3, 4, 2, 5, 1}));
+}
+
+// A posted event taken out of the queue is neither dispatched nor counted; taking it out twice
+// is refused.
+TEST_F(ThreadedQueue, RemovedEventIsNotDispatched) {
+    TestWindow w;
+    Received received;
+    EventTargetRef target = receiveOn(w, received);
+    EventRef kept = progressEvent(target, 0, 2);
+    post(target, 0, 1, kEventPriorityStandard);
+    ASSERT_EQ(PostEventToQueue(GetMainEventQueue(), kept, kEventPriorityStandard), noErr);
+    post(target, 0, 3, kEventPriorityStandard);
+    EXPECT_EQ(RemoveEventFromQueue(GetMainEventQueue(), kept), noErr);
+    EXPECT_EQ(RemoveEventFromQueue(GetMainEventQueue(), kept), eventNotInQueueErr);
+    EXPECT_EQ(_PumpEvents(), 2u);
+    EXPECT_EQ(received.indexes(), (std::vector<UInt32>{1, 3}));
+    ReleaseEvent(kept);
 }
 
 // Two workers post while the main thread pumps: every event arrives once, on the main thread,

@@ -1,6 +1,7 @@
 #include "plugins/gaugepane/PrinterInfoProgressHandler.h"
 
 #include "pdeutils/PDEBundle.h"
+#include "pdeutils/UI_IPAddressPanel.h"
 #include "pdeutils/UI_VYRAlert.h"
 #include "platform/cf/CFRef.h"
 
@@ -126,13 +127,18 @@ OSStatus PrinterInfoProgressHandler::ProcessProgressEvent(const HICommand& comma
     return noErr;
 }
 
+// The alert asks the user to press OK to enter an address: OK asks the server-address pane for
+// its dialog.
 void PrinterInfoProgressHandler::TellUnreachable() {
     SysBeep(1);
     CFRef<CFStringRef> message(
         PDEBundle::CopyTableString(CFSTR("IP_NOT_CONFIG"), CFSTR("BidiStrings")));
     CFRef<CFStringRef> second(
         PDEBundle::CopyTableString(CFSTR("PRESS_OKAY"), CFSTR("BidiStrings")));
-    UI_VYRAlert::TellUser(message ? message.get() : CFSTR("IP_NOT_CONFIG"),
-                          second ? second.get() : CFSTR("PRESS_OKAY"), kUnreachableAlertFlags,
-                          window());
+    const UInt32 answer = UI_VYRAlert::TellUser(message ? message.get() : CFSTR("IP_NOT_CONFIG"),
+                                                second ? second.get() : CFSTR("PRESS_OKAY"),
+                                                kUnreachableAlertFlags, window());
+    if (answer == kDialogOK) {
+        UI_IPAddressPanel::RequestAddress(window());
+    }
 }

@@ -3,7 +3,9 @@
 #include "velmorra/DeviceColorInfo.h"
 #include "velmorra/TrayInfo.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -72,7 +74,9 @@ int32_t GetTonerLevel(int32_t current, int32_t maximum) {
         return -2;
     }
     if (maximum > 0 && current > 0) {
-        return int32_t(float(current) * 100.0f / float(maximum));
+        // A level far above its maximum does not fit the result: it stays at the largest one.
+        const double level = double(current) * 100.0 / double(maximum);
+        return int32_t(std::min(level, double(INT32_MAX)));
     }
     return 100;
 }

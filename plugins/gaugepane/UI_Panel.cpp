@@ -1,6 +1,5 @@
 #include "plugins/gaugepane/UI_Panel.h"
 
-#include "pdeutils/CustomCarbonEvent.h"
 #include "pdeutils/ProgressHandler.h"
 #include "pdeutils/UI_IPAddressPanel.h"
 #include "plugins/gaugepane/PDEData.h"
@@ -139,10 +138,13 @@ void UI_Panel::DrawResultPane(ControlRef control, ControlPartCode) {
     }
 }
 
+// Showing a pane that is shown already does nothing: a reinitialising Sync shows the new pane
+// and the Open that follows must not start a second query.
 void UI_Panel::Show() {
-    if (!mBuilt) {
+    if (!mBuilt || mShown) {
         return;
     }
+    mShown = true;
     if (mWindowHandler == nullptr) {
         static const EventTypeSpec kEvents[] = {{kEventClassCommand, kEventCommandProcess},
                                                 {kEventClassControl, kEventControlHit}};
@@ -165,13 +167,11 @@ void UI_Panel::Show() {
         UpdatePrinterInfoUI();
         return;
     }
-    // The address pane answers 'conf' with the server-address dialog.
-    HICommand command{0, kConfigureCommand, {nullptr, 0}};
-    CustomCarbonEvent event(command, mWindow, kEventClassCommand, kEventCommandProcess);
-    event.send(nullptr, kEventPriorityHigh);
+    UI_IPAddressPanel::RequestAddress(mWindow);
 }
 
 void UI_Panel::Hide() {
+    mShown = false;
     if (mResultPane != nullptr) {
         HideControl(mResultPane);
     }

@@ -60,6 +60,7 @@ private:
     char mIPAddress[256] = {};
     CFRef<CFStringRef> mPrinterName;
     bool mBuilt = false;
+    bool mShown = false;
     std::unique_ptr<PrinterInfoProgressHandler> mProgress;
     std::unique_ptr<PrinterInfoThread> mThread;
     std::unique_ptr<UI_PrinterInfo> mDisplay;

@@ -28,6 +28,11 @@ struct RowMetrics {
     int gap;
     int boxHeight;
 };
+// Labels: the small system font at its own size; tray names of the compact rows in 10-point
+// text.
+constexpr LabelFont kLabelFont = {kControlFontSmallSystemFont, 0};
+constexpr LabelFont kCompactNameFont = {0, 10};
+
 constexpr RowMetrics kNormalRows = {17, 10, 15};
 constexpr RowMetrics kCompactRows = {14, 8, 12}; // more than seven trays
 
@@ -341,15 +346,15 @@ void UI_PrinterInfo::DrawTray(int32_t i, const Rect& area, int rowBottom, bool c
     ForeColor(kBlack);
 }
 
-void UI_PrinterInfo::SetLabel(ControlRef label, CFStringRef text, bool low, SInt16 size,
+void UI_PrinterInfo::SetLabel(ControlRef label, CFStringRef text, bool low, LabelFont font,
                               SInt16 just) {
     ControlFontStyleRec style{};
     style.flags = kControlUseFontMask | kControlUseJustMask;
-    style.font = size > 0 ? SInt16(0) : SInt16(kControlFontSmallSystemFont);
+    style.font = font.font;
     style.just = just;
-    if (size > 0) {
+    if (font.size > 0) {
         style.flags |= kControlUseSizeMask;
-        style.size = size;
+        style.size = font.size;
     }
     if (low) {
         style.flags |= kControlUseForeColorMask;
@@ -385,8 +390,10 @@ void UI_PrinterInfo::AddTrayLabels(int32_t i) {
                       int(tray->GetLevel()));
         levelText.reset(CFStringCreateWithCString(nullptr, percent, kCFStringEncodingUTF8));
     }
-    SetLabel(name, title.get(), false, mResult.trayCount > 7 ? 10 : 0, teFlushLeft);
-    SetLabel(level, levelText.get(), false, LevelLabelSize(), teFlushRight);
+    SetLabel(name, title.get(), false, mResult.trayCount > 7 ? kCompactNameFont : kLabelFont,
+             teFlushLeft);
+    SetLabel(level, levelText.get(), false, {kControlFontSmallSystemFont, LevelLabelSize()},
+             teFlushRight);
 }
 
 void UI_PrinterInfo::PlaceTrayLabels(int32_t i, ControlRef name, ControlRef level) {
@@ -472,8 +479,8 @@ void UI_PrinterInfo::AddTonerLabels(int32_t i) {
         std::snprintf(text, sizeof text, "%d", int(toner->GetLevel()));
     }
     CFRef<CFStringRef> levelText(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
-    SetLabel(level, levelText.get(), toner->GetLevel() <= 10, 0, teCenter);
-    SetLabel(name, toner->GetTonerName(), false, 0, teCenter);
+    SetLabel(level, levelText.get(), toner->GetLevel() <= 10, kLabelFont, teCenter);
+    SetLabel(name, toner->GetTonerName(), false, kLabelFont, teCenter);
 }
 
 // ---- Summary ----

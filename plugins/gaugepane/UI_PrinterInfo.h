@@ -36,6 +36,12 @@ enum : SInt32 {
     kIconCount = 4,
 };
 
+// A label's font and size (0: the font's own size).
+struct LabelFont {
+    SInt16 font;
+    SInt16 size;
+};
+
 class UI_PrinterInfo {
 public:
     UI_PrinterInfo(WindowRef window, bool hideToner, bool binPaperLevel, PDEData* data);
@@ -90,7 +96,7 @@ private:
     static void DrawIconProc(ControlRef control, ControlPartCode part);
     ControlRef getControlByID(OSType signature, SInt32 id) const;
     void EraseControl(OSType signature, SInt32 id);
-    void SetLabel(ControlRef label, CFStringRef text, bool low, SInt16 size, SInt16 just);
+    void SetLabel(ControlRef label, CFStringRef text, bool low, LabelFont font, SInt16 just);
 
     SInt32 mTrayRowTops[kMaxInfoTrays];
     PrinterInfoResult mResult;

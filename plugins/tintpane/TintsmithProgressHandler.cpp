@@ -28,9 +28,9 @@ TintsmithProgressHandler::~TintsmithProgressHandler() {
     }
 }
 
-void TintsmithProgressHandler::reset() {
+void TintsmithProgressHandler::clearProgress() {
     mError.store(0);
-    ProgressHandler::reset();
+    ProgressHandler::clearProgress();
 }
 
 void TintsmithProgressHandler::done() {

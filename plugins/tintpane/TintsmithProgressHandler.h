@@ -21,7 +21,6 @@ public:
     TintsmithProgressHandler(WindowRef window, void* userData);
     ~TintsmithProgressHandler() override;
 
-    void reset() override;
     // Posts the completion command.
     void done();
     void StopProgress();
@@ -33,6 +32,7 @@ public:
 
 protected:
     OSStatus initImp() override { return noErr; }
+    void clearProgress() override;
     OSStatus updateImp(ProgressArg a, ProgressArg b, ProgressArg c) override;
     OSStatus startImp(ProgressArg a, ProgressArg b, ProgressArg c) override;
     OSStatus endImp(ProgressArg a, ProgressArg b, ProgressArg c) override;

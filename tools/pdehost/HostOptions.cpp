@@ -489,16 +489,19 @@ Scripted user actions (applied in order while the panels are open):
   --wait CMD[@SECONDS]  wait, up to SECONDS of real time (default 30, at most 600), until a
                         panel's background work has reported: until one more posted command
                         CMD (e.g. KWFe, a worker's completion) has reached the dialog than
-                        earlier --wait CMD took; events are delivered meanwhile. A wait that
-                        runs out is reported (-9875) and the run goes on
+                        earlier --wait CMD took; events are delivered meanwhile. A worker
+                        that a panel cancelled (for a newer one) posts no completion. A wait
+                        that runs out is reported (-9875) and the run goes on
 
 Dialogs, alerts and sheets the panels show (they wait for the user in a modal loop):
   --answer STEP         the next answer, in order, each time a dialog waits: CMD presses the
                         button whose command is CMD (one to four characters, padded with
                         blanks: ok is 'ok  ', not! is Cancel), SIG:ID=VALUE sets a control of
                         the dialog as --set does (a field's text). One STEP is used each time
-                        the dialog waits. With no answer left the host presses Cancel, then
-                        OK; the report lists every dialog and what answered it
+                        the dialog waits. With no answer left the host clicks the dialog's
+                        Cancel button, then its default button (a window without them gets
+                        the commands not! and ok); the report lists every dialog and what
+                        answered it
 
 Run:
   --home DIR            HOME for the run, so that the per-user files (the printer address list

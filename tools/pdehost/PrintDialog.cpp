@@ -589,7 +589,9 @@ bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::v
     case HostAction::kType: {
         OSStatus status = _TypeText(window, action.value.c_str());
         if (status != noErr) {
-            error = "cannot type \"" + action.value + "\": no control has the keyboard focus";
+            error = "cannot type " + QuoteBytes(action.value) + ": " +
+                    (status == paramErr ? "the text is not UTF-8"
+                                        : "no control has the keyboard focus");
             return false;
         }
         record("--type", status);
@@ -759,22 +761,48 @@ std::string DescribeWindow(WindowRef window) {
 
 } // namespace
 
+// With no answer left the dialog's own cancel button is clicked, then its default button, so
+// that the run cannot wait for ever; a window without such a button gets the command 'not!',
+// then 'ok  '. `button` is the button to click, null for a command. False when both were tried.
+bool PrintDialog::FallbackAnswer(WindowRef window, HostAction& answer, ControlRef& button) {
+    static const struct {
+        OSStatus (*button)(WindowRef, ControlRef*);
+        UInt32 command;
+        const char* name;
+    } kSteps[] = {{GetWindowCancelButton, kHICommandCancel, "the cancel button"},
+                  {GetWindowDefaultButton, kHICommandOK, "the default button"}};
+    if (window != mFallbackWindow) {
+        mFallbackWindow = window;
+        mFallbacks = 0;
+    }
+    if (mFallbacks >= 2) {
+        return false;
+    }
+    const auto& step = kSteps[mFallbacks++];
+    UInt32 command = step.command;
+    button = nullptr;
+    if (step.button(window, &button) == noErr && button != nullptr && IsControlVisible(button) &&
+        IsControlEnabled(button)) {
+        answer.kind = HostAction::kClick;
+        GetControlCommandID(button, &command);
+        answer.text = std::string(step.name) + " " + FourCharCodeText(command);
+    } else {
+        button = nullptr;
+        answer.kind = HostAction::kCommand;
+        answer.command = command;
+        answer.text = FourCharCodeText(command);
+    }
+    answer.text += " (no answer left)";
+    return true;
+}
+
 bool PrintDialog::Answer(WindowRef window) {
     HostAction answer;
+    ControlRef button = nullptr;
     if (mNextAnswer < mOptions.answers.size()) {
         answer = mOptions.answers[mNextAnswer++];
-    } else {
-        // No answer left: Cancel, then OK, so that the run cannot wait for ever.
-        if (window != mFallbackWindow) {
-            mFallbackWindow = window;
-            mFallbacks = 0;
-        }
-        if (mFallbacks >= 2) {
-            return false;
-        }
-        answer.kind = HostAction::kCommand;
-        answer.command = mFallbacks++ == 0 ? kHICommandCancel : kHICommandOK;
-        answer.text = FourCharCodeText(answer.command) + " (no answer left)";
+    } else if (!FallbackAnswer(window, answer, button)) {
+        return false;
     }
     // The answer's place is taken first: a dialog it opens (an alert over the dialog) is
     // answered, and recorded, before this answer returns.
@@ -783,7 +811,16 @@ bool PrintDialog::Answer(WindowRef window) {
     mResult.dialogs.push_back({name + "--answer " + answer.text, noErr});
     std::vector<PDECall> log;
     std::string error;
-    if (ApplyAction(answer, window, log, error) && !log.empty()) {
+    bool applied = true;
+    if (button != nullptr) {
+        log.push_back({"--click " + answer.text, _ClickControl(button, kControlButtonPart, 0)});
+    } else {
+        applied = ApplyAction(answer, window, log, error);
+    }
+    if (!IsValidWindowPtr(window) || !IsWindowVisible(window)) {
+        mFallbackWindow = nullptr; // closed: a later window made at its address is another one
+    }
+    if (applied && !log.empty()) {
         mResult.dialogs[slot] = {name + log.back().operation, log.back().status};
     } else {
         mResult.dialogs[slot] = {name + "--answer " + answer.text + ": " + error, paramErr};

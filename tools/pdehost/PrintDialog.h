@@ -140,6 +140,7 @@ private:
     // The modal responder: plays the next --answer in the waiting window.
     static Boolean AnswerDialog(WindowRef window, void* refcon);
     bool Answer(WindowRef window);
+    bool FallbackAnswer(WindowRef window, HostAction& answer, ControlRef& button);
 
     HostOptions mOptions;
     PMPrintSession mSession = nullptr;

@@ -104,6 +104,7 @@ protected:
         options.settingsFile = settingsFile;
         options.settings = std::move(settings);
         options.home = mHome.string();
+        options.reinitialize = mReinitialize;
         for (const std::string& a : answers) {
             std::vector<std::string> args = {"--answer", a, VYR_GAUGEPANE_BUNDLE};
             std::string error;
@@ -180,6 +181,7 @@ protected:
     std::string mOldHome;
     std::unique_ptr<pdehost::PrintDialog> mDialog;
     bool mFinished = false;
+    bool mReinitialize = false; // Sync with reinitialisation between Initialize and Open
     ItemCount mCompletionsBefore = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "velmorra/DeviceColorInfo.h"
 #include "velmorra/TrayInfo.h"
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -24,9 +25,28 @@ TEST(TonerLevel, FirstRuleThatAppliesGivesTheLevel) {
     struct {
         int32_t current, maximum, level;
     } cases[] = {
-        {0, 100, 0},  {0, -2, 0},    {-2, 100, -2},   {-2, 0, -2},    {-3, 100, 5}, {1, -2, 25},
-        {2, -2, 100}, {-1, -2, 100}, {7, -3, 5},      {7, 0, -2},     {-1, 0, -2},  {50, 100, 50},
-        {1, 3, 33},   {2, 3, 66},    {150, 100, 150}, {-1, 100, 100}, {5, -7, 100}, {-4, -7, 100},
+        {0, 100, 0},
+        {0, -2, 0},
+        {-2, 100, -2},
+        {-2, 0, -2},
+        {-3, 100, 5},
+        {1, -2, 25},
+        {2, -2, 100},
+        {-1, -2, 100},
+        {7, -3, 5},
+        {7, 0, -2},
+        {-1, 0, -2},
+        {50, 100, 50},
+        {1, 3, 33},
+        {2, 3, 66},
+        {150, 100, 150},
+        {-1, 100, 100},
+        {5, -7, 100},
+        {-4, -7, 100},
+        {21474836, 1, 2147483600},
+        {21474837, 1, INT32_MAX},
+        {INT32_MAX, 1, INT32_MAX},
+        {INT32_MAX, INT32_MAX, 100},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetTonerLevel(c.current, c.maximum), c.level) << c.current << " of " << c.maximum;

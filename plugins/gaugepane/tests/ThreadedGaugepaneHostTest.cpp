@@ -93,6 +93,19 @@ TEST_F(ThreadedGaugepaneHost, SimulatedServerGivesSummaryAndDrawing) {
     EXPECT_TRUE(Has(text, "127.0.0.7")) << text;
 }
 
+// With the address stored, a reinitialising Sync before Open queries once, and the wait ends on
+// that query's completion: the lines and bars are there.
+TEST_F(ThreadedGaugepaneHost, ReinitialisedPanelIsWaitedForOnce) {
+    int status = -1;
+    Run({"--answer", "paed:0=127.0.0.7", "--answer", "ok", "--wait", "KWFe@60"}, status);
+    std::string report = Run({"--reinit", "--wait", "KWFe@60"}, status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_TRUE(Has(report, "  Sync(reinitialise) -> 0")) << report;
+    EXPECT_TRUE(Has(report, "  --wait KWFe@60 -> 0")) << report;
+    EXPECT_TRUE(Has(report, "    Toner Levels: C 80%, M 9%, Y 150%, K 25%\n")) << report;
+    EXPECT_FALSE(Has(report, "Dialogs answered:")) << report;
+}
+
 TEST_F(ThreadedGaugepaneHost, NoServerAtAllEndsWithTheAlertAnswered) {
     int status = -1;
     std::string report = Run({"--answer", "paed:0=10.200.0.1", "--answer", "ok", "--answer", "ok",

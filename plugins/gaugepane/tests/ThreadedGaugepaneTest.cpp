@@ -146,6 +146,22 @@ TEST_F(ThreadedGaugepane, PPDSwitchesGiveTextLevelsAndTheNoticeInsteadOfBars) {
     EXPECT_FALSE(Visible(0, 200));
 }
 
+// The labels are drawn in the small system font: tray names and colorant labels at its own
+// size, tray levels at 11 points on this system version.
+TEST_F(ThreadedGaugepane, LabelsAreDrawnInTheSmallSystemFont) {
+    Refreshed("127.0.0.7", PlainPPD());
+    Redraw();
+    const std::vector<qd::DisplayItem> drawing = Drawing();
+    for (const char* label : {"Tray 1 (Plain)", "50%", " 5%", "80", "C"}) {
+        auto drawn = std::find_if(drawing.begin(), drawing.end(), [&](const auto& item) {
+            return item.op == qd::Op::text && item.text == label;
+        });
+        ASSERT_NE(drawn, drawing.end()) << label;
+        EXPECT_EQ(drawn->font, kControlFontSmallSystemFont) << label;
+        EXPECT_EQ(drawn->size, 11) << label;
+    }
+}
+
 // ---- Geometry ----
 
 struct RowCase {
@@ -250,6 +266,17 @@ TEST_F(ThreadedGaugepane, NoAddressOpensTheServerAddressDialogAndKeepsTheTwoWayF
     EXPECT_TRUE(twoWay);
 }
 
+// A reinitialising Sync shows the new pane, and the Open after it shows it again: the pane
+// asks once (for an address here; a stored one would be queried once), not twice.
+TEST_F(ThreadedGaugepane, AReinitialisedPaneAsksOnce) {
+    mReinitialize = true;
+    Open(PlainPPD());
+    const DialogResult& result = Finish();
+    EXPECT_EQ(result.panels.at(0).StatusOf("Sync(reinitialise)"), noErr);
+    ASSERT_EQ(result.dialogs.size(), 1u);
+    EXPECT_NE(result.dialogs[0].operation.find("(no answer left)"), std::string::npos);
+}
+
 // Events of the worker in the order the window receives them.
 struct Recorder {
     std::vector<std::string> events;
@@ -343,6 +370,24 @@ TEST_F(ThreadedGaugepane, RefreshAsksAgain) {
     EXPECT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 1u);
     EXPECT_EQ(Label(130), "Tray 1 (Plain)");
     EXPECT_TRUE(IsControlEnabled(Control(kRefresh, 1000)));
+}
+
+// The unreachable-server alert says to press OK to enter an address: OK opens the server-address
+// dialog, and the address entered there is queried and stored.
+TEST_F(ThreadedGaugepane, OKInTheUnreachableServerAlertAsksForAnAddress) {
+    StoreAddress("10.200.0.1"); // no simulated server answers it
+    Open(PlainPPD(), {"ok", "paed:0=127.0.0.7", "ok"});
+    for (int i = 0; i < 3 && Label(130) != "Tray 1 (Plain)"; ++i) {
+        ASSERT_TRUE(WaitForCompletion());
+    }
+    EXPECT_EQ(Label(130), "Tray 1 (Plain)");
+    const DialogResult& result = Finish();
+    ASSERT_EQ(result.dialogs.size(), 3u);
+    EXPECT_EQ(result.dialogs[0].operation,
+              "\"No server address is configured for this printer.\": --press ok");
+    EXPECT_NE(result.dialogs[1].operation.find("--set paed:0=127.0.0.7"), std::string::npos);
+    EXPECT_EQ(result.panels.at(0).summary.size(), 4u);
+    EXPECT_EQ(StoredAddress(), "127.0.0.7");
 }
 
 // ---- Differences from the shared panel template ----

@@ -244,6 +244,8 @@ TEST(HostProgramTest, ErrorsEndWithAClearMessageAndNonZeroStatus) {
         {{"--settings", "/nonexistent/s.plist", shiftpane}, 1, "cannot read /nonexistent/s.plist"},
         {{"--set", "ImSh:9999=1", shiftpane}, 1, "no control ImSh:9999 in the dialog"},
         {{"--set", "bad", shiftpane}, 2, "--set needs SIG:ID=VALUE"},
+        {{"--type", "12", shiftpane}, 1, "cannot type \"12\": no control has the keyboard focus"},
+        {{"--type", "1\xff", shiftpane}, 1, "cannot type \"1\\xFF\": the text is not UTF-8"},
         {{}, 2, "no plug-in bundle given"},
         {{"--frobnicate", shiftpane}, 2, "unknown option --frobnicate"},
     };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hitoolbox/HeadlessHost.h"
 #include "tools/pdehost/tests/HostTestSupport.h"
 
 namespace {
@@ -71,12 +72,50 @@ TEST_F(ThreadedWorkpane, UnansweredDialogIsCancelledAndWaitRunsOut) {
     DialogResult result = Run({"--wait", "KWFe@0.2"});
     ASSERT_EQ(result.dialogs.size(), 1u);
     EXPECT_EQ(result.dialogs[0].operation,
-              "\"Two-Way Communication\": --press not! (no answer left)");
+              "\"Two-Way Communication\": --click the cancel button not! (no answer left)");
     EXPECT_EQ(Summary(result, "Address"), "");
     EXPECT_EQ(Summary(result, "Completions"), "0");
     ASSERT_EQ(result.actions.size(), 1u);
     EXPECT_EQ(result.actions[0].status, eventLoopTimedOutErr);
     EXPECT_NE(mReport.find("(timed out)"), std::string::npos);
+}
+
+// With no answer left the host clicks the dialog's own Cancel button, then its default button,
+// whatever commands they send; the dialog closes at once instead of waiting out the modal loop.
+TEST_F(ThreadedWorkpane, UnansweredDialogIsClosedByItsOwnButtons) {
+    _SetModalIdleLimit(2); // a dialog left waiting fails the test soon
+    const struct {
+        const char* press;
+        const char* closedBy;
+        const char* lastAnswer;
+    } cases[] = {
+        {"askQ", "wkCL", "--click the cancel button wkCL (no answer left)"},
+        {"askD", "wkOK", "--click the default button wkOK (no answer left)"}, // Stop disabled
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press);
+        DialogResult result =
+            Run({"--answer", "paed:0=10.9.8.7", "--answer", "ok", "--press", c.press});
+        EXPECT_EQ(Summary(result, "Question"), c.closedBy);
+        ASSERT_FALSE(result.dialogs.empty());
+        EXPECT_EQ(result.dialogs.back().operation,
+                  std::string("\"Workpane Question\": ") + c.lastAnswer);
+        EXPECT_EQ(result.dialogs.back().status, noErr);
+    }
+    _SetModalIdleLimit(30);
+}
+
+// A worker cancelled for a newer one posts no completion: the wait ends on the completion of
+// the worker that is current. The first worker here waits until it is cancelled.
+TEST_F(ThreadedWorkpane, WaitEndsOnTheCurrentWorkersCompletion) {
+    Run({"--answer", "paed:0=hang.example", "--answer", "ok", "--set", "bidi:0=1"});
+    DialogResult result = Run({"--click", "conf:0", "--answer", "paed:0=10.9.8.7", "--answer", "ok",
+                               "--wait", "KWFe@30"});
+    ASSERT_EQ(result.actions.size(), 2u);
+    EXPECT_EQ(result.actions[1].status, noErr);
+    EXPECT_EQ(Summary(result, "Completions"), "1");
+    EXPECT_EQ(Summary(result, "Stale completions"), "0");
+    EXPECT_EQ(Summary(result, "Status"), "done, 8 characters");
 }
 
 // Answers go to the dialog or alert that waits, in order: the invalid-address alert over the

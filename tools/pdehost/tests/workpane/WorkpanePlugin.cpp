@@ -4,8 +4,10 @@
 // in the per-user address list: with an address it starts a worker that reports its progress and
 // its completion ('KWFe') to the window; without one it posts 'conf', which the address pane
 // answers with the server-address dialog. An entered address ('IPcm') is stored in the list and
-// starts the worker. The command 'tell' shows a two-line alert. The summary tells what happened.
-#include "pdeutils/CustomCarbonEvent.h"
+// starts the worker; a worker for an address that begins with "hang" waits until it is cancelled.
+// The command 'tell' shows a two-line alert, 'askQ' the question (a dialog whose buttons send
+// 'wkCL' and 'wkOK'), 'askD' the question with its Stop button disabled. The summary tells what
+// happened.
 #include "pdeutils/PrinterConnection.h"
 #include "pdeutils/ProgressHandler.h"
 #include "pdeutils/UI_ChasingArrows.h"
@@ -18,14 +20,20 @@
 #include "plugins/common/PDEPanel.h"
 #include "plugins/common/PDEPluginIdentity.h"
 
+#include <chrono>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
-constexpr UInt32 kEventClassWork = 0x4B575049; // 'KWPI'
-constexpr UInt32 kTellCommand = 0x74656C6C;    // 'tell'
+constexpr UInt32 kEventClassWork = 0x4B575049;     // 'KWPI'
+constexpr UInt32 kTellCommand = 0x74656C6C;        // 'tell'
+constexpr UInt32 kAskCommand = 0x61736B51;         // 'askQ'
+constexpr UInt32 kAskDisabledCommand = 0x61736B44; // 'askD'
+constexpr UInt32 kStopCommand = 0x776B434C;        // 'wkCL'
+constexpr UInt32 kGoOnCommand = 0x776B4F4B;        // 'wkOK'
 
 class WorkHandler : public ProgressHandler {
 public:
@@ -59,6 +67,9 @@ public:
     void threadProc(void*) override {
         if (mHandler->startProgress(kProgressConnecting) != noErr) {
             return;
+        }
+        while (mAddress.rfind("hang", 0) == 0 && !mHandler->isCancelled()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         mResult = mAddress.size();
         mHandler->updateProgress(kProgressProcessingStatus);
@@ -103,6 +114,8 @@ private:
     OSStatus HandleProgress(EventRef event);
     OSStatus HandleCommand(EventRef event, UInt32 command);
     static void DrawStatus(ControlRef control, SInt16 part);
+    void Ask(bool stopDisabled);
+    static OSStatus HandleQuestion(EventHandlerCallRef, EventRef event, void* userData);
     WindowRef Window() const { return GetControlOwner(mParentUserPane); }
 
     std::unique_ptr<UI_IPAddressPanel> mAddressPane;
@@ -115,9 +128,21 @@ private:
     int mReports = 0;
     int mStale = 0;
     int mCompletions = 0;
+    int mStaleCompletions = 0;
+    UInt32 mQuestion = 0; // the command that closed the question
+    WindowRef mQuestionWindow = nullptr;
     UInt32 mAlertResult = 0;
     int mLine = 0;
 };
+
+// A four-character code as text; empty for 0.
+std::string CodeText(UInt32 code) {
+    std::string text;
+    for (int shift = 24; shift >= 0 && code != 0; shift -= 8) {
+        text += char((code >> shift) & 0xFF);
+    }
+    return text;
+}
 
 std::string AddressOf(CFStringRef printer, bool& enabled) {
     VYRTolvanePrinterPList list;
@@ -181,10 +206,7 @@ void WorkpanePanel::ShowPane() {
         return;
     }
     if (*mAddressPane->getIPAddress() == '\0') {
-        // As Gaugepane does: the address pane answers 'conf' with the server-address dialog.
-        HICommand command{0, kConfigureCommand, {nullptr, 0}};
-        CustomCarbonEvent event(command, Window(), kEventClassCommand, kEventCommandProcess);
-        event.send(nullptr, kEventPriorityHigh);
+        UI_IPAddressPanel::RequestAddress(Window()); // as Gaugepane does
     }
 }
 
@@ -250,7 +272,13 @@ OSStatus WorkpanePanel::HandleCommand(EventRef event, UInt32 command) {
         if (mHandler->isCurrent(event) && mThread) {
             ++mCompletions;
             ShowStatus("done, " + std::to_string(mThread->Result()) + " characters");
+        } else {
+            ++mStaleCompletions;
         }
+        return noErr;
+    case kAskCommand:
+    case kAskDisabledCommand:
+        Ask(command == kAskDisabledCommand);
         return noErr;
     case kAddressEnteredCommand:
         StoreAddress();
@@ -268,6 +296,38 @@ OSStatus WorkpanePanel::HandleCommand(EventRef event, UInt32 command) {
     }
 }
 
+void WorkpanePanel::Ask(bool stopDisabled) {
+    if (CreateWindowFromNib(mNibRef, CFSTR("Question"), &mQuestionWindow) != noErr) {
+        return;
+    }
+    static const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
+    InstallWindowEventHandler(mQuestionWindow, HandleQuestion, 1, &kCommand, this, nullptr);
+    ControlRef stop = nullptr;
+    if (stopDisabled && GetWindowCancelButton(mQuestionWindow, &stop) == noErr) {
+        DisableControl(stop);
+    }
+    mQuestion = 0;
+    ShowWindow(mQuestionWindow);
+    RunAppModalLoopForWindow(mQuestionWindow);
+    DisposeWindow(mQuestionWindow);
+    mQuestionWindow = nullptr;
+}
+
+// The question's buttons close it; the standard commands do not.
+OSStatus WorkpanePanel::HandleQuestion(EventHandlerCallRef, EventRef event, void* userData) {
+    auto* panel = static_cast<WorkpanePanel*>(userData);
+    HICommand command{};
+    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command,
+                      nullptr, &command);
+    if (command.commandID != kStopCommand && command.commandID != kGoOnCommand) {
+        return eventNotHandledErr;
+    }
+    panel->mQuestion = command.commandID;
+    HideWindow(panel->mQuestionWindow);
+    QuitAppModalLoopForWindow(panel->mQuestionWindow);
+    return noErr;
+}
+
 void WorkpanePanel::DrawStatus(ControlRef control, SInt16) {
     auto* panel = static_cast<WorkpanePanel*>(GetControlReference(control));
     Rect bounds;
@@ -279,9 +339,10 @@ void WorkpanePanel::DrawStatus(ControlRef control, SInt16) {
 }
 
 int WorkpanePanel::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef value) {
-    static const char* const kTitles[] = {"Address",     "Two-way", "Reports", "Stale",
-                                          "Completions", "Status",  "Alert"};
-    if (mLine >= 7 || !mAddressPane) {
+    static const char* const kTitles[] = {"Address", "Two-way",           "Reports",
+                                          "Stale",   "Completions",       "Status",
+                                          "Alert",   "Stale completions", "Question"};
+    if (mLine >= 9 || !mAddressPane) {
         mLine = 0;
         return 0;
     }
@@ -305,10 +366,14 @@ int WorkpanePanel::GetSummaryLine(CFMutableStringRef title, CFMutableStringRef v
     case 5:
         text = mStatus;
         break;
+    case 6:
+        text = CodeText(mAlertResult);
+        break;
+    case 7:
+        text = std::to_string(mStaleCompletions);
+        break;
     default:
-        for (int shift = 24; shift >= 0 && mAlertResult != 0; shift -= 8) {
-            text += char((mAlertResult >> shift) & 0xFF);
-        }
+        text = CodeText(mQuestion);
     }
     CFStringAppendCString(title, kTitles[mLine], kCFStringEncodingUTF8);
     CFStringAppendCString(value, text.c_str(), kCFStringEncodingUTF8);
