@@ -1,4 +1,5 @@
 #include "tools/pdehost/HostOptions.h"
+#include "tools/pdehost/ServerFaultOption.h"
 
 #include <algorithm>
 #include <charconv>
@@ -240,6 +241,12 @@ bool ParseArguments(const std::vector<std::string>& args, HostOptions& options,
             if (!value(options.servers)) {
                 return false;
             }
+        } else if (arg == "--server-fault") {
+            tolvsim::Fault fault;
+            if (!value(text) || !ParseServerFault(text, fault, error)) {
+                return false;
+            }
+            options.serverFaults.push_back(fault);
         } else if (arg == "--settings") {
             if (!value(options.settingsFile)) {
                 return false;
@@ -455,6 +462,14 @@ Printer and settings:
   --servers DIR         the folder of simulated print servers the panels reach (one XML
                         property list per server; default testdata/servers, or
                         $VYR_TOLV_SERVERS when set, which wins over this option)
+  --server-fault CALL=FAULT[,FAULT...][@NTH]
+                        make those servers slow, hung or failing for this run: the interface
+                        call CALL (e.g. INIT_connect, FEAT_getFeatureList, CLDF_openSession,
+                        NB_checkTicket) answers as FAULT says: delay:MS answers MS milliseconds
+                        late (a call given a ticket: the ticket completes that late), hang
+                        answers only when the panel cancels it, status:N fails with the status
+                        N (a ticket's result). With @NTH only the NTH such call of the run
+                        (from 1), else every one (repeatable; e.g. FEAT_getFeatureList=hang)
   --orientation N       the page format's orientation: 1 portrait, 2 landscape, 3 reverse
                         portrait, 4 reverse landscape, 0 no page format (default 1)
 

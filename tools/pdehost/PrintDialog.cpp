@@ -4,6 +4,7 @@
 #include "pdeutils/PDEIdentity.h"
 #include "platform/cf/CFStringUTF8.h"
 #include "platform/tolv/TolvSim.h"
+#include "tools/pdehost/ServerFaultOption.h"
 
 #include <sys/stat.h>
 
@@ -822,6 +823,7 @@ bool RunDialog(const HostOptions& options, DialogResult& result, std::string& er
     if (!options.servers.empty()) {
         tolvsim::SetServerFolder(options.servers);
     }
+    ServerFaultsForRun faults(options.serverFaults);
     PrintDialog dialog(options);
     bool ok = dialog.Setup(error);
     for (size_t i = 0; ok && i < options.bundles.size(); ++i) {
