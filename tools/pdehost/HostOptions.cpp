@@ -468,8 +468,9 @@ Printer and settings:
                         NB_checkTicket) answers as FAULT says: delay:MS answers MS milliseconds
                         late (a call given a ticket: the ticket completes that late), hang
                         answers only when the panel cancels it, status:N fails with the status
-                        N (a ticket's result). With @NTH only the NTH such call of the run
-                        (from 1), else every one (repeatable; e.g. FEAT_getFeatureList=hang)
+                        N (a ticket's result), early (NB_block only) ends the wait at once with
+                        its operation still running. With @NTH only the NTH such call of the
+                        run (from 1), else every one (repeatable; e.g. FEAT_getFeatureList=hang)
   --orientation N       the page format's orientation: 1 portrait, 2 landscape, 3 reverse
                         portrait, 4 reverse landscape, 0 no page format (default 1)
 

@@ -27,6 +27,11 @@ bool SetHang(const std::string& arg, tolvsim::Fault& fault) {
     return arg.empty();
 }
 
+bool SetEarly(const std::string& arg, tolvsim::Fault& fault) {
+    fault.early = true;
+    return arg.empty();
+}
+
 bool SetStatus(const std::string& arg, tolvsim::Fault& fault) {
     long status = 0;
     bool ok = ParseNumber(arg, INT16_MIN, INT16_MAX, status) && status != 0;
@@ -44,6 +49,7 @@ const FaultKind kKinds[] = {
     {"delay", SetDelay, "delay:MS (0 to 600000)"},
     {"hang", SetHang, "hang"},
     {"status", SetStatus, "status:N (a non-zero status from -32768 to 32767)"},
+    {"early", SetEarly, "early"},
 };
 
 // One KIND of the list: NAME or NAME:ARG.
@@ -54,7 +60,8 @@ bool ParseKind(const std::string& text, tolvsim::Fault& fault, std::string& erro
     const auto* kind = std::find_if(std::begin(kKinds), std::end(kKinds),
                                     [&](const FaultKind& k) { return name == k.name; });
     if (kind == std::end(kKinds)) {
-        error = "--server-fault: unknown fault \"" + text + "\" (delay:MS, hang or status:N)";
+        error =
+            "--server-fault: unknown fault \"" + text + "\" (delay:MS, hang, status:N or early)";
         return false;
     }
     if (!kind->set(arg, fault)) {

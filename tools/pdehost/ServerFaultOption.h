@@ -11,7 +11,8 @@ namespace pdehost {
 
 // CALL=KIND[,KIND...][@NTH]: CALL is an interface call ("INIT_connect", "FEAT_getFeatureList",
 // ...); each KIND is delay:MS (the call, or its ticket, answers MS milliseconds late), hang (it
-// answers only when cancelled) or status:N (it fails with N, a non-zero 16-bit status); NTH
+// answers only when cancelled), status:N (it fails with N, a non-zero 16-bit status) or early
+// (NB_block only: the wait ends at once, its operation still running); NTH
 // (from 1) picks one call of the run, else every call has the fault. False, with a message,
 // for anything else.
 bool ParseServerFault(const std::string& text, tolvsim::Fault& fault, std::string& error);

@@ -19,12 +19,14 @@ TEST(ServerFaultOption, FaultsAreParsed) {
         int nth;
         int delayMs;
         bool hang;
+        bool early = false;
     } cases[] = {
         {"INIT_connect=hang", "INIT_connect", 0, 0, 0, true},
         {"FEAT_getFeatureList=delay:2500", "FEAT_getFeatureList", 0, 0, 2500, false},
         {"NB_checkTicket=status:-66@3", "NB_checkTicket", -66, 3, 0, false},
         {"CLDF_openSession=delay:10,status:-5", "CLDF_openSession", -5, 0, 10, false},
         {"DEV_getNumDevices=status:32767@1", "DEV_getNumDevices", 32767, 1, 0, false},
+        {"NB_block=early@2", "NB_block", 0, 2, 0, false, true},
     };
     for (const auto& c : cases) {
         tolvsim::Fault fault;
@@ -35,6 +37,7 @@ TEST(ServerFaultOption, FaultsAreParsed) {
         EXPECT_EQ(fault.nth, c.nth) << c.text;
         EXPECT_EQ(fault.delayMs, c.delayMs) << c.text;
         EXPECT_EQ(fault.hang, c.hang) << c.text;
+        EXPECT_EQ(fault.early, c.early) << c.text;
     }
 }
 
@@ -48,6 +51,7 @@ TEST(ServerFaultOption, BadFaultsAreRefusedWithTheReason) {
         {"INIT_connect=", "unknown fault"},
         {"INIT_connect=slow", "unknown fault"},
         {"INIT_connect=hang:5", "is not hang"},
+        {"NB_block=early:1", "is not early"},
         {"INIT_connect=delay", "is not delay:MS"},
         {"INIT_connect=delay:-1", "is not delay:MS"},
         {"INIT_connect=delay:600001", "is not delay:MS"},
