@@ -275,3 +275,54 @@ TEST(StyledTextTest, RunsAreDrawnWithTheirStyles) {
     ATSUDisposeStyle(plain);
     ATSUDisposeStyle(italicBold);
 }
+
+TEST(StyledTextTest, RotatedLinesRunFromTheirOrigin) {
+    ATSUStyle plain = themeStyle(kThemeViewsFont, false); // 12 points: 6 wide, 12 + 4 high
+    ATSUStyle italicBold = themeStyle(kThemeEmphasizedSystemFont, true); // 13: 8, 13 + 4
+    std::vector<UniChar> text = units("Body text");
+    const UniCharCount runs[] = {5, 4};
+    ATSUStyle styles[] = {plain, italicBold};
+    ATSUTextLayout layout = nullptr;
+    ASSERT_EQ(ATSUCreateTextLayoutWithTextPtr(text.data(), 0, 9, 9, 2, runs, styles, &layout),
+              noErr);
+    const struct {
+        SInt32 degrees; // counterclockwise
+        Rect firstBox;  // of "Body " (30 wide) from (10, 30)
+        Point secondFrom;
+    } cases[] = {
+        {0, {18, 10, 34, 40}, {30, 40}},
+        {90, {0, -2, 30, 14}, {0, 10}},
+        {180, {26, -20, 42, 10}, {30, -20}},
+        {-90, {30, 6, 60, 22}, {60, 10}},
+    };
+    CGrafPtr port = CreateNewPort();
+    SetPort(port);
+    for (const auto& c : cases) {
+        Fixed rotation = Long2Fix(c.degrees);
+        const ATSUAttributeTag tag = kATSULineRotationTag;
+        const ByteCount size = sizeof rotation;
+        ATSUAttributeValuePtr value = &rotation;
+        ASSERT_EQ(ATSUSetLayoutControls(layout, 1, &tag, &size, &value), noErr);
+        qd::clearDisplayList(port);
+        ASSERT_EQ(ATSUDrawText(layout, kATSUFromTextBeginning, kATSUToTextEnd, Long2Fix(10),
+                               Long2Fix(30)),
+                  noErr);
+        auto items = qd::displayList(port);
+        ASSERT_EQ(items.size(), 2u);
+        const Rect& r = items[0].rect;
+        const Rect& e = c.firstBox;
+        EXPECT_EQ((std::vector<int>{r.top, r.left, r.bottom, r.right}),
+                  (std::vector<int>{e.top, e.left, e.bottom, e.right}))
+            << c.degrees;
+        EXPECT_EQ(items[0].from.h, 10) << c.degrees;
+        EXPECT_EQ(items[0].from.v, 30) << c.degrees;
+        EXPECT_EQ(items[1].from.h, c.secondFrom.h) << c.degrees;
+        EXPECT_EQ(items[1].from.v, c.secondFrom.v) << c.degrees;
+        EXPECT_EQ(items[1].angle, c.degrees);
+    }
+    SetPort(nullptr);
+    DisposePort(port);
+    ATSUDisposeTextLayout(layout);
+    ATSUDisposeStyle(plain);
+    ATSUDisposeStyle(italicBold);
+}
