@@ -485,7 +485,9 @@ Scripted user actions (applied in order while the panels are open):
                         edit field is clicked, gets VALUE as its text and loses the focus; a
                         check box (0 or 1) is clicked when it differs; a radio group's button
                         VALUE is clicked; a popup's item VALUE is chosen; any other control
-                        takes the number VALUE and reports a hit
+                        takes the number VALUE and reports a hit, which is handled when a
+                        handler took it or the control has a command, which the hit sends (a
+                        panel acts on the command and may leave it to the system)
   --click SIG:ID[:PART][@SECONDS]
                         click the control (PART 10, a button, by default; 20 and 21 are the
                         up and down arrows), holding the mouse SECONDS on the toolkit's clock

@@ -80,6 +80,15 @@ OSStatus SendUserEvent(EventClass eventClass, EventKind kind, EventParamType typ
     return status;
 }
 
+// Whether a hit nobody handled went on as the control's command: the panels act on a control's
+// command and may leave it to the system (-9874) afterwards, so the command's sending is what
+// the action achieved.
+bool ActedThroughCommand(ControlRef control, OSStatus hitStatus) {
+    UInt32 command = 0;
+    return hitStatus == eventNotHandledErr && GetControlCommandID(control, &command) == noErr &&
+           command != 0;
+}
+
 } // namespace
 
 OSStatus PanelRun::StatusOf(const std::string& operation, OSStatus fallback) const {
@@ -676,6 +685,7 @@ bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::v
         SetControl32BitValue(control, SInt32(value));
         status = SendUserEvent(kEventClassControl, kEventControlHit, typeControlRef,
                                sizeof(control), &control, GetControlEventTarget(control));
+        status = ActedThroughCommand(control, status) ? noErr : status;
     }
     record("--set", status);
     return true;
