@@ -51,6 +51,19 @@ ATSUTextLayout layoutOf(const std::vector<UniChar>& text, ATSUStyle style) {
     return layout;
 }
 
+// "Body text" in two runs: "Body " in the views font (12 points), "text" in the emphasized
+// system font (13 points, bold) made italic. The caller disposes of the layout and the styles.
+ATSUTextLayout bodyTextLayout(ATSUStyle (&styles)[2]) {
+    styles[0] = themeStyle(kThemeViewsFont, false);
+    styles[1] = themeStyle(kThemeEmphasizedSystemFont, true);
+    const std::vector<UniChar> text = units("Body text");
+    const UniCharCount runs[] = {5, 4};
+    ATSUTextLayout layout = nullptr;
+    EXPECT_EQ(ATSUCreateTextLayoutWithTextPtr(text.data(), 0, 9, 9, 2, runs, styles, &layout),
+              noErr);
+    return layout;
+}
+
 SInt32 widthOf(ATSUTextLayout layout) {
     ATSUTextMeasurement before = 0, after = 0;
     EXPECT_EQ(ATSUGetUnjustifiedBounds(layout, kATSUFromTextBeginning, kATSUToTextEnd, &before,
@@ -220,14 +233,11 @@ TEST(StyledTextTest, LinesAreTruncatedToTheirWidth) {
 }
 
 TEST(StyledTextTest, RunsAreDrawnWithTheirStyles) {
-    ATSUStyle plain = themeStyle(kThemeViewsFont, false);
-    ATSUStyle italicBold = themeStyle(kThemeEmphasizedSystemFont, true);
-    std::vector<UniChar> text = units("Body text");
-    const UniCharCount runs[] = {5, 4};
-    ATSUStyle styles[] = {plain, italicBold};
-    ATSUTextLayout layout = nullptr;
-    ASSERT_EQ(ATSUCreateTextLayoutWithTextPtr(text.data(), 0, 9, 9, 2, runs, styles, &layout),
-              noErr);
+    ATSUStyle styles[2];
+    ATSUTextLayout layout = bodyTextLayout(styles);
+    ASSERT_NE(layout, nullptr);
+    const ATSUStyle plain = styles[0], italicBold = styles[1];
+    const std::vector<UniChar> text = units("Body text");
     ATSUTextMeasurement ascent = 0, descent = 0;
     ATSUGetUnjustifiedBounds(layout, kATSUFromTextBeginning, kATSUToTextEnd, nullptr, nullptr,
                              &ascent, &descent);
@@ -277,14 +287,9 @@ TEST(StyledTextTest, RunsAreDrawnWithTheirStyles) {
 }
 
 TEST(StyledTextTest, RotatedLinesRunFromTheirOrigin) {
-    ATSUStyle plain = themeStyle(kThemeViewsFont, false); // 12 points: 6 wide, 12 + 4 high
-    ATSUStyle italicBold = themeStyle(kThemeEmphasizedSystemFont, true); // 13: 8, 13 + 4
-    std::vector<UniChar> text = units("Body text");
-    const UniCharCount runs[] = {5, 4};
-    ATSUStyle styles[] = {plain, italicBold};
-    ATSUTextLayout layout = nullptr;
-    ASSERT_EQ(ATSUCreateTextLayoutWithTextPtr(text.data(), 0, 9, 9, 2, runs, styles, &layout),
-              noErr);
+    ATSUStyle styles[2]; // 12 points: 6 wide, 12 + 4 high; 13 points bold: 8 wide, 13 + 4
+    ATSUTextLayout layout = bodyTextLayout(styles);
+    ASSERT_NE(layout, nullptr);
     const struct {
         SInt32 degrees; // counterclockwise
         Rect firstBox;  // of "Body " (30 wide) from (10, 30)
@@ -323,6 +328,6 @@ TEST(StyledTextTest, RotatedLinesRunFromTheirOrigin) {
     SetPort(nullptr);
     DisposePort(port);
     ATSUDisposeTextLayout(layout);
-    ATSUDisposeStyle(plain);
-    ATSUDisposeStyle(italicBold);
+    ATSUDisposeStyle(styles[0]);
+    ATSUDisposeStyle(styles[1]);
 }
