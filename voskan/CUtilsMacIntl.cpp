@@ -105,7 +105,7 @@ void FillTime(const Conversions& time, Intl0Rec& rec) {
                         (FirstOf(time, "HI") ? Intl0Rec::kHourLeadingZ : 0));
 }
 
-// UTF-8 text in Mac Roman, at most `size` bytes; what Mac Roman cannot spell is left out.
+// UTF-8 text in Mac Roman, at most `size` bytes, up to the first character Mac Roman lacks.
 std::string MacRoman(const std::string& utf8, size_t size) {
     iconv_t cd = iconv_open("MACINTOSH", "UTF-8");
     if (cd == iconv_t(-1))
