@@ -11,9 +11,13 @@
 
 namespace {
 
+bool Fits(const char* text) {
+    return text != nullptr && std::strlen(text) < Localization::kTextSize;
+}
+
 // A text that fits the locale field whole; false (field unchanged) otherwise.
 bool SetField(char* field, const char* text) {
-    if (text == nullptr || std::strlen(text) >= Localization::kTextSize) {
+    if (!Fits(text)) {
         return false;
     }
     CopyText(field, Localization::kTextSize, text);
@@ -83,9 +87,15 @@ bool Localization::CacheStrings() {
 
 TolvStatus Localization::SetLocaleAndEncoding(const char* locale, const char* encoding) {
     bool localeChanged = locale != nullptr && std::strcmp(locale, mLocale) != 0;
-    if ((localeChanged && !SetField(mLocale, locale)) ||
-        (encoding != nullptr && !SetField(mEncoding, encoding))) {
+    // Both are checked before either changes: a refused call leaves the session as it was.
+    if ((localeChanged && !Fits(locale)) || (encoding != nullptr && !Fits(encoding))) {
         return kTolvErrParam;
+    }
+    if (localeChanged) {
+        SetField(mLocale, locale);
+    }
+    if (encoding != nullptr) {
+        SetField(mEncoding, encoding);
     }
     if (!localeChanged && encoding == nullptr) {
         return 0;

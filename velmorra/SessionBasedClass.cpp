@@ -13,13 +13,15 @@ SessionBasedClass::~SessionBasedClass() {
 }
 
 bool SessionBasedClass::IsDone(float* percent, int32_t* error) {
-    if (mState == kStateIdle || mPending == nullptr) {
-        *percent = 100.0f;
-        *error = mLastError;
-        return true;
+    float p = 100.0f;
+    bool done = mState == kStateIdle || mPending == nullptr ||
+                mPending->IsDone(&p); // completion runs AsyncCompletion
+    if (percent != nullptr) {
+        *percent = p;
     }
-    bool done = mPending->IsDone(percent); // completion runs AsyncCompletion
-    *error = done ? mLastError : 0;
+    if (error != nullptr) {
+        *error = done ? mLastError : 0;
+    }
     return done;
 }
 

@@ -23,7 +23,8 @@ public:
     virtual AsyncTicket* OpenSessionAsync() = 0;
     virtual TolvStatus CloseSession() = 0;
     // Idle: 100 percent and the last error, true. Otherwise follows the session's pending ticket:
-    // true once it completed (or its check failed, whose status becomes the error).
+    // true once it completed (or its check failed, whose status becomes the error). Either
+    // out-parameter may be null.
     virtual bool IsDone(float* percent, int32_t* error);
     // Back to idle; an open that completed without error marks the session open.
     virtual void AsyncCompletion(AsyncTicket* ticket);

@@ -87,7 +87,9 @@ bool Velmorra::ConnectAsync() {
 
 bool Velmorra::IsDone(float* percent) {
     if (mConnectState != 1 || mConnectTicket == nullptr) {
-        *percent = 100.0f;
+        if (percent != nullptr) {
+            *percent = 100.0f;
+        }
         return true;
     }
     if (!mConnectTicket->IsDone(percent)) {

@@ -36,7 +36,7 @@ public:
     // deleted (get them again). `unused` is not used.
     bool ConnectToServer(bool async, bool unused = false);
     // True when no asynchronous connect is pending or the pending one ended (successfully or
-    // not: IsConnected tells which).
+    // not: IsConnected tells which). `percent` may be null.
     bool IsDone(float* percent);
 
     TolvHandle GetServerHandle() const;

@@ -1,4 +1,6 @@
 // A TCP comm endpoint: an IPv4 address and port, both kept in network byte order.
+// Its one kind is CBSDSock. The Open Transport endpoint (COTSockSync) is not built: the
+// connection manager never creates one, so it would be code that nothing runs.
 #pragma once
 
 #include "voskan/CComm.h"

@@ -375,3 +375,8 @@ OSErr CUtilsMac::RotatePixMap(const PixMap& src, PixMap& dst, double degrees) {
     }
     return noErr;
 }
+
+void CUtilsMac::DrawRotatedString(ConstStr255Param text, double degrees) {
+    if (text != nullptr && text[0] > 0)
+        GetVoskanPlatform().DrawRotatedText(text, degrees);
+}

@@ -16,6 +16,30 @@
 
 struct PixMap;
 
+// The international number, currency, date and time conventions of a locale, laid out as the
+// Mac's 'itl0' resource.
+struct Intl0Rec {
+    char decimalPt, thousSep, listSep; // thousSep 0 when the locale groups no digits
+    char currSym1, currSym2, currSym3; // the currency symbol in Mac Roman, 0 after its end
+    UInt8 currFmt;                     // kCurrSymLead, kCurrLeadingZ, kCurrTrailingZ
+    UInt8 dateOrder;                   // kMDY, kDMY, kYMD, ...
+    UInt8 shrtDateFmt;                 // kCentury, kMonthLeadingZ, kDayLeadingZ
+    char dateSep;
+    UInt8 timeCycle;            // kTimeCycle24 or kTimeCycle12
+    UInt8 timeFmt;              // kSecLeadingZ, kMinLeadingZ, kHourLeadingZ
+    char mornStr[4], eveStr[4]; // the AM and PM texts, cut to 4 bytes, 0 after their end
+    char timeSep;
+    char timeSuffixes[8];
+    UInt8 metricSys; // 255 metric, 0 not
+    SInt16 intl0Vers;
+
+    enum : UInt8 { kMDY = 0, kDMY = 1, kYMD = 2, kMYD = 3, kDYM = 4, kYDM = 5 };
+    enum : UInt8 { kCentury = 128, kMonthLeadingZ = 64, kDayLeadingZ = 32 };
+    enum : UInt8 { kTimeCycle24 = 0, kTimeCycle12 = 255 };
+    enum : UInt8 { kSecLeadingZ = 128, kMinLeadingZ = 64, kHourLeadingZ = 32 };
+    enum : UInt8 { kCurrSymLead = 16, kCurrTrailingZ = 64, kCurrLeadingZ = 128 };
+};
+
 class CUtilsMac {
 public:
     static constexpr ResType kStringListType = 0x53545223; // 'STR#'
@@ -93,4 +117,11 @@ public:
     // when that lies outside the source. -1 when the two depths differ or are below one byte;
     // 0 (and nothing done) for an empty destination or source.
     static OSErr RotatePixMap(const PixMap& src, PixMap& dst, double degrees);
+    // Draws the length-prefixed text (Mac Roman) in the current port's size and style, rotated
+    // by `degrees` (clockwise on screen, as RotatePixMap turns) about the pen position, where
+    // its baseline starts; the pen stays. The toolkit draws it as one rotated line.
+    static void DrawRotatedString(ConstStr255Param text, double degrees);
+    // The conventions of the locale `localeName` ("" : the user's, from LC_ALL, LC_* and LANG).
+    // paramErr (and `out` untouched) for a locale the system does not have.
+    static OSErr GetIntl0Rec(Intl0Rec& out, const char* localeName = "");
 };

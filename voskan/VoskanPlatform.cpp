@@ -80,6 +80,8 @@ UInt32 VoskanPlatform::KeyModifiers() {
     return 0;
 }
 
+void VoskanPlatform::DrawRotatedText(ConstStr255Param, double) {}
+
 OSStatus VoskanPlatform::CreateWindowFromNib(CFStringRef, CFStringRef, CFStringRef,
                                              WindowRef* window) {
     if (window)

@@ -1,6 +1,7 @@
 // The few platform services the comm library calls: the debugger-message call of its endpoint
 // stubs, the Resource Manager (CUtilsMac, CMP), the main thread on which Resource Manager calls
-// run (CMP), the modifier keys, and interface-builder windows and controls (CUtilsPB). The plug-in
+// run (CMP), the modifier keys, rotated text (CUtilsMac), and interface-builder windows and
+// controls (CUtilsPB). The plug-in
 // installs an implementation over the platform layer with SetVoskanPlatform; until one is installed
 // every call answers as on a system without them (messages dropped, no resource files, no windows
 // or controls). Tests install a fake.
@@ -65,6 +66,11 @@ public:
     virtual void RunOnMainThread(const std::function<void()>& call);
     // The modifier keys held down now (cmdKey, optionKey, ... bits); the default none.
     virtual UInt32 KeyModifiers();
+
+    // --- drawing
+    // Draws the length-prefixed text (Mac Roman) into the current port in its size and style,
+    // rotated by `degrees` clockwise about the pen position; the default draws nothing.
+    virtual void DrawRotatedText(ConstStr255Param text, double degrees);
 
     // --- interface-builder files, windows and controls
     // Opens the interface-builder file nibName of the bundle bundleID and creates the window

@@ -78,6 +78,8 @@ enum : OSErr {
     memSCErr = -117,
     resNotFound = -192,
     resFNotFound = -193,
+    addResFailed = -194,
+    rmvResFailed = -196,
     notAFileErr = -1302,
     errFSForkNotFound = -1424,
     errFSPathTooLong = -2110,

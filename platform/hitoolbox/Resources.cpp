@@ -19,6 +19,11 @@ SInt16 nextID() {
     return static_cast<SInt16>(kFirstID + static_cast<SInt32>(gNextID.fetch_add(1) % kIDCount));
 }
 
+// The built-in files and the open bundle maps.
+bool isOpenFile(SInt16 refNum) {
+    return refNum == kSystemResFile || refNum == kApplicationResFile || resourceMapIsOpen(refNum);
+}
+
 } // namespace
 
 OSErr ResError(void) {
@@ -45,12 +50,24 @@ SInt16 CurResFile(void) {
 }
 
 void UseResFile(SInt16 refNum) {
-    if (refNum == kSystemResFile || refNum == kApplicationResFile || resourceMapIsOpen(refNum)) {
+    if (isOpenFile(refNum)) {
         gCurrentResFile.store(refNum);
         tResError = noErr;
     } else {
         tResError = resFNotFound;
     }
+}
+
+void AddResource(Handle, ResType, SInt16, ConstStr255Param) {
+    tResError = addResFailed;
+}
+
+void RemoveResource(Handle) {
+    tResError = rmvResFailed;
+}
+
+void UpdateResFile(SInt16 refNum) {
+    tResError = isOpenFile(refNum) ? static_cast<OSErr>(noErr) : static_cast<OSErr>(resFNotFound);
 }
 
 void resourceMapClosed(SInt16 refNum) {

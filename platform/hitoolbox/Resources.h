@@ -38,4 +38,12 @@ CARBON_EXPORT Handle Get1Resource(ResType theType, SInt16 theID);
 CARBON_EXPORT Handle GetResource(ResType theType, SInt16 theID);
 CARBON_EXPORT void ReleaseResource(Handle theResource);
 
+// The resource files are read-only (bundles' resources): AddResource leaves the handle to the
+// caller with ResError addResFailed, RemoveResource gives rmvResFailed, and UpdateResFile has
+// nothing to write (noErr for an open file, resFNotFound for any other reference number).
+CARBON_EXPORT void AddResource(Handle theData, ResType theType, SInt16 theID,
+                               ConstStr255Param name);
+CARBON_EXPORT void RemoveResource(Handle theResource);
+CARBON_EXPORT void UpdateResFile(SInt16 refNum);
+
 CARBON_EXTERN_C_END

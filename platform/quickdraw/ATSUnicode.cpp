@@ -6,9 +6,11 @@
 #include "platform/quickdraw/QDInternal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <numbers>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +23,7 @@ struct OpaqueATSUTextLayout {
     std::vector<UniChar> text;
     std::vector<ATSUStyle> styles; // the style of each unit of the text
     Fixed lineWidth = 0;
+    Fixed rotation = 0; // degrees counterclockwise
     ATSULineTruncation truncation = kATSUTruncateNone;
 };
 
@@ -103,6 +106,7 @@ bool truncation(const void* value) {
 const AttributeSpecs& layoutControls() {
     static const AttributeSpecs specs{
         {kATSULineWidthTag, {sizeof(ATSUTextMeasurement), 0, anyValue}},
+        {kATSULineRotationTag, {sizeof(Fixed), 0, anyValue}},
         {kATSULineTruncationTag, {sizeof(ATSULineTruncation), kATSUTruncateNone, truncation}},
     };
     return specs;
@@ -245,9 +249,39 @@ std::string utf8(const std::vector<UniChar>& units) {
     return CFStringToUTF8(s.get());
 }
 
-// Draws the glyphs [first, last) of one style at the pen position x on baseline y.
-SInt32 drawRun(CGrafPtr port, const GlyphLine& line, size_t first, size_t last, SInt32 x,
-               SInt32 y) {
+SInt16 clampCoordinate(double v) {
+    return static_cast<SInt16>(std::clamp<long>(std::lround(v), -32768, 32767));
+}
+
+// A line's origin and direction: a point `along` the baseline and `up` from it (above is
+// positive), in port coordinates, where rows run downward.
+struct Baseline {
+    double x, y;
+    double degrees;
+    double cosine = std::cos(degrees * std::numbers::pi / 180);
+    double sine = std::sin(degrees * std::numbers::pi / 180);
+    double X(double along, double up) const { return x + along * cosine - up * sine; }
+    double Y(double along, double up) const { return y - along * sine - up * cosine; }
+};
+
+// The bounding box of the run's box [along, along + width] x [-descent, ascent].
+Rect runBox(const Baseline& b, double along, double width, const FontInfo& fi) {
+    double top = 1e9, left = 1e9, bottom = -1e9, right = -1e9;
+    for (double a : {along, along + width}) {
+        for (double u : {double(fi.ascent), -double(fi.descent)}) {
+            top = std::min(top, b.Y(a, u));
+            bottom = std::max(bottom, b.Y(a, u));
+            left = std::min(left, b.X(a, u));
+            right = std::max(right, b.X(a, u));
+        }
+    }
+    return Rect{clampCoordinate(top), clampCoordinate(left), clampCoordinate(bottom),
+                clampCoordinate(right)};
+}
+
+// Draws the glyphs [first, last) of one style `along` pixels from the line's origin.
+SInt32 drawRun(CGrafPtr port, const GlyphLine& line, size_t first, size_t last,
+               const Baseline& baseline, SInt32 along) {
     std::vector<UniChar> units;
     for (size_t i = first; i < last; ++i) {
         units.push_back(line[i].unit);
@@ -256,11 +290,11 @@ SInt32 drawRun(CGrafPtr port, const GlyphLine& line, size_t first, size_t last, 
     FontInfo fi;
     _QDFontInfo(pointSize(style), &fi);
     const SInt32 width = static_cast<SInt32>(units.size()) * advance(style);
-    auto clamp = [](SInt32 v) { return static_cast<SInt16>(std::clamp<SInt32>(v, -32768, 32767)); };
     qd::DisplayItem item = qd::itemFor(port, qd::Op::text);
     item.text = utf8(units);
-    item.from = Point{clamp(y), clamp(x)};
-    item.rect = Rect{clamp(y - fi.ascent), clamp(x), clamp(y + fi.descent), clamp(x + width)};
+    item.from = Point{clampCoordinate(baseline.Y(along, 0)), clampCoordinate(baseline.X(along, 0))};
+    item.rect = runBox(baseline, along, width, fi);
+    item.angle = baseline.degrees;
     item.font = 0; // the system font
     item.size = pointSize(style);
     item.face = faceOf(style);
@@ -405,6 +439,8 @@ OSStatus ATSUSetLayoutControls(ATSUTextLayout iTextLayout, ItemCount iAttributeC
     for (ItemCount i = 0; i < iAttributeCount; ++i) {
         if (iTag[i] == kATSULineWidthTag) {
             iTextLayout->lineWidth = *static_cast<const Fixed*>(iValue[i]);
+        } else if (iTag[i] == kATSULineRotationTag) {
+            iTextLayout->rotation = *static_cast<const Fixed*>(iValue[i]);
         } else {
             iTextLayout->truncation = *static_cast<const ATSULineTruncation*>(iValue[i]);
         }
@@ -457,14 +493,15 @@ OSStatus ATSUDrawText(ATSUTextLayout iTextLayout, UniCharArrayOffset iLineOffset
     if (port == nullptr) {
         return noErr; // nowhere to draw
     }
-    SInt32 x = Fix2Long(iLocationX);
-    const SInt32 y = Fix2Long(iLocationY);
+    const Baseline baseline{double(Fix2Long(iLocationX)), double(Fix2Long(iLocationY)),
+                            iTextLayout->rotation / 65536.0};
+    SInt32 along = 0;
     for (size_t first = 0; first < line.size();) {
         size_t last = first + 1;
         while (last < line.size() && line[last].style == line[first].style) {
             ++last;
         }
-        x += drawRun(port, line, first, last, x, y);
+        along += drawRun(port, line, first, last, baseline, along);
         first = last;
     }
     return noErr;

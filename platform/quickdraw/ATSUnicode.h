@@ -39,6 +39,7 @@ typedef UInt32 FontLanguageCode;
 enum : ATSUAttributeTag {
     // Layout (line) controls.
     kATSULineWidthTag = 1,       // ATSUTextMeasurement; 0: no width
+    kATSULineRotationTag = 2,    // Fixed: degrees counterclockwise about the line's origin
     kATSULineTruncationTag = 12, // ATSULineTruncation
     // Style attributes.
     kATSUQDItalicTag = 256,          // Boolean
@@ -119,7 +120,7 @@ CARBON_EXPORT OSStatus ATSUCreateTextLayoutWithTextPtr(
     UniCharCount iTextTotalLength, ItemCount iNumberOfRuns, const UniCharCount iRunLengths[],
     ATSUStyle iStyles[], ATSUTextLayout* oTextLayout);
 CARBON_EXPORT OSStatus ATSUDisposeTextLayout(ATSUTextLayout iTextLayout);
-// Line controls: kATSULineWidthTag and kATSULineTruncationTag.
+// Line controls: kATSULineWidthTag, kATSULineRotationTag and kATSULineTruncationTag.
 CARBON_EXPORT OSStatus ATSUSetLayoutControls(ATSUTextLayout iTextLayout, ItemCount iAttributeCount,
                                              const ATSUAttributeTag iTag[],
                                              const ByteCount iValueSize[],
@@ -131,7 +132,9 @@ CARBON_EXPORT OSStatus ATSUGetUnjustifiedBounds(
     ATSUTextMeasurement* oTextBefore, ATSUTextMeasurement* oTextAfter, ATSUTextMeasurement* oAscent,
     ATSUTextMeasurement* oDescent);
 // Draws the line into the current port with the left end of its baseline at (iLocationX,
-// iLocationY), port coordinates.
+// iLocationY), port coordinates. A rotated line runs from there at its angle: each run's text item
+// starts where the run before it ends, carries the angle, and its box is the bounding box of the
+// rotated run.
 CARBON_EXPORT OSStatus ATSUDrawText(ATSUTextLayout iTextLayout, UniCharArrayOffset iLineOffset,
                                     UniCharCount iLineLength, ATSUTextMeasurement iLocationX,
                                     ATSUTextMeasurement iLocationY);

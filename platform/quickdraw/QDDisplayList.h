@@ -18,6 +18,7 @@ enum class Op {
     paintOval,
     line,  // from `from` to `to`
     text,  // `text` with its pen start in `from`; `rect` is its box (ascent above, descent below)
+           // or, for a rotated line (`angle`), the bounding box of the rotated box
     image, // the image `image` drawn into `rect`
 };
 
@@ -30,6 +31,7 @@ struct DisplayItem {
     SInt16 themeBrush = 0;   // the theme brush the colour came from (SetThemePen), 0 for none
     Point penSize{1, 1};     // v = height, h = width
     std::string text;        // UTF-8
+    double angle = 0;        // text: degrees counterclockwise about `from` (ATSUI line rotation)
     SInt16 font = 0;
     SInt16 size = 0;
     Style face = normal;

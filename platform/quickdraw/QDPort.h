@@ -58,6 +58,9 @@ CARBON_EXPORT void EraseRect(const Rect* r);
 CARBON_EXPORT void TextFont(SInt16 font);
 CARBON_EXPORT void TextSize(SInt16 size);
 CARBON_EXPORT void TextFace(Style face);
+// The port's text size (0: the default, 12) and face; 0 and normal for an invalid port.
+CARBON_EXPORT SInt16 GetPortTextSize(CGrafPtr port);
+CARBON_EXPORT Style GetPortTextFace(CGrafPtr port);
 // Draws at the pen (left end of the baseline) and moves the pen past the text.
 CARBON_EXPORT void DrawString(ConstStr255Param s);
 CARBON_EXPORT void DrawText(const void* textBuf, SInt16 firstByte, SInt16 byteCount);

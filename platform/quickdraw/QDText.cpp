@@ -109,6 +109,14 @@ void TextFace(Style face) {
     }
 }
 
+SInt16 GetPortTextSize(CGrafPtr port) {
+    return qd::livePort(port) ? port->size : 0;
+}
+
+Style GetPortTextFace(CGrafPtr port) {
+    return qd::livePort(port) ? port->face : Style(normal);
+}
+
 void DrawString(ConstStr255Param s) {
     if (s != nullptr) {
         draw(qd::textOf(s + 1, s[0]));

@@ -51,6 +51,19 @@ ATSUTextLayout layoutOf(const std::vector<UniChar>& text, ATSUStyle style) {
     return layout;
 }
 
+// "Body text" in two runs: "Body " in the views font (12 points), "text" in the emphasized
+// system font (13 points, bold) made italic. The caller disposes of the layout and the styles.
+ATSUTextLayout bodyTextLayout(ATSUStyle (&styles)[2]) {
+    styles[0] = themeStyle(kThemeViewsFont, false);
+    styles[1] = themeStyle(kThemeEmphasizedSystemFont, true);
+    const std::vector<UniChar> text = units("Body text");
+    const UniCharCount runs[] = {5, 4};
+    ATSUTextLayout layout = nullptr;
+    EXPECT_EQ(ATSUCreateTextLayoutWithTextPtr(text.data(), 0, 9, 9, 2, runs, styles, &layout),
+              noErr);
+    return layout;
+}
+
 SInt32 widthOf(ATSUTextLayout layout) {
     ATSUTextMeasurement before = 0, after = 0;
     EXPECT_EQ(ATSUGetUnjustifiedBounds(layout, kATSUFromTextBeginning, kATSUToTextEnd, &before,
@@ -220,14 +233,11 @@ TEST(StyledTextTest, LinesAreTruncatedToTheirWidth) {
 }
 
 TEST(StyledTextTest, RunsAreDrawnWithTheirStyles) {
-    ATSUStyle plain = themeStyle(kThemeViewsFont, false);
-    ATSUStyle italicBold = themeStyle(kThemeEmphasizedSystemFont, true);
-    std::vector<UniChar> text = units("Body text");
-    const UniCharCount runs[] = {5, 4};
-    ATSUStyle styles[] = {plain, italicBold};
-    ATSUTextLayout layout = nullptr;
-    ASSERT_EQ(ATSUCreateTextLayoutWithTextPtr(text.data(), 0, 9, 9, 2, runs, styles, &layout),
-              noErr);
+    ATSUStyle styles[2];
+    ATSUTextLayout layout = bodyTextLayout(styles);
+    ASSERT_NE(layout, nullptr);
+    const ATSUStyle plain = styles[0], italicBold = styles[1];
+    const std::vector<UniChar> text = units("Body text");
     ATSUTextMeasurement ascent = 0, descent = 0;
     ATSUGetUnjustifiedBounds(layout, kATSUFromTextBeginning, kATSUToTextEnd, nullptr, nullptr,
                              &ascent, &descent);
@@ -274,4 +284,50 @@ TEST(StyledTextTest, RunsAreDrawnWithTheirStyles) {
     DisposePort(port);
     ATSUDisposeStyle(plain);
     ATSUDisposeStyle(italicBold);
+}
+
+TEST(StyledTextTest, RotatedLinesRunFromTheirOrigin) {
+    ATSUStyle styles[2]; // 12 points: 6 wide, 12 + 4 high; 13 points bold: 8 wide, 13 + 4
+    ATSUTextLayout layout = bodyTextLayout(styles);
+    ASSERT_NE(layout, nullptr);
+    const struct {
+        SInt32 degrees; // counterclockwise
+        Rect firstBox;  // of "Body " (30 wide) from (10, 30)
+        Point secondFrom;
+    } cases[] = {
+        {0, {18, 10, 34, 40}, {30, 40}},
+        {90, {0, -2, 30, 14}, {0, 10}},
+        {180, {26, -20, 42, 10}, {30, -20}},
+        {-90, {30, 6, 60, 22}, {60, 10}},
+    };
+    CGrafPtr port = CreateNewPort();
+    SetPort(port);
+    for (const auto& c : cases) {
+        Fixed rotation = Long2Fix(c.degrees);
+        const ATSUAttributeTag tag = kATSULineRotationTag;
+        const ByteCount size = sizeof rotation;
+        ATSUAttributeValuePtr value = &rotation;
+        ASSERT_EQ(ATSUSetLayoutControls(layout, 1, &tag, &size, &value), noErr);
+        qd::clearDisplayList(port);
+        ASSERT_EQ(ATSUDrawText(layout, kATSUFromTextBeginning, kATSUToTextEnd, Long2Fix(10),
+                               Long2Fix(30)),
+                  noErr);
+        auto items = qd::displayList(port);
+        ASSERT_EQ(items.size(), 2u);
+        const Rect& r = items[0].rect;
+        const Rect& e = c.firstBox;
+        EXPECT_EQ((std::vector<int>{r.top, r.left, r.bottom, r.right}),
+                  (std::vector<int>{e.top, e.left, e.bottom, e.right}))
+            << c.degrees;
+        EXPECT_EQ(items[0].from.h, 10) << c.degrees;
+        EXPECT_EQ(items[0].from.v, 30) << c.degrees;
+        EXPECT_EQ(items[1].from.h, c.secondFrom.h) << c.degrees;
+        EXPECT_EQ(items[1].from.v, c.secondFrom.v) << c.degrees;
+        EXPECT_EQ(items[1].angle, c.degrees);
+    }
+    SetPort(nullptr);
+    DisposePort(port);
+    ATSUDisposeTextLayout(layout);
+    ATSUDisposeStyle(styles[0]);
+    ATSUDisposeStyle(styles[1]);
 }

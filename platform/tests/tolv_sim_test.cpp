@@ -97,15 +97,33 @@ TEST_F(TolvSim, TicketsAdvanceOneStepPerCheck) {
     EXPECT_EQ(NB_destroy(t), 0);
 }
 
-TEST_F(TolvSim, FaultOnTheNthCallOnly) {
+TEST_F(TolvSim, FaultsCountEveryCallOfTheirName) {
+    using Faults = std::vector<tolvsim::Fault>;
+    using Statuses = std::vector<TolvStatus>;
+    const struct {
+        Faults faults;
+        Statuses statuses; // of four calls
+    } cases[] = {
+        {{{"DEV_getNumDevices", -30, 2}}, {0, -30, 0, 0}},
+        {{{"DEV_getNumDevices", -30, 2}, {"DEV_getNumDevices", -31, 3}}, {0, -30, -31, 0}},
+        {{{"DEV_getNumDevices", -30, 2}, {"DEV_getNumDevices", -31, 2}}, {0, -30, 0, 0}},
+        {{{"DEV_getNumDevices", -30}, {"DEV_getNumDevices", -31, 4}}, {-30, -30, -30, -30}},
+        {{{"DEV_getNumDevices", -31, 4}, {"DEV_getNumDevices", -30}}, {-30, -30, -30, -31}},
+        {{{"DEV_getNumDevices", -30, 1}, {"JOBM_openSession", -31, 2}}, {-30, 0, 0, 0}},
+    };
     TolvHandle h = Connect("127.0.0.2");
-    tolvsim::InjectFault({"DEV_getNumDevices", -30, 2});
-    int32_t count = 0;
-    std::vector<TolvStatus> statuses;
-    for (int i = 0; i < 3; ++i) {
-        statuses.push_back(DEV_getNumDevices(h, &count, nullptr));
+    for (const auto& c : cases) {
+        tolvsim::ClearFaults();
+        for (const tolvsim::Fault& f : c.faults) {
+            tolvsim::InjectFault(f);
+        }
+        int32_t count = 0;
+        Statuses statuses;
+        for (int i = 0; i < 4; ++i) {
+            statuses.push_back(DEV_getNumDevices(h, &count, nullptr));
+        }
+        EXPECT_EQ(statuses, c.statuses) << "case " << (&c - cases);
     }
-    EXPECT_EQ(statuses, (std::vector<TolvStatus>{0, -30, 0}));
 }
 
 TEST_F(TolvSim, DelayedCallAnswers) {
@@ -114,6 +132,46 @@ TEST_F(TolvSim, DelayedCallAnswers) {
     int32_t count = 0;
     EXPECT_EQ(DEV_getNumDevices(h, &count, nullptr), 0);
     EXPECT_EQ(count, 1);
+}
+
+TEST_F(TolvSim, DelayedTicketCompletesNoEarlierWhenPolled) {
+    TolvHandle h = Connect("127.0.0.2"); // three steps
+    tolvsim::InjectFault({"DEV_getNumDevices", 0, 0, 300});
+    NBTicket t = tolvane_malloc(8);
+    int32_t count = 0;
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(DEV_getNumDevices(h, &count, t), 0);
+    float percent = 0;
+    TolvStatus result = -1;
+    int checks = 0;
+    while (percent < 100 && checks < 100000) {
+        ASSERT_EQ(NB_checkTicket(t, &percent, nullptr, &result), 0);
+        ++checks;
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+    EXPECT_GT(checks, 3);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(count, 1);
+    NB_destroy(t);
+}
+
+TEST_F(TolvSim, WaitThatEndsEarlyLeavesTheTicketRunning) {
+    TolvHandle h = Connect("127.0.0.2"); // three steps
+    tolvsim::InjectFault({"NB_block", 0, 1, 0, false, true});
+    NBTicket t = tolvane_malloc(8);
+    TolvSession s = nullptr;
+    ASSERT_EQ(JOBM_openSession(h, &s, t), 0);
+    EXPECT_EQ(NB_block(t), 0);
+    float percent = 0;
+    TolvStatus result = -1;
+    ASSERT_EQ(NB_checkTicket(t, &percent, nullptr, &result), 0);
+    EXPECT_LT(percent, 100.0f);
+    EXPECT_EQ(NB_block(t), 0) << "the second wait lasts to the end";
+    ASSERT_EQ(NB_checkTicket(t, &percent, nullptr, &result), 0);
+    EXPECT_EQ(percent, 100.0f);
+    NB_destroy(t);
+    EXPECT_EQ(JOBM_closeSession(s, 0), 0);
 }
 
 TEST_F(TolvSim, FaultStatusBecomesTheTicketsResult) {
@@ -192,6 +250,22 @@ TEST_F(TolvSim, ColourKeyWalkInServerOrder) {
     EXPECT_EQ(CLDF_closeSession(s, 0), 0);
     TolvSession none = nullptr;
     EXPECT_EQ(CLDF_openSession(h, "Nope", "", "", "", "", 2, &none, nullptr), kTolvErrNotFound);
+}
+
+TEST_F(TolvSim, ColourKeyCallsRefuseANullOutParameter) {
+    TolvHandle h = Connect("127.0.0.2");
+    TolvSession s = Session([&](TolvSession* out) {
+        return CLDF_openSession(h, "Zul-ii Default", "", "", "", "", 2, out, nullptr);
+    });
+    ASSERT_EQ(CLDF_setNextKey(s, 0), 0);
+    for (auto call : {CLDF_getCurrentKey, CLDF_getDefaultValue, CLDF_getNextValue}) {
+        EXPECT_EQ(call(s, nullptr, 0), kTolvErrParam);
+    }
+    char* value = nullptr;
+    ASSERT_EQ(CLDF_getNextValue(s, &value, 0), 0);
+    EXPECT_STREQ(value, "z1") << "the refused call took no value";
+    tolvane_free(value);
+    EXPECT_EQ(CLDF_closeSession(s, 0), 0);
 }
 
 TEST_F(TolvSim, ProfilesAndDeviceLinks) {

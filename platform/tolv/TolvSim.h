@@ -32,13 +32,18 @@ namespace tolvsim {
 // waits delayMs, or with hang until its handle is cancelled (then it returns kTolvErrCancelled),
 // and then returns `status` when that is non-zero. Given a ticket, the call returns 0 and the
 // status becomes the ticket's result; with hang the ticket stays at 0 percent and NB_block waits
-// until the ticket or its handle is cancelled; with a delay NB_block waits that long first.
+// until the ticket or its handle is cancelled; with a delay the ticket completes no earlier
+// than that long after its start, whether it is polled (NB_checkTicket) or waited for
+// (NB_block). With early, NB_block returns 0 at once and leaves its ticket incomplete, as a wait
+// that ends before its operation does. Where several faults apply to one call, each counts the
+// call and the first injected of those that fire is taken.
 struct Fault {
     std::string call;
     TolvStatus status = 0;
     int nth = 0;
     int delayMs = 0;
     bool hang = false;
+    bool early = false;
 };
 
 TOLV_EXPORT void SetServerFolder(const std::string& folder); // "" goes back to the default

@@ -52,16 +52,17 @@ char** TolvState::NewList(const std::vector<std::string>& texts) {
 }
 
 std::optional<tolvsim::Fault> TolvState::TakeFault(const std::string& call) {
+    std::optional<tolvsim::Fault> taken;
     for (TolvFaultEntry& f : faults) {
         if (f.fault.call != call) {
             continue;
         }
-        ++f.seen;
-        if (f.fault.nth == 0 || f.fault.nth == f.seen) {
-            return f.fault;
+        ++f.seen; // every fault of the call counts it, also after one has fired
+        if (!taken && (f.fault.nth == 0 || f.fault.nth == f.seen)) {
+            taken = f.fault;
         }
     }
-    return std::nullopt;
+    return taken;
 }
 
 std::string TolvState::Folder() const {
@@ -162,12 +163,16 @@ bool TolvCall::WaitOutFault() {
     return !cancelled();
 }
 
+bool TolvCall::Waits() const {
+    return fault && (fault->hang || fault->delayMs > 0);
+}
+
 TolvStatus TolvCall::Run(const std::function<TolvStatus()>& body) {
     TolvStatus faultStatus = fault ? fault->status : 0;
     if (ticket != nullptr) {
         return StartTicket(faultStatus != 0 ? faultStatus : body());
     }
-    if ((fault && (fault->hang || fault->delayMs > 0)) && !WaitOutFault()) {
+    if (Waits() && !WaitOutFault()) {
         return kTolvErrCancelled;
     }
     TolvStatus status = faultStatus != 0 ? faultStatus : body();
@@ -188,7 +193,8 @@ TolvStatus TolvCall::StartTicket(TolvStatus result) {
     t.steps = c->server ? c->server->ticketSteps : 1;
     t.result = result;
     t.hang = fault && fault->hang;
-    t.delayMs = fault ? fault->delayMs : 0;
+    t.due =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(fault ? fault->delayMs : 0);
     t.onSuccess = std::move(onSuccess);
     uint64_t raw = id;
     std::memcpy(ticket, &raw, sizeof raw);

@@ -5,6 +5,7 @@
 #include "platform/tolv/TolvServer.h"
 #include "platform/tolv/TolvSim.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <initializer_list>
@@ -43,7 +44,7 @@ struct TolvTicketState {
     int done = 0;
     TolvStatus result = 0;
     bool hang = false;
-    int delayMs = 0;
+    std::chrono::steady_clock::time_point due; // the delay's end: no completion before
     bool cancelled = false;
     bool complete = false;
     std::function<void()> onSuccess; // runs once when the ticket completes with result 0
@@ -126,6 +127,8 @@ public:
     // returns the fault's status, else body()'s, running onSuccess when that is 0. With a ticket:
     // starts it with the fault's status, else body()'s, as its result and returns 0.
     TolvStatus Run(const std::function<TolvStatus()>& body);
+    // Whether the call's fault makes it wait (hang or delay).
+    bool Waits() const;
     // Waits as the fault says; false when the handle was cancelled meanwhile.
     bool WaitOutFault();
 

@@ -138,12 +138,20 @@ TolvStatus NB_checkTicket(NBTicket ticket, float* percent, int32_t* info, TolvSt
         return kTolvErrBadHandle;
     }
     call.conn = t->conn;
+    if (call.Waits() && !call.WaitOutFault()) {
+        return kTolvErrCancelled;
+    }
     if (call.fault && call.fault->status != 0) {
         return call.fault->status;
     }
+    t = call.state.Ticket(ticket); // the wait let other threads in
+    if (t == nullptr) {
+        return kTolvErrBadHandle;
+    }
+    bool due = std::chrono::steady_clock::now() >= t->due;
     if (!t->complete && (t->cancelled || call.state.ConnCancelled(t->conn))) {
         call.state.CompleteTicket(*t, kTolvErrCancelled);
-    } else if (!t->complete && !t->hang && ++t->done >= t->steps) {
+    } else if (!t->complete && !t->hang && due && ++t->done >= t->steps) {
         call.state.CompleteTicket(*t, t->result);
     }
     if (percent != nullptr) {
@@ -164,6 +172,9 @@ TolvStatus NB_block(NBTicket ticket) {
     if (t == nullptr) {
         return kTolvErrBadHandle;
     }
+    if (call.fault && call.fault->early) {
+        return 0; // the wait ends, the operation goes on
+    }
     uintptr_t conn = t->conn;
     auto ended = [&] {
         TolvTicketState* now = call.state.Ticket(ticket);
@@ -171,8 +182,8 @@ TolvStatus NB_block(NBTicket ticket) {
     };
     if (t->hang) {
         call.state.wake.wait(call.lock, ended);
-    } else if (t->delayMs > 0) {
-        call.state.wake.wait_for(call.lock, std::chrono::milliseconds(t->delayMs), ended);
+    } else {
+        call.state.wake.wait_until(call.lock, t->due, ended);
     }
     t = call.state.Ticket(ticket);
     if (t == nullptr) {

@@ -14,9 +14,14 @@ const TolvColorKey* CurrentKey(TolvCall& call, TolvSess* s) {
     return &set->second[s->key];
 }
 
-// Runs `fn(session, current key)` for an open CLDF session standing on a key.
-template <typename Fn> TolvStatus OnKey(TolvCall& call, TolvSession session, Fn fn) {
+// Runs `fn(session, current key)` for an open CLDF session standing on a key; `out`, the text to
+// fill, is checked first and cleared.
+template <typename Fn> TolvStatus OnKey(TolvCall& call, TolvSession session, char** out, Fn fn) {
     return call.Run([&]() -> TolvStatus {
+        if (out == nullptr) {
+            return kTolvErrParam;
+        }
+        *out = nullptr;
         TolvSess* s = call.OpenSess(session, TolvSessionKind::ColorSettings);
         if (s == nullptr) {
             return kTolvErrNotOpen;
@@ -72,7 +77,7 @@ TolvStatus CLDF_setNextKey(TolvSession session, int32_t flags) {
 
 TolvStatus CLDF_getCurrentKey(TolvSession session, char** key, int32_t flags) {
     TolvCall call("CLDF_getCurrentKey", {TolvS(session), TolvN(flags)}, session, nullptr);
-    return OnKey(call, session, [&](TolvSess&, const TolvColorKey& k) {
+    return OnKey(call, session, key, [&](TolvSess&, const TolvColorKey& k) {
         *key = call.state.NewText(k.key);
         return kTolvNoErr;
     });
@@ -80,7 +85,7 @@ TolvStatus CLDF_getCurrentKey(TolvSession session, char** key, int32_t flags) {
 
 TolvStatus CLDF_getDefaultValue(TolvSession session, char** value, int32_t flags) {
     TolvCall call("CLDF_getDefaultValue", {TolvS(session), TolvN(flags)}, session, nullptr);
-    return OnKey(call, session, [&](TolvSess&, const TolvColorKey& k) {
+    return OnKey(call, session, value, [&](TolvSess&, const TolvColorKey& k) {
         *value = call.state.NewText(k.defaultValue);
         return kTolvNoErr;
     });
@@ -88,8 +93,7 @@ TolvStatus CLDF_getDefaultValue(TolvSession session, char** value, int32_t flags
 
 TolvStatus CLDF_getNextValue(TolvSession session, char** value, int32_t flags) {
     TolvCall call("CLDF_getNextValue", {TolvS(session), TolvN(flags)}, session, nullptr);
-    *value = nullptr;
-    return OnKey(call, session, [&](TolvSess& s, const TolvColorKey& k) {
+    return OnKey(call, session, value, [&](TolvSess& s, const TolvColorKey& k) {
         if (s.value >= k.values.size()) {
             return kTolvErrNotFound;
         }

@@ -1,6 +1,7 @@
 #include "VoskanToolboxPlatform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -26,6 +27,50 @@ OSErr CopyResource(Handle resource, std::vector<UInt8>* data) {
 
 } // namespace
 
+VoskanToolboxPlatform::VoskanToolboxPlatform() {
+    CFRunLoopSourceContext context{};
+    context.info = this;
+    context.perform = PerformMainCalls;
+    mMainCalls = CFRunLoopSourceCreate(nullptr, 0, &context);
+    CFRunLoopAddSource(CFRunLoopGetMain(), mMainCalls, kCFRunLoopCommonModes);
+}
+
+VoskanToolboxPlatform::~VoskanToolboxPlatform() {
+    CFRunLoopSourceInvalidate(mMainCalls);
+    CFRelease(mMainCalls);
+}
+
+bool VoskanToolboxPlatform::IsMainThread() {
+    return CFRunLoopGetCurrent() == CFRunLoopGetMain();
+}
+
+void VoskanToolboxPlatform::RunOnMainThread(const std::function<void()>& call) {
+    if (IsMainThread()) {
+        call();
+        return;
+    }
+    MainCall pending{&call};
+    std::unique_lock<std::mutex> lock(mMutex);
+    mQueue.push_back(&pending);
+    CFRunLoopSourceSignal(mMainCalls);
+    CFRunLoopWakeUp(CFRunLoopGetMain());
+    mDone.wait(lock, [&] { return pending.done; });
+}
+
+void VoskanToolboxPlatform::PerformMainCalls(void* info) {
+    auto* self = static_cast<VoskanToolboxPlatform*>(info);
+    std::unique_lock<std::mutex> lock(self->mMutex);
+    while (!self->mQueue.empty()) {
+        MainCall* next = self->mQueue.front();
+        self->mQueue.pop_front();
+        lock.unlock(); // the call may take long, and other threads may queue meanwhile
+        (*next->call)();
+        lock.lock();
+        next->done = true;
+        self->mDone.notify_all();
+    }
+}
+
 SInt16 VoskanToolboxPlatform::CurResFile() {
     return ::CurResFile();
 }
@@ -45,6 +90,80 @@ OSErr VoskanToolboxPlatform::Get1Resource(ResType type, SInt16 id, std::vector<U
 
 OSErr VoskanToolboxPlatform::GetResource(ResType type, SInt16 id, std::vector<UInt8>* data) {
     return CopyResource(::GetResource(type, id), data);
+}
+
+SInt16 VoskanToolboxPlatform::FSpOpenResFile(const FSSpec& spec, SInt8 permission) {
+    return ::FSpOpenResFile(&spec, permission);
+}
+
+void VoskanToolboxPlatform::CloseResFile(SInt16 refNum) {
+    ::CloseResFile(refNum);
+}
+
+OSErr VoskanToolboxPlatform::AddResource(ResType type, SInt16 id, const std::vector<UInt8>& data) {
+    Handle copy = nullptr;
+    OSErr status = PtrToHand(data.data(), &copy, Size(data.size()));
+    if (status != noErr)
+        return status;
+    ::AddResource(copy, type, id, nullptr);
+    status = ResError();
+    if (status != noErr)
+        DisposeHandle(copy); // not taken by the file
+    return status;
+}
+
+OSErr VoskanToolboxPlatform::RemoveResource(ResType type, SInt16 id) {
+    Handle resource = ::Get1Resource(type, id);
+    if (!resource)
+        return ResError();
+    ::RemoveResource(resource);
+    OSErr status = ResError();
+    ReleaseResource(resource);
+    return status;
+}
+
+OSErr VoskanToolboxPlatform::UpdateResFile(SInt16 refNum) {
+    ::UpdateResFile(refNum);
+    return ResError();
+}
+
+void VoskanToolboxPlatform::DrawRotatedText(ConstStr255Param text, double degrees) {
+    CFRef<CFStringRef> string(
+        CFStringCreateWithPascalString(nullptr, text, kCFStringEncodingMacRoman));
+    const CFIndex length = string ? CFStringGetLength(string.get()) : 0;
+    if (length == 0)
+        return;
+    std::vector<UniChar> units(static_cast<size_t>(length));
+    CFStringGetCharacters(string.get(), CFRangeMake(0, length), units.data());
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    ATSUStyle style = nullptr;
+    ATSUCreateStyle(&style);
+    const SInt16 points = GetPortTextSize(port);
+    const Style face = GetPortTextFace(port);
+    Fixed size = Long2Fix(points > 0 ? points : 12);
+    Boolean bold = (face & ::bold) != 0, italic = (face & ::italic) != 0,
+            underline = (face & ::underline) != 0;
+    const ATSUAttributeTag tags[] = {kATSUSizeTag, kATSUQDBoldfaceTag, kATSUQDItalicTag,
+                                     kATSUQDUnderlineTag};
+    const ByteCount sizes[] = {sizeof size, sizeof bold, sizeof italic, sizeof underline};
+    const ATSUAttributeValuePtr values[] = {&size, &bold, &italic, &underline};
+    ATSUSetAttributes(style, 4, tags, sizes, values);
+    ATSUTextLayout layout = nullptr;
+    const UniCharCount run = kATSUToTextEnd;
+    ATSUCreateTextLayoutWithTextPtr(units.data(), 0, units.size(), units.size(), 1, &run, &style,
+                                    &layout);
+    // The toolkit's lines turn counterclockwise.
+    Fixed rotation = Fixed(std::lround(-degrees * 65536.0));
+    const ATSUAttributeTag rotationTag = kATSULineRotationTag;
+    const ByteCount rotationSize = sizeof rotation;
+    ATSUAttributeValuePtr rotationValue = &rotation;
+    ATSUSetLayoutControls(layout, 1, &rotationTag, &rotationSize, &rotationValue);
+    Point pen{};
+    GetPen(&pen);
+    ATSUDrawText(layout, kATSUFromTextBeginning, kATSUToTextEnd, Long2Fix(pen.h), Long2Fix(pen.v));
+    ATSUDisposeTextLayout(layout);
+    ATSUDisposeStyle(style);
 }
 
 OSStatus VoskanToolboxPlatform::CreateWindowFromNib(CFStringRef bundleID, CFStringRef nibName,

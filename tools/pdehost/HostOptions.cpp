@@ -1,4 +1,5 @@
 #include "tools/pdehost/HostOptions.h"
+#include "tools/pdehost/ServerFaultOption.h"
 
 #include <algorithm>
 #include <charconv>
@@ -240,6 +241,12 @@ bool ParseArguments(const std::vector<std::string>& args, HostOptions& options,
             if (!value(options.servers)) {
                 return false;
             }
+        } else if (arg == "--server-fault") {
+            tolvsim::Fault fault;
+            if (!value(text) || !ParseServerFault(text, fault, error)) {
+                return false;
+            }
+            options.serverFaults.push_back(fault);
         } else if (arg == "--settings") {
             if (!value(options.settingsFile)) {
                 return false;
@@ -456,6 +463,15 @@ Printer and settings:
   --servers DIR         the folder of simulated print servers the panels reach (one XML
                         property list per server; default testdata/servers, or
                         $VYR_TOLV_SERVERS when set, which wins over this option)
+  --server-fault CALL=FAULT[,FAULT...][@NTH]
+                        make those servers slow, hung or failing for this run: the interface
+                        call CALL (e.g. INIT_connect, FEAT_getFeatureList, CLDF_openSession,
+                        NB_checkTicket) answers as FAULT says: delay:MS answers MS milliseconds
+                        late (a call given a ticket: the ticket completes that late), hang
+                        answers only when the panel cancels it, status:N fails with the status
+                        N (a ticket's result), early (NB_block only) ends the wait at once with
+                        its operation still running. With @NTH only the NTH such call of the
+                        run (from 1), else every one (repeatable; e.g. FEAT_getFeatureList=hang)
   --orientation N       the page format's orientation: 1 portrait, 2 landscape, 3 reverse
                         portrait, 4 reverse landscape, 0 no page format (default 1)
 
@@ -470,7 +486,9 @@ Scripted user actions (applied in order while the panels are open):
                         edit field is clicked, gets VALUE as its text and loses the focus; a
                         check box (0 or 1) is clicked when it differs; a radio group's button
                         VALUE is clicked; a popup's item VALUE is chosen; any other control
-                        takes the number VALUE and reports a hit
+                        takes the number VALUE and reports a hit, which is handled when a
+                        handler took it or the control has a command, which the hit sends (a
+                        panel acts on the command and may leave it to the system)
   --click SIG:ID[:PART][@SECONDS]
                         click the control (PART 10, a button, by default; 20 and 21 are the
                         up and down arrows), holding the mouse SECONDS on the toolkit's clock

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cf/CoreFoundation.h"
+#include "platform/tolv/TolvSim.h"
 
 namespace pdehost {
 
@@ -54,6 +55,7 @@ struct HostOptions {
     std::string deviceURI = "ipp://localhost/printers/vanta";
     std::string settingsFile; // XML property list (a dictionary) of print settings items
     std::string servers;      // folder of simulated print servers; empty: the default
+    std::vector<tolvsim::Fault> serverFaults; // faults of those servers for this run
     std::vector<HostSetting> settings;
     std::vector<HostAction> actions;
     // Answers to the modal dialogs, alerts and sheets the panels show, in order: kCommand (press

@@ -4,6 +4,7 @@
 #include "pdeutils/PDEIdentity.h"
 #include "platform/cf/CFStringUTF8.h"
 #include "platform/tolv/TolvSim.h"
+#include "tools/pdehost/ServerFaultOption.h"
 
 #include <sys/stat.h>
 
@@ -77,6 +78,15 @@ OSStatus SendUserEvent(EventClass eventClass, EventKind kind, EventParamType typ
         ReleaseEvent(event);
     }
     return status;
+}
+
+// Whether a hit nobody handled went on as the control's command: the panels act on a control's
+// command and may leave it to the system (-9874) afterwards, so the command's sending is what
+// the action achieved.
+bool ActedThroughCommand(ControlRef control, OSStatus hitStatus) {
+    UInt32 command = 0;
+    return hitStatus == eventNotHandledErr && GetControlCommandID(control, &command) == noErr &&
+           command != 0;
 }
 
 } // namespace
@@ -696,6 +706,7 @@ bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::v
         SetControl32BitValue(control, SInt32(value));
         status = SendUserEvent(kEventClassControl, kEventControlHit, typeControlRef,
                                sizeof(control), &control, GetControlEventTarget(control));
+        status = ActedThroughCommand(control, status) ? noErr : status;
     }
     record("--set", status);
     return true;
@@ -905,6 +916,7 @@ bool RunDialog(const HostOptions& options, DialogResult& result, std::string& er
     if (!options.servers.empty()) {
         tolvsim::SetServerFolder(options.servers);
     }
+    ServerFaultsForRun faults(options.serverFaults);
     PrintDialog dialog(options);
     bool ok = dialog.Setup(error);
     for (size_t i = 0; ok && i < options.bundles.size(); ++i) {

@@ -135,6 +135,29 @@ TEST_F(LocalizationTest, SetLocaleAndEncoding) {
     EXPECT_STREQ(l->GetCurrentLocale(), "fr_FR");
 }
 
+TEST_F(LocalizationTest, RefusedChangeLeavesTheSessionAsItWas) {
+    const std::string tooLong(64, 'x');
+    const struct {
+        const char* locale;
+        const char* encoding;
+    } cases[] = {
+        {"de_DE", tooLong.c_str()},
+        {tooLong.c_str(), "UTF-8"},
+        {tooLong.c_str(), tooLong.c_str()},
+        {nullptr, tooLong.c_str()},
+    };
+    Localization* l = Open();
+    ASSERT_EQ(l->SetLocaleAndEncoding("fr_FR", "MacRoman"), 0);
+    for (const auto& c : cases) {
+        tolvsim::ClearCallLog();
+        EXPECT_EQ(l->SetLocaleAndEncoding(c.locale, c.encoding), kTolvErrParam);
+        EXPECT_STREQ(l->GetCurrentLocale(), "fr_FR");
+        EXPECT_STREQ(l->GetCurrentEncoding(), "MacRoman");
+        EXPECT_TRUE(tolvsim::CallLog().empty()) << "the session is not reopened";
+    }
+    EXPECT_EQ(Take(l->GetKeywordString("Plain", nullptr)), "Papier ordinaire");
+}
+
 TEST_F(LocalizationTest, LocaleAndEncodingLists) {
     SetTestBundle(TestBundle("AccentPane")); // no locale of its own
     mClient = std::make_unique<Velmorra>("127.0.0.2", 0);

@@ -2,9 +2,11 @@
 #include "velmorra/AsyncTicket.h"
 #include "velmorra/Attributes.h"
 #include "velmorra/JobManagement.h"
+#include "velmorra/Localization.h"
 #include "velmorra/Velmorra.h"
 #include "velmorra/tests/VelmorraTestSupport.h"
 
+#include <functional>
 #include <memory>
 
 class SessionTest : public TolvTest {
@@ -102,4 +104,51 @@ TEST_F(SessionTest, TicketOutlivingItsSessionIsDisowned) {
     std::unique_ptr<AsyncTicket> ticket(jobs->OpenSessionAsync());
     jobs.reset();
     EXPECT_EQ(ticket->BlockUntilDone(), 0);
+}
+
+TEST_F(SessionTest, WaitThatEndsBeforeItsTicketReportsFailure) {
+    // NB_block returns 0 with the ticket still running: the open has not completed.
+    const struct {
+        const char* name;
+        std::function<TolvStatus(Velmorra*)> open;
+    } cases[] = {
+        {"attributes", [](Velmorra* v) { return Attributes(v).OpenSession(); }},
+        {"jobs", [](Velmorra* v) { return JobManagement(v).OpenSession(); }},
+        {"localisation", [](Velmorra* v) { return Localization(v).OpenSession(0); }},
+    };
+    for (const auto& c : cases) {
+        tolvsim::InjectFault({"NB_block", 0, 1, 0, false, true});
+        EXPECT_EQ(c.open(mClient.get()), kTolvErrCancelled) << c.name;
+        EXPECT_EQ(c.open(mClient.get()), 0) << c.name << ": a wait to the end";
+        tolvsim::ClearFaults();
+    }
+    tolvsim::InjectFault({"NB_block", 0, 0, 0, false, true});
+    Attributes attributes(mClient.get());
+    std::unique_ptr<AsyncTicket> ticket(attributes.OpenSessionAsync());
+    EXPECT_EQ(ticket->BlockUntilDone(), kTolvErrCancelled);
+    EXPECT_EQ(ticket->GetLastResult(), kTolvErrCancelled);
+    EXPECT_FALSE(attributes.IsOpen());
+}
+
+TEST_F(SessionTest, IsDoneTakesNullOutParameters) {
+    JobManagement jobs(mClient.get());
+    EXPECT_TRUE(jobs.IsDone(nullptr, nullptr)) << "idle";
+    std::unique_ptr<AsyncTicket> ticket(jobs.OpenSessionAsync());
+    int32_t error = -1;
+    EXPECT_FALSE(jobs.IsDone(nullptr, &error));
+    float percent = 0;
+    EXPECT_FALSE(jobs.IsDone(&percent, nullptr));
+    EXPECT_NEAR(percent, 66.7, 0.1);
+    EXPECT_TRUE(jobs.IsDone(nullptr, nullptr));
+    EXPECT_TRUE(jobs.IsOpen());
+
+    EXPECT_TRUE(mClient->IsDone(nullptr)) << "no connect pending";
+    Velmorra pending("127.0.0.2", 0);
+    ASSERT_TRUE(pending.ConnectToServer(true));
+    int checks = 0;
+    while (!pending.IsDone(nullptr) && checks < 10) {
+        ++checks;
+    }
+    EXPECT_EQ(checks, 2);
+    EXPECT_TRUE(pending.IsConnected());
 }

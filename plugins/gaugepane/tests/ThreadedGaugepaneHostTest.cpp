@@ -119,4 +119,40 @@ TEST_F(ThreadedGaugepaneHost, NoServerAtAllEndsWithTheAlertAnswered) {
     EXPECT_FALSE(Has(report, "Toner Levels")) << report;
 }
 
+// --server-fault makes the simulated server fail, hang or answer late for one run; each run ends.
+TEST_F(ThreadedGaugepaneHost, ServerFaultsOfOneRun) {
+    const struct {
+        const char* fault;
+        std::vector<const char*> waits;
+        std::vector<const char*> shown; // in the report
+        bool levels;                    // the toner levels came
+    } cases[] = {
+        {"INIT_connect=status:-3",
+         {"KWFe@60"},
+         {"  --wait KWFe@60 -> 0",
+          "\"No server address is configured for this printer.\": --press ok"},
+         false},
+        {"DEV_getNumDevices=hang", {"KWFe@0.5"}, {"  --wait KWFe@0.5 -> -9875 (timed out)"}, false},
+        {"INIT_connect=delay:1500",
+         {"KWFe@0.5", "KWFe@60"},
+         {"  --wait KWFe@0.5 -> -9875 (timed out)", "  --wait KWFe@60 -> 0"},
+         true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(mHome / "Library");
+        std::vector<std::string> args = {"--server-fault", c.fault, "--answer", "paed:0=127.0.0.7",
+                                         "--answer",       "ok",    "--answer", "ok"};
+        for (const char* wait : c.waits) {
+            args.insert(args.end(), {"--wait", wait});
+        }
+        int status = -1;
+        std::string report = Run(args, status);
+        EXPECT_EQ(status, 0) << c.fault << "\n" << report;
+        for (const char* text : c.shown) {
+            EXPECT_TRUE(Has(report, text)) << c.fault << ": " << text << "\n" << report;
+        }
+        EXPECT_EQ(Has(report, "Toner Levels: C 80%"), c.levels) << c.fault << "\n" << report;
+    }
+}
+
 } // namespace
