@@ -184,6 +184,7 @@ TEST_F(ThreadedTintsmithFetch, AServerThatDoesNotAnswerWithinTheBoundIsUnreachab
         EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithConnErr);
         EXPECT_EQ(mFeatures->getExpertColorFeatures(), complete);
         EXPECT_NE(std::find(mEvents.begin(), mEvents.end(), "error 4"), mEvents.end());
+        ASSERT_FALSE(mEvents.empty());
         EXPECT_EQ(mEvents.back(), "KWFe");
     }
 }

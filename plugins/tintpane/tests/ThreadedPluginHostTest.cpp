@@ -301,6 +301,9 @@ TEST_F(ThreadedTintpaneHost, AReinitialisedDialogHasOnePaneAndOneFetch) {
     ASSERT_EQ(result.dialogs.size(), 1u);
     EXPECT_EQ(Summary(result, "Print Mode"), "Expert Color");
     EXPECT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 1u);
+    ASSERT_GE(result.actions.size(), 2u);
+    EXPECT_EQ(result.actions.at(1).status, eventLoopTimedOutErr) // no second completion
+        << result.actions.at(1).operation;
     EXPECT_EQ(Summary(result, "*KWSpotColors"), "On"); // the server's features
 }
 
