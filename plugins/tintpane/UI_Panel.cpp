@@ -26,6 +26,7 @@ constexpr OSType kArrowsSig = 0x6172726F; // 'arro'
 constexpr SInt32 kFirstRadio = 301;
 constexpr SInt32 kSettingsID = 108;
 constexpr SInt32 kSmoothingID = 105;
+constexpr UInt32 kSmoothingCommand = 0x536D7468; // 'Smth'
 constexpr SInt16 kWiden = 20;
 constexpr SInt16 kGap = 10; // between the merged controls and the server-address area
 constexpr const char* kTitleKeys[4] = {"Standard Color", "Expert Color", "Grayscale", "Print Mode"};
@@ -198,7 +199,7 @@ bool UI_Panel::MergeEmbedUI(WindowRef window) {
     Embed(mGroup);
     GetControlBounds(mGroup, &merged);
     mLastStatus = mControls->MergeEmbedUI(window, mUserPane, merged);
-    SetupImageSmoothing(window);
+    SetupImageSmoothing(window, pane, merged);
     WidenControl(mAddressArea, pane, content);
     MoveUpBelow(mAddressArea, merged);
     Embed(mAddressArea);
@@ -266,9 +267,10 @@ OSStatus UI_Panel::DoSetColorModeEvent() {
     return eventNotHandledErr;
 }
 
-// The popup ('Cntl', 105) of image smoothing, when no pane feature shows it: filled from the
-// PPD's image-smoothing popup, or disabled and untitled when the PPD has none.
-void UI_Panel::SetupImageSmoothing(WindowRef window) {
+// The popup ('Cntl', 105) of image smoothing when no pane position shows that feature: filled
+// from the PPD's image-smoothing popup and placed in the pane, or disabled and untitled when the
+// PPD has none.
+void UI_Panel::SetupImageSmoothing(WindowRef window, const Rect& pane, Rect& merged) {
     ControlRef popup = FindControl(window, kCntlSig, kSmoothingID);
     PPDXPopupControl* smoothing = mData->GetImageSmoothingPPDControl();
     if (popup == nullptr || mControls->Shows(popup) || mControls->ShowsPPDControl(smoothing)) {
@@ -284,8 +286,14 @@ void UI_Panel::SetupImageSmoothing(WindowRef window) {
     SetControl32BitMaximum(popup,
                            SetupMenuFromPPDControl(smoothing, GetControlPopupMenuHandle(popup)));
     SetControl32BitValue(popup, smoothing->GetValue());
+    Rect bounds;
+    GetControlBounds(popup, &bounds);
+    MoveControl(popup, SInt16(bounds.left + pane.left), SInt16(bounds.top + pane.top));
+    GetControlBounds(popup, &bounds);
+    UnionRect(&merged, &bounds, &merged);
     Embed(popup);
     ShowControl(popup);
+    mSmoothing = popup;
 }
 
 void UI_Panel::SetupColorModeValue() {
@@ -416,18 +424,14 @@ bool UI_Panel::UpdateExpertColorUI() {
         return false;
     }
     features->completeFetch();
-    UInt32 error = mData->GetTintsmithErr();
-    if (error != 0) {
-        if (mExpertDialog->handleTintsmithError(error)) {
-            // The 'IPcb' this may bring is the panel's own: it starts no fetch.
-            mSwitchedOffByPanel = mAddressPane->isBidiMode();
-            mAddressPane->setCheckBoxState(false);
-        }
-        InitializeExpertColorList(); // the last complete settings stay usable
-        return false;
+    const UInt32 error = mData->GetTintsmithErr();
+    if (error != 0 && mExpertDialog->handleTintsmithError(error)) {
+        // The 'IPcb' this may bring is the panel's own: it starts no fetch.
+        mSwitchedOffByPanel = mAddressPane->isBidiMode();
+        mAddressPane->setCheckBoxState(false);
     }
-    InitializeExpertColorList();
-    return true;
+    InitializeExpertColorList(); // after a failure, the last complete settings stay usable
+    return error == 0;
 }
 
 bool UI_Panel::InitializeExpertColorList() {
@@ -513,6 +517,10 @@ OSStatus UI_Panel::ProcessCommandEvent(UInt32 command) {
     }
     if (RowOfCommand(command) != nullptr) {
         return HandleColorModeRadioButtonCommand(command);
+    }
+    if (command == kSmoothingCommand && mSmoothing != nullptr) {
+        mData->GetImageSmoothingPPDControl()->SetValue(GetControl32BitValue(mSmoothing));
+        return noErr;
     }
     return mControls->ProcessTintsmithCommand() ? OSStatus(noErr) : eventNotHandledErr;
 }

@@ -95,7 +95,7 @@ private:
     static void AdjustSubControl(ControlRef control, const Rect& pane);
     bool SetupColorMode();
     bool SetColorModeRadioButtonText(); // false when a radio is missing
-    void SetupImageSmoothing(WindowRef window);
+    void SetupImageSmoothing(WindowRef window, const Rect& pane, Rect& merged);
     void SetupColorModeValue();
     CFStringRef Localized(const char* key);
     void ShowAddress();
@@ -114,6 +114,7 @@ private:
     ControlRef mSettings = nullptr;
     ControlRef mAddressArea = nullptr;
     ControlRef mArrows = nullptr;
+    ControlRef mSmoothing = nullptr; // the image-smoothing popup when no pane position shows it
     bool mValid = false;
     OSStatus mLastStatus = noErr;
     bool mExpertEnabled = false;

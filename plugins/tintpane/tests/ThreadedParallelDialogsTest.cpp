@@ -20,21 +20,17 @@
 
 extern char** environ;
 
+#include "TintpaneTestSupport.h"
+
 namespace {
+
+using tintpanetest::SaveServerAddress;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kDialogs = 20;
 constexpr auto kBound = 120s; // all twenty together; one dialog takes well under a second
-
-void SaveServerAddress(const fs::path& home, const std::string& address) {
-    fs::create_directories(home / "Library/Preferences");
-    std::ofstream(home / "Library/Preferences/VYR.TolvanePrinter.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
-        << "<string>Vanta Zul-ii</string><string>" << address << "</string><true/>"
-        << "</array></plist>\n";
-}
 
 // Starts pdehost with the arguments, its output going to `output`.
 pid_t StartHost(const std::vector<std::string>& args, const fs::path& output) {

@@ -1,5 +1,6 @@
 // The whole plug-in through the host: the print modes with and without a colour server, the
-// expert dialog's OK and Cancel and the custom RGB dialog. The fetch runs on a worker thread, so
+// expert dialog's OK and Cancel and the custom RGB dialog, the job's expert records while a slow
+// or hung server is asked, and the reinitialised dialog. The fetch runs on a worker thread, so
 // the suite's name begins with "Threaded" (`make test-tsan` runs it).
 #include <gtest/gtest.h>
 
@@ -13,7 +14,11 @@
 #include "platform/tolv/TolvSim.h"
 #include "tools/pdehost/tests/HostTestSupport.h"
 
+#include "TintpaneTestSupport.h"
+
 namespace {
+
+using tintpanetest::SaveServerAddress;
 
 namespace fs = std::filesystem;
 using pdehost::DialogResult;
@@ -21,15 +26,6 @@ using pdehost::DialogResult;
 // Choosing the colour server 127.0.0.2 through the address pane, and waiting for its features.
 const std::vector<std::string> kWithServer = {
     "--set", "bidi:0=1", "--answer", "paed:0=127.0.0.2", "--answer", "ok", "--wait", "KWFe"};
-
-// The per-user address list giving the host's printer the server `address`, two-way on.
-void SaveServerAddress(const fs::path& home, const std::string& address) {
-    fs::create_directories(home / "Library/Preferences");
-    std::ofstream(home / "Library/Preferences/VYR.TolvanePrinter.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
-        << "<string>Vanta Zul-ii</string><string>" << address << "</string><true/>"
-        << "</array></plist>\n";
-}
 
 class ThreadedTintpaneHost : public pdehost::testsupport::HostHomeTest {
 protected:
