@@ -47,6 +47,19 @@ std::string CutAtCharacter(std::string text, size_t limit) {
     return text;
 }
 
+// Whether the server does not offer colour settings: it lists features without that one, or it
+// cannot give its list at all (which tells nothing of the feature). A server without features
+// goes on.
+bool LacksColourFeature(ServerFeatures* features) {
+    if (features == nullptr) {
+        return false;
+    }
+    if (!features->GetFeaturesList()) {
+        return true;
+    }
+    return features->GetFeatureCount() > 0 && !features->SupportsTintSmith();
+}
+
 } // namespace
 
 TintsmithBIDIItemList::TintsmithBIDIItemList(VYRPPD* ppd, const char* server,
@@ -137,11 +150,7 @@ UInt32 TintsmithBIDIItemList::fetchServerData() {
 }
 
 UInt32 TintsmithBIDIItemList::readFeatures() {
-    // A list the server could not give tells nothing of the colour feature: unsupported, as a
-    // list without it.
-    ServerFeatures* features = mConnection->GetFeaturesObject();
-    if (features != nullptr && (!features->GetFeaturesList() || (features->GetFeatureCount() > 0 &&
-                                                                 !features->SupportsTintSmith()))) {
+    if (LacksColourFeature(mConnection->GetFeaturesObject())) {
         return kTintsmithNotSupportedErr;
     }
     ServerInfo* info = mConnection->GetServerInfoObject();
