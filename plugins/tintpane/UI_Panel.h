@@ -3,9 +3,10 @@
 // (UI_TintsmithControls), the place of the server-address pane and the chasing arrows, and moves
 // them into the print dialog's user pane. Every change goes into the data object at once.
 //
-// The expert features are fetched (on a worker thread) when the pane is shown and whenever the
-// server address or its two-way switch changes; from then until the completion command 'KWFe'
-// the Settings button is disabled and clicks on the pane's colour controls are refused.
+// The expert features are fetched (on a worker thread) when the pane is first shown and whenever
+// the user changes the server address or its two-way switch; from then until the completion
+// command 'KWFe' the Settings button is disabled and clicks on the pane's colour controls are
+// refused (the two-way switch stays usable). Meanwhile the job gets the last complete features.
 #pragma once
 
 #include "platform/cf/CFRef.h"
