@@ -208,7 +208,9 @@ TEST_F(ThreadedTintsmithFetch, OneFetchPerSourceAndAnotherSourceReplacesTheRunni
     tolvsim::InjectFault({"INIT_connect", 0, 0, 0, true}); // the server hangs
     mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true);
     mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true); // the same: no second
-    _WaitForEvents(0.1);
+    for (int i = 0; i < 200 && tolvsim::CallsNamed("INIT_connect").empty(); ++i) {
+        _WaitForEvents(0.05); // until the worker waits on the server
+    }
     // Switching the server off ends the hung fetch at once and reads the PPD's own features.
     mFeatures->updateTintsmithSettings(nullptr, false, nullptr, true);
     for (int i = 0; i < 200 && mFeatures->isFetching(); ++i) {
