@@ -32,6 +32,7 @@ protected:
     ThreadedTintpaneHost() : HostHomeTest("tintpane-home-") {}
     void TearDown() override {
         tolvsim::ClearFaults();
+        tolvsim::SetServerFolder(""); // a run given --servers leaves its folder behind
         HostHomeTest::TearDown();
     }
     // Runs the dialog over Tintpane after its first fetch, with a fresh home of its own.
