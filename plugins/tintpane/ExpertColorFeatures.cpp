@@ -123,7 +123,8 @@ void ExpertColorFeatures::refreshFeatures() {
         adoptFeatureList(new TintsmithPPDItemList(mPPD, true));
         return;
     }
-    auto list = std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler);
+    auto list =
+        std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler, mResolver);
     if (list->fetch() == kTintsmithNoErr)
         list->initialize();
     adoptFeatureList(list.release());
@@ -143,7 +144,8 @@ int ExpertColorFeatures::getExpertColorFeaturesAsync(TintsmithProgressHandler* h
     mFetchError = kTintsmithNoErr;
     mFetchSource = mServerName;
     if (!mServerName.empty())
-        mFetching = std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler);
+        mFetching =
+            std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler, mResolver);
     mThread = std::make_unique<ExpertColorFeaturesThread>(this, mHandler);
     int status = mThread->run();
     if (status != 0)

@@ -12,6 +12,7 @@
 // that a summary never leaves the job output standing in the middle of the list, or the reverse.
 #pragma once
 
+#include "pdeutils/HostLookup.h"
 #include "platform/cf/CoreFoundation.h"
 
 #include <chrono>
@@ -65,6 +66,8 @@ public:
     // How long a worker's fetch may take before it is cancelled as unreachable.
     void setFetchBound(std::chrono::milliseconds bound) { mFetchBound = bound; }
     std::chrono::milliseconds fetchBound() const { return mFetchBound; }
+    // How server names are looked up (the system's resolver when null).
+    void setHostResolver(HostLookup::Resolver resolver) { mResolver = resolver; }
     void setAsyncMode(bool on) { mAsync = on; }
     bool isAsyncMode() const { return mAsync; }
     // Cancels a running worker first when the handler changes.
@@ -151,6 +154,7 @@ private:
     bool mDeviceLink = false;
     bool mAsync = false;
     std::chrono::milliseconds mFetchBound{kDefaultFetchBound};
+    HostLookup::Resolver mResolver = nullptr;
     TintsmithProgressHandler* mHandler = nullptr;     // not owned
     std::unique_ptr<TintsmithBIDIItemList> mFetching; // the server list being fetched
     std::string mFetchSource;                         // its server name, empty for the PPD

@@ -63,8 +63,9 @@ bool LacksColourFeature(ServerFeatures* features) {
 } // namespace
 
 TintsmithBIDIItemList::TintsmithBIDIItemList(VYRPPD* ppd, const char* server,
-                                             TintsmithProgressHandler* handler)
-    : TintsmithPPDItemList(ppd, false), mServer(server != nullptr ? server : ""),
+                                             TintsmithProgressHandler* handler,
+                                             HostLookup::Resolver resolver)
+    : TintsmithPPDItemList(ppd, false), mServer(server != nullptr ? server : ""), mLookup(resolver),
       mConnection(std::make_unique<Velmorra>()), mHandler(handler) {}
 
 TintsmithBIDIItemList::~TintsmithBIDIItemList() = default;

@@ -18,7 +18,9 @@ class Velmorra;
 
 class TintsmithBIDIItemList : public TintsmithPPDItemList {
 public:
-    TintsmithBIDIItemList(VYRPPD* ppd, const char* server, TintsmithProgressHandler* handler);
+    // The server's name is looked up with `resolver` (the system's when null).
+    TintsmithBIDIItemList(VYRPPD* ppd, const char* server, TintsmithProgressHandler* handler,
+                          HostLookup::Resolver resolver = nullptr);
     ~TintsmithBIDIItemList() override;
 
     // Worker side: the server's colour settings. 0, or the error (also reported to the handler).

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,43 @@ TEST_F(ThreadedTintsmithFetch, ProgressOfAWorkerGivenUpMovesNoArrows) {
     mHandler->startProgress(kProgressConnecting); // the current worker's
     _PumpEvents();
     EXPECT_TRUE(IsControlVisible(arrows));
+}
+
+// A name server that keeps silent until the test ends, as an unreachable one does.
+struct SilentNameServer {
+    static std::mutex lock;
+    static std::condition_variable released;
+    static bool open;
+    static bool Resolve(const char*, char*, size_t) {
+        std::unique_lock<std::mutex> wait(lock);
+        released.wait(wait, [] { return open; });
+        return false;
+    }
+    static void Set(bool on) {
+        std::lock_guard<std::mutex> guard(lock);
+        open = on;
+        released.notify_all();
+    }
+};
+std::mutex SilentNameServer::lock;
+std::condition_variable SilentNameServer::released;
+bool SilentNameServer::open = false;
+
+TEST_F(ThreadedTintsmithFetch, ASilentNameServerHoldsNeitherTheCancelNorTheFetch) {
+    SilentNameServer::Set(false);
+    mFeatures->setHostResolver(SilentNameServer::Resolve);
+    mFeatures->updateTintsmithSettings(nullptr, true, "colour-server.example", true);
+    _WaitForEvents(0.1);
+    auto start = std::chrono::steady_clock::now();
+    mFeatures->cancelExpertColorFeaturesAsync(); // joins the worker while the name is looked up
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    // Left alone, the fetch ends at its bound: the server is unreachable.
+    mFeatures->setFetchBound(std::chrono::milliseconds(300));
+    start = std::chrono::steady_clock::now();
+    Fetch("colour-server.example");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithConnErr);
+    SilentNameServer::Set(true); // the lookups' helpers end
 }
 
 TEST_F(ThreadedTintsmithFetch, TheDataGoingBeforeThePaneJoinsTheWorker) {
