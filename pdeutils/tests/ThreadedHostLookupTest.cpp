@@ -3,50 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "SilentNameServer.h"
 #include "pdeutils/HostLookup.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A resolver blocked until the test lets it go, as getaddrinfo is while a name server keeps
-// silent; then it answers "10.9.8.7".
-struct SilentNameServer {
-    static std::mutex lock;
-    static std::condition_variable released;
-    static bool open;
-    static int calls;
-    static bool Resolve(const char*, char* buffer, size_t size) {
-        std::unique_lock<std::mutex> wait(lock);
-        ++calls;
-        released.wait(wait, [] { return open; });
-        std::snprintf(buffer, size, "10.9.8.7");
-        return true;
-    }
-    static void Release() {
-        std::lock_guard<std::mutex> guard(lock);
-        open = true;
-        released.notify_all();
-    }
-};
-std::mutex SilentNameServer::lock;
-std::condition_variable SilentNameServer::released;
-bool SilentNameServer::open = false;
-int SilentNameServer::calls = 0;
+using testsupport::SilentNameServer;
 
 class ThreadedHostLookup : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::lock_guard<std::mutex> guard(SilentNameServer::lock);
-        SilentNameServer::open = false;
-        SilentNameServer::calls = 0;
-    }
+    void SetUp() override { SilentNameServer::Silence(); }
     void TearDown() override { SilentNameServer::Release(); } // the helpers end now
 };
 
@@ -84,7 +55,7 @@ TEST_F(ThreadedHostLookup, DottedAddressesAreNotLookedUpAndUnknownNamesFail) {
     std::string address;
     EXPECT_EQ(silent.resolve("192.168.10.20", 30s, address), HostLookup::Result::kResolved);
     EXPECT_EQ(address, "192.168.10.20");
-    EXPECT_EQ(SilentNameServer::calls, 0);
+    EXPECT_EQ(SilentNameServer::CallCount(), 0);
     HostLookup system;
     EXPECT_EQ(system.resolve("no-such-server.invalid", 30s, address),
               HostLookup::Result::kNotResolved);

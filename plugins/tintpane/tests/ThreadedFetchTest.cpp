@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "TintpaneTestSupport.h"
 #include "pdeutils/UI_ChasingArrows.h"
+#include "pdeutils/tests/SilentNameServer.h"
 #include "platform/hitoolbox/Carbon.h"
 #include "platform/hitoolbox/HeadlessHost.h"
 #include "platform/tolv/TolvSim.h"
@@ -24,6 +23,7 @@
 namespace {
 
 using namespace tintpanetest;
+using testsupport::SilentNameServer;
 
 class ThreadedTintsmithFetch : public ::testing::Test {
 protected:
@@ -239,28 +239,8 @@ TEST_F(ThreadedTintsmithFetch, ProgressOfAWorkerGivenUpMovesNoArrows) {
     EXPECT_TRUE(IsControlVisible(arrows));
 }
 
-// A name server that keeps silent until the test ends, as an unreachable one does.
-struct SilentNameServer {
-    static std::mutex lock;
-    static std::condition_variable released;
-    static bool open;
-    static bool Resolve(const char*, char*, size_t) {
-        std::unique_lock<std::mutex> wait(lock);
-        released.wait(wait, [] { return open; });
-        return false;
-    }
-    static void Set(bool on) {
-        std::lock_guard<std::mutex> guard(lock);
-        open = on;
-        released.notify_all();
-    }
-};
-std::mutex SilentNameServer::lock;
-std::condition_variable SilentNameServer::released;
-bool SilentNameServer::open = false;
-
 TEST_F(ThreadedTintsmithFetch, ASilentNameServerHoldsNeitherTheCancelNorTheFetch) {
-    SilentNameServer::Set(false);
+    SilentNameServer::Silence();
     mFeatures->setHostResolver(SilentNameServer::Resolve);
     mFeatures->updateTintsmithSettings(nullptr, true, "colour-server.example", true);
     _WaitForEvents(0.1);
@@ -273,7 +253,7 @@ TEST_F(ThreadedTintsmithFetch, ASilentNameServerHoldsNeitherTheCancelNorTheFetch
     Fetch("colour-server.example");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithConnErr);
-    SilentNameServer::Set(true); // the lookups' helpers end
+    SilentNameServer::Release(); // the lookups' helpers end
 }
 
 TEST_F(ThreadedTintsmithFetch, TheDataGoingBeforeThePaneJoinsTheWorker) {
