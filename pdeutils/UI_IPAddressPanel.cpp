@@ -199,8 +199,9 @@ bool UI_IPAddressPanel::switchBidiMode(bool on) {
             }
         }
     }
+    const bool changed = on != mBidi;
     mBidi = on;
-    if (!entered) {
+    if (!entered && changed) {
         post(kBidiSwitchedCommand);
     }
     enableBidiUI(on);

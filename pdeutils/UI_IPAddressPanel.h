@@ -46,7 +46,8 @@ public:
     void setPrinterName(CFStringRef name);
     // Enables or disables the address controls.
     void enableBidiUI(bool on);
-    // With the check box shown: sets it and acts as if the user had clicked it.
+    // With the check box shown: sets it and acts as if the user had clicked it (so 'IPcb' comes
+    // only when the mode changes).
     void setCheckBoxState(bool on);
 
     UInt32 ChangedState() const { return mChanged; }
@@ -59,8 +60,8 @@ public:
     // is not shown); sets kBidiChanged when the mode changed.
     void handleBiDi();
     // Switching on without an address opens the dialog; when it is cancelled the box is cleared
-    // and the mode stays off. Posts 'IPcb' unless the dialog entered an address. Returns the
-    // resulting mode.
+    // and the mode stays off. Posts 'IPcb' when the mode changed, unless the dialog entered an
+    // address ('IPcm' then). Returns the resulting mode.
     bool switchBidiMode(bool on);
     // Runs the dialog; on OK stores and shows the address, sets kAddressChanged and posts 'IPcm'.
     // Returns 'ok  ' or 'not!'.

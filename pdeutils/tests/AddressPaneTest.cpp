@@ -113,7 +113,8 @@ TEST_F(AddressPane, BuildsItsControlsHiddenWithTheAddress) {
     EXPECT_FALSE(noAddress.isBidiMode());
 }
 
-// Switching two-way on without an address asks for one; Cancel leaves the box off.
+// Switching two-way on without an address asks for one; Cancel leaves the box off, and as the
+// mode did not change nothing is posted.
 TEST_F(AddressPane, SwitchOnWithoutAddressCancelledLeavesBoxOff) {
     UI_IPAddressPanel& pane = Make(nullptr, false);
     ScriptedUser user;
@@ -123,7 +124,7 @@ TEST_F(AddressPane, SwitchOnWithoutAddressCancelledLeavesBoxOff) {
     EXPECT_EQ(user.Seen()[0].title, "Two-Way Setup");
     EXPECT_EQ(GetControl32BitValue(Control(kBidi)), 0);
     EXPECT_FALSE(pane.isBidiMode());
-    EXPECT_EQ(mCommands, std::vector<UInt32>{kIPcb});
+    EXPECT_TRUE(mCommands.empty());
     EXPECT_EQ(pane.ChangedState(), 0u);
     EXPECT_FALSE(IsControlEnabled(Control(kConf)));
 }
@@ -160,6 +161,12 @@ TEST_F(AddressPane, SwitchWithAddressPostsSwitchChange) {
     EXPECT_EQ(pane.ChangedState(), UInt32(kBidiChanged));
     EXPECT_EQ(mCommands, (std::vector<UInt32>{kIPcb, kIPcb}));
     EXPECT_TRUE(user.Seen().empty()); // no dialog was needed
+    // Setting the box to the mode it has changes nothing and posts nothing.
+    pane.ResetState();
+    pane.setCheckBoxState(true);
+    _PumpEvents();
+    EXPECT_EQ(pane.ChangedState(), 0u);
+    EXPECT_EQ(mCommands.size(), 2u);
 }
 
 // The configure button and the 'conf' command a panel posts both open the dialog, while the pane

@@ -3,6 +3,7 @@
 #include "platform/cf/CFRef.h"
 #include "plugins/common/ItemPostScript.h"
 #include "plugins/tintpane/ExpertColorFeaturesThread.h"
+#include "plugins/tintpane/FetchWatchdog.h"
 #include "plugins/tintpane/TintsmithBIDIItem.h"
 #include "plugins/tintpane/TintsmithBIDIItemList.h"
 #include "plugins/tintpane/TintsmithErrorCodes.h"
@@ -104,10 +105,7 @@ void ExpertColorFeatures::setPPD(VYRPPD* ppd) {
 }
 
 void ExpertColorFeatures::setServerName(const char* server) {
-    const std::string name = server != nullptr ? server : "";
-    if (name != mServerName)
-        dropFeatures();
-    mServerName = name;
+    mServerName = server != nullptr ? server : "";
 }
 
 const char* ExpertColorFeatures::getServerName() const {
@@ -121,34 +119,33 @@ void ExpertColorFeatures::resetFeatures() {
 void ExpertColorFeatures::refreshFeatures() {
     cancelExpertColorFeaturesAsync();
     mError = kTintsmithNoErr;
-    dropFeatures();
     if (mServerName.empty()) {
         adoptFeatureList(new TintsmithPPDItemList(mPPD, true));
         return;
     }
-    auto list = std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler);
+    auto list =
+        std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler, mResolver);
     if (list->fetch() == kTintsmithNoErr)
         list->initialize();
     adoptFeatureList(list.release());
 }
 
 int ExpertColorFeatures::getExpertColorFeaturesAsync(TintsmithProgressHandler* handler) {
-    mError = kTintsmithNoErr;
-    if (mThread != nullptr && !mThread->finished()) {
-        mRefreshPending = true;
-        return 0;
-    }
+    if (isFetching() && mFetchSource == mServerName && (handler == nullptr || handler == mHandler))
+        return 0; // that read is under way
     cancelExpertColorFeaturesAsync();
+    mError = kTintsmithNoErr;
     if (handler != nullptr)
         mHandler = handler;
     if (mHandler != nullptr) {
         mHandler->user_cancel(); // what earlier fetches posted is no longer current
         mHandler->reset();
     }
-    dropFeatures();
     mFetchError = kTintsmithNoErr;
+    mFetchSource = mServerName;
     if (!mServerName.empty())
-        mFetching = std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler);
+        mFetching =
+            std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler, mResolver);
     mThread = std::make_unique<ExpertColorFeaturesThread>(this, mHandler);
     int status = mThread->run();
     if (status != 0)
@@ -159,7 +156,6 @@ int ExpertColorFeatures::getExpertColorFeaturesAsync(TintsmithProgressHandler* h
 void ExpertColorFeatures::cancelExpertColorFeaturesAsync() {
     mThread.reset(); // cancelled and joined before the list it fills goes
     mFetching.reset();
-    mRefreshPending = false;
 }
 
 void ExpertColorFeatures::setProgressHandler(TintsmithProgressHandler* handler) {
@@ -169,10 +165,18 @@ void ExpertColorFeatures::setProgressHandler(TintsmithProgressHandler* handler) 
 }
 
 void ExpertColorFeatures::fetchOnWorker(TintsmithProgressHandler* handler) {
-    if (mFetching != nullptr)
-        mFetchError = mFetching->fetch();
-    else if (handler != nullptr)
-        handler->initProgress();
+    if (mFetching == nullptr) {
+        if (handler != nullptr)
+            handler->initProgress();
+        return;
+    }
+    FetchWatchdog watchdog(mFetchBound, [this] { cancelServerCalls(); });
+    mFetchError = mFetching->fetch();
+    if (watchdog.expired()) {
+        mFetchError = kTintsmithConnErr; // no answer within the bound: unreachable
+        if (handler != nullptr)
+            handler->reportError(ProgressArg(mFetchError));
+    }
 }
 
 void ExpertColorFeatures::cancelServerCalls() {
@@ -187,22 +191,19 @@ void ExpertColorFeatures::completeFetch() {
     mThread->join();
     mThread.reset();
     std::unique_ptr<TintsmithBIDIItemList> fetched = std::move(mFetching);
-    if (mRefreshPending) {
-        mRefreshPending = false;
-        getExpertColorFeaturesAsync(nullptr);
-        return;
-    }
     if (fetched == nullptr) {
         adoptFeatureList(new TintsmithPPDItemList(mPPD, true));
         return;
     }
-    if (mFetchError == kTintsmithNoErr)
-        fetched->initialize();
+    if (mFetchError != kTintsmithNoErr) {
+        mError = mFetchError;
+        return;
+    }
+    fetched->initialize();
     adoptFeatureList(fetched.release());
 }
 
 void ExpertColorFeatures::adoptFeatureList(TintsmithPPDItemList* list) {
-    dropFeatures();
     if (list == nullptr)
         return;
     if (!list->isValid()) {
@@ -210,11 +211,12 @@ void ExpertColorFeatures::adoptFeatureList(TintsmithPPDItemList* list) {
         delete list;
         return;
     }
+    dropFeatures();
     mFeatures.reset(list);
 }
 
 bool ExpertColorFeatures::isValid() const {
-    return getExpertColorFeatures() != nullptr && mFeatures->isValid();
+    return mFeatures != nullptr && mFeatures->isValid();
 }
 
 // ---- Iteration ----

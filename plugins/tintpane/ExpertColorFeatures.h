@@ -2,13 +2,20 @@
 // server popups made in the PPD, with the pane's own colour controls; their iteration, summary
 // and PostScript.
 //
+// A fetch leaves the current list, and what the job gets from it, in place until it has
+// completed: a list from a successful fetch replaces it, a failed fetch keeps it and gives its
+// error. A fetch that has not ended within the bound is cancelled and reports the server as
+// unreachable.
+//
 // Iteration keeps separate cursors for the expert dialog and job output (First/Next/Prev/Current
 // and getPostscriptFeatureData), for the summary of the expert features and for the pane list, so
 // that a summary never leaves the job output standing in the middle of the list, or the reverse.
 #pragma once
 
+#include "pdeutils/HostLookup.h"
 #include "platform/cf/CoreFoundation.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -23,6 +30,8 @@ class VYRPPD;
 
 class ExpertColorFeatures {
 public:
+    static constexpr std::chrono::milliseconds kDefaultFetchBound{10000};
+
     // Borrows the PPD. Without one the error is 2; a PPD without expert features gives that
     // list's error and nothing more is built. Otherwise the pane list is made and, with
     // `updateNow`, the features are read.
@@ -42,39 +51,45 @@ public:
     void refreshFeatures();
 
     // Starts reading the features on a worker thread (a given handler replaces the stored one).
-    // Asked while a worker runs, the read is made again once that one is done. 0, or the
-    // thread's creation error.
+    // Asked while a worker reads from the same source (server name or the PPD), nothing more
+    // is done; a worker reading from another source is cancelled first. 0, or the thread's
+    // creation error.
     int getExpertColorFeaturesAsync(TintsmithProgressHandler* handler);
     // Cancels the worker (ending the server calls it waits on) and joins it; its result is
     // dropped.
     void cancelExpertColorFeaturesAsync();
     // Main thread, on the completion command: joins the worker and takes its result over (the
-    // server popups go into the PPD here), or starts the read asked for meanwhile.
+    // server popups go into the PPD here); a failed fetch keeps the list and sets the error.
     void completeFetch();
     // A worker was started and its result not yet taken over.
     bool isFetching() const { return mThread != nullptr; }
+    // How long a worker's fetch may take before it is cancelled as unreachable.
+    void setFetchBound(std::chrono::milliseconds bound) { mFetchBound = bound; }
+    std::chrono::milliseconds fetchBound() const { return mFetchBound; }
+    // How server names are looked up (the system's resolver when null).
+    void setHostResolver(HostLookup::Resolver resolver) { mResolver = resolver; }
     void setAsyncMode(bool on) { mAsync = on; }
     bool isAsyncMode() const { return mAsync; }
     // Cancels a running worker first when the handler changes.
     void setProgressHandler(TintsmithProgressHandler* handler);
     TintsmithProgressHandler* getProgressHandler() const { return mHandler; }
 
-    // Worker side: gathers the server's settings (nothing for the PPD's own features).
+    // Worker side: gathers the server's settings (nothing for the PPD's own features), within
+    // the fetch bound.
     void fetchOnWorker(TintsmithProgressHandler* handler);
     // Any thread: ends the server calls of the running fetch.
     void cancelServerCalls();
-    // Takes over a feature list built elsewhere; an invalid one gives its error and is dropped.
+    // Takes over a feature list built elsewhere; an invalid one gives its error and is dropped,
+    // the current list staying.
     void adoptFeatureList(TintsmithPPDItemList* list);
 
-    // None while a worker runs.
-    TintsmithPPDItemList* getExpertColorFeatures() const {
-        return isFetching() ? nullptr : mFeatures.get();
-    }
+    // The last complete list (also while a worker reads the next one).
+    TintsmithPPDItemList* getExpertColorFeatures() const { return mFeatures.get(); }
     TintsmithPaneItemList* getTintsmithPaneItemList() const { return mPaneList.get(); }
     bool isValid() const;
     UInt32 getTintsmithErr() const { return mError; }
     void setPPD(VYRPPD* ppd);
-    void setServerName(const char* server); // null clears; drops the list
+    void setServerName(const char* server); // null clears; the list stays until a fetch
     const char* getServerName() const;
     void resetFeatures(); // drops the list
     bool getDeviceLinkInfo() const { return mDeviceLink; }
@@ -138,9 +153,11 @@ private:
     UInt32 mError = 0;
     bool mDeviceLink = false;
     bool mAsync = false;
-    bool mRefreshPending = false;
+    std::chrono::milliseconds mFetchBound{kDefaultFetchBound};
+    HostLookup::Resolver mResolver = nullptr;
     TintsmithProgressHandler* mHandler = nullptr;     // not owned
     std::unique_ptr<TintsmithBIDIItemList> mFetching; // the server list being fetched
+    std::string mFetchSource;                         // its server name, empty for the PPD
     UInt32 mFetchError = 0;                           // written by the worker before 'KWFe'
     std::unique_ptr<ExpertColorFeaturesThread> mThread;
 };

@@ -1,6 +1,6 @@
 #include "plugins/tintpane/TintsmithBIDIItemList.h"
 
-#include "pdeutils/HostAddress.h"
+#include "pdeutils/HostLookup.h"
 #include "plugins/tintpane/TintsmithBIDIItem.h"
 #include "plugins/tintpane/TintsmithErrorCodes.h"
 #include "plugins/tintpane/TintsmithKeywords.h"
@@ -20,6 +20,9 @@
 namespace {
 
 constexpr size_t kDeviceNameMax = 255;
+// The fetch's own bound ends a lookup earlier (by cancelling it); this one only keeps a lookup
+// from waiting for ever when the list is used without that bound.
+constexpr std::chrono::milliseconds kLookupBound{30000};
 constexpr size_t kSuffixLength = 4; // "Bidi"
 
 // The keyword without a trailing "Bidi".
@@ -44,11 +47,25 @@ std::string CutAtCharacter(std::string text, size_t limit) {
     return text;
 }
 
+// Whether the server does not offer colour settings: it lists features without that one, or it
+// cannot give its list at all (which tells nothing of the feature). A server without features
+// goes on.
+bool LacksColourFeature(ServerFeatures* features) {
+    if (features == nullptr) {
+        return false;
+    }
+    if (!features->GetFeaturesList()) {
+        return true;
+    }
+    return features->GetFeatureCount() > 0 && !features->SupportsTintSmith();
+}
+
 } // namespace
 
 TintsmithBIDIItemList::TintsmithBIDIItemList(VYRPPD* ppd, const char* server,
-                                             TintsmithProgressHandler* handler)
-    : TintsmithPPDItemList(ppd, false), mServer(server != nullptr ? server : ""),
+                                             TintsmithProgressHandler* handler,
+                                             HostLookup::Resolver resolver)
+    : TintsmithPPDItemList(ppd, false), mServer(server != nullptr ? server : ""), mLookup(resolver),
       mConnection(std::make_unique<Velmorra>()), mHandler(handler) {}
 
 TintsmithBIDIItemList::~TintsmithBIDIItemList() = default;
@@ -67,18 +84,21 @@ bool TintsmithBIDIItemList::step(UInt32 code) {
 }
 
 void TintsmithBIDIItemList::cancel() {
+    mLookup.cancel();
     mConnection->Cancel();
 }
 
 UInt32 TintsmithBIDIItemList::connect() {
-    char address[64] = "";
-    if (InetToAddr(mServer.c_str()) != 0xFFFFFFFFu) {
-        std::strncpy(address, mServer.c_str(), sizeof address - 1);
-    } else if (!ResolveHostToAddrString(mServer.c_str(), address, sizeof address)) {
+    std::string address;
+    switch (mLookup.resolve(mServer, kLookupBound, address)) {
+    case HostLookup::Result::kResolved:
+        mConnection->SetTargetServer(address.c_str());
+        return kTintsmithNoErr;
+    case HostLookup::Result::kCancelled:
+        return mError = kTintsmithUserCancelErr;
+    default:
         return setError(kTintsmithHostNotFoundErr);
     }
-    mConnection->SetTargetServer(address);
-    return kTintsmithNoErr;
 }
 
 UInt32 TintsmithBIDIItemList::fetch() {
@@ -131,9 +151,7 @@ UInt32 TintsmithBIDIItemList::fetchServerData() {
 }
 
 UInt32 TintsmithBIDIItemList::readFeatures() {
-    ServerFeatures* features = mConnection->GetFeaturesObject();
-    if (features != nullptr && features->GetFeaturesList() && features->GetFeatureCount() > 0 &&
-        !features->SupportsTintSmith()) {
+    if (LacksColourFeature(mConnection->GetFeaturesObject())) {
         return kTintsmithNotSupportedErr;
     }
     ServerInfo* info = mConnection->GetServerInfoObject();

@@ -6,6 +6,7 @@
 // per server popup of an expert feature.
 #pragma once
 
+#include "pdeutils/HostLookup.h"
 #include "plugins/tintpane/TintsmithPPDItemList.h"
 
 #include <memory>
@@ -17,12 +18,14 @@ class Velmorra;
 
 class TintsmithBIDIItemList : public TintsmithPPDItemList {
 public:
-    TintsmithBIDIItemList(VYRPPD* ppd, const char* server, TintsmithProgressHandler* handler);
+    // The server's name is looked up with `resolver` (the system's when null).
+    TintsmithBIDIItemList(VYRPPD* ppd, const char* server, TintsmithProgressHandler* handler,
+                          HostLookup::Resolver resolver = nullptr);
     ~TintsmithBIDIItemList() override;
 
     // Worker side: the server's colour settings. 0, or the error (also reported to the handler).
     UInt32 fetch();
-    // From any thread: ends every call the fetch waits on.
+    // From any thread: ends every call the fetch waits on, the server name's lookup included.
     void cancel();
     // Main thread, after fetch() returned 0: the server popups into the PPD and the items.
     bool initialize() override;
@@ -40,6 +43,7 @@ private:
     bool step(UInt32 code);
 
     std::string mServer;
+    HostLookup mLookup;
     std::unique_ptr<Velmorra> mConnection;
     TintsmithProgressHandler* mHandler;
     std::string mDeviceName; // at most 255 bytes

@@ -52,12 +52,14 @@ void TintsmithItemList::saveSettings() {
     mSaved.clear();
     for (TintsmithItem* item = first(); item != nullptr; item = next(item)) {
         const char* keyword = item->getValueKeyword();
-        mSaved.emplace_back(item, keyword != nullptr ? keyword : "");
+        mSaved.push_back({item, keyword != nullptr ? keyword : "", item->isEnabled()});
     }
 }
 
 void TintsmithItemList::restoreSettings() {
-    for (const auto& [item, keyword] : mSaved)
-        if (!keyword.empty())
-            item->setValue(item->getValueByKeyword(keyword.c_str()));
+    for (const Saved& saved : mSaved) {
+        if (!saved.keyword.empty())
+            saved.item->setValue(saved.item->getValueByKeyword(saved.keyword.c_str()));
+        saved.enabled ? saved.item->setFeatureEnabled() : saved.item->setFeatureDisabled();
+    }
 }

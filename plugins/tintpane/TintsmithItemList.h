@@ -28,7 +28,8 @@ public:
     // The feature keyword of the item at `position` (from 0); null past the end.
     virtual const char* Keyword(UInt32 position) const;
 
-    // Keeps every item's current option keyword; restoreSettings selects them again.
+    // Keeps every item's current option keyword and enabled flag; restoreSettings puts both
+    // back.
     void saveSettings();
     void restoreSettings();
 
@@ -37,5 +38,10 @@ protected:
     UInt32 mError = 0;
 
 private:
-    std::vector<std::pair<TintsmithItem*, std::string>> mSaved;
+    struct Saved {
+        TintsmithItem* item;
+        std::string keyword;
+        bool enabled;
+    };
+    std::vector<Saved> mSaved;
 };

@@ -86,6 +86,9 @@ OSStatus TintsmithProgressHandler::ProcessProgressEvent(EventRef event) {
         command.commandID != kProgressCommand) {
         return eventNotHandledErr;
     }
+    if (!isCurrent(event)) {
+        return noErr; // posted by a worker given up since
+    }
     UInt32 step = 0;
     GetEventParameter(event, kProgressParamStep, typeUInt32, nullptr, sizeof step, nullptr, &step);
     if (!mArrows) {

@@ -26,7 +26,8 @@ public:
     void StopProgress();
     UInt32 getError() const { return mError.load(); }
     void setError(UInt32 error) { mError.store(error); }
-    // The window side of one progress event; eventNotHandledErr for another command.
+    // The window side of one progress event; eventNotHandledErr for another command. Events of
+    // a worker that is no longer current are consumed without effect.
     OSStatus ProcessProgressEvent(EventRef event);
     UI_ChasingArrows* arrows() const { return mArrows.get(); }
 

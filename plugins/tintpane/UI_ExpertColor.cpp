@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,25 @@ std::string Spelling(TintsmithItem* item, const char* first, const char* second)
         UI_TintsmithDialogBase::findItemKeyword(item, second, out);
     }
     return out;
+}
+
+// The flow pieces redrawn after a change of a feature (RGB and CMYK sources have their own
+// handling), by expert index.
+const std::map<int, std::vector<int>> kLinesOf = {
+    {kRGBSeparation, {2, 10}}, {kSimSpeed, {12, 13}},       {kSpotColors, {4, 16}},
+    {kPureBlack, {19, 20}},    {kBlackOverprint, {19, 20}},
+};
+
+// A server's check box whose options use neither on/off spelling is on at this option: the
+// first for simulation speed and spot colours, the second for the others.
+SInt32 OnPosition(int index) {
+    return index == kSimSpeed || index == kSpotColors ? 1 : 2;
+}
+
+bool IsCheckBox(ControlRef control) {
+    ControlKind kind{0, 0};
+    GetControlKind(control, &kind);
+    return kind.kind == kControlKindCheckBox;
 }
 
 bool Is(const char* keyword, const char* text) {
@@ -185,7 +206,7 @@ void UI_ExpertColor::drawLine(ControlRef control, SInt16) {
     PaintRect(&bounds);
 }
 
-void UI_ExpertColor::redrawLines(std::initializer_list<int> lines) {
+void UI_ExpertColor::redrawLines(const std::vector<int>& lines) {
     for (int n : lines) {
         if (ControlRef line = mWindow ? getControlByID(kLineSig, n) : nullptr) {
             Draw1Control(line);
@@ -249,20 +270,22 @@ UInt32 UI_ExpertColor::InitializeUIFromPPD() {
         setTintsmithControlTitle(getControlByID(kSignature, 100 + item->getIndex()), item);
         setTintsmithControlData(featureControl(item->getIndex()), item);
     }
-    syncFeatureSettingsToUI();
+    syncFeatureSettingsToUI(Origin::kShown);
     return mList->count() > 0 ? kTintsmithNoErr : kTintsmithNotSupportedErr;
 }
 
-void UI_ExpertColor::syncFeatureSettingsToUI() {
+void UI_ExpertColor::syncFeatureSettingsToUI(Origin origin) {
     for (TintsmithItem* item = mList ? mList->first() : nullptr; item != nullptr;
          item = TintsmithItemList::next(item)) {
-        setTintsmithControl(featureControl(item->getIndex()), item, item->getValue());
-        runFeatureHandler(item);
+        showItemValue(featureControl(item->getIndex()), item);
+        runFeatureHandler(item, origin);
     }
 }
 
-void UI_ExpertColor::enableFeature(int index, bool on) {
-    if (TintsmithItem* item = itemOfIndex(index)) {
+// The controls of the feature (and, for a change of settings, the item) enabled or disabled.
+void UI_ExpertColor::enableFeature(int index, bool on, Origin origin) {
+    TintsmithItem* item = itemOfIndex(index);
+    if (item != nullptr && origin != Origin::kShown) {
         on ? item->setFeatureEnabled() : item->setFeatureDisabled();
     }
     for (SInt32 id : {100 + index, 200 + index}) {
@@ -272,38 +295,39 @@ void UI_ExpertColor::enableFeature(int index, bool on) {
     }
 }
 
-void UI_ExpertColor::runFeatureHandler(TintsmithItem* item) {
+void UI_ExpertColor::enableRGBCustomSettings(bool on) {
+    for (int index : {kRGBGamma, kRGBWhitePoint}) {
+        TintsmithItem* item = itemOfIndex(index);
+        if (item != nullptr && !on) {
+            item->setValue(item->getDefaultValue());
+        }
+        enableFeature(index, on, Origin::kUser);
+    }
+}
+
+// Updates the flow diagram after the item's value changed. Only a change the user made opens
+// the custom RGB dialog; showing values (filling the dialog, Cancel) leaves the items as they are.
+void UI_ExpertColor::runFeatureHandler(TintsmithItem* item, Origin origin) {
     readFlowState();
     switch (item->getIndex()) {
     case kRGBSource:
-        enableFeature(kRGBSeparation, !mRGBNone);
-        if (optionIs(item, "OTHER")) {
-            if (mWindow != nullptr && IsWindowActive(mWindow) && !mCustomRGBRequested) {
-                ShowCustomRGBDialog();
-            }
-        } else {
-            mCustomRGBRequested = false;
+        enableFeature(kRGBSeparation, !mRGBNone, origin);
+        if (!optionIs(item, "OTHER")) {
+            mCustomRGBRequested = mCustomRGBRequested && origin == Origin::kShown;
+        } else if (origin == Origin::kUser && mWindow != nullptr && IsWindowActive(mWindow) &&
+                   !mCustomRGBRequested) {
+            ShowCustomRGBDialog();
         }
         redrawLines({2, 10});
         break;
     case kCMYKSource:
-        enableFeature(kSimSpeed, !mCMYKNone);
+        enableFeature(kSimSpeed, !mCMYKNone, origin);
         redrawLines({12});
         break;
-    case kRGBSeparation:
-        redrawLines({2, 10});
-        break;
-    case kSimSpeed:
-        redrawLines({12, 13});
-        break;
-    case kSpotColors:
-        redrawLines({4, 16});
-        break;
-    case kPureBlack:
-    case kBlackOverprint:
-        redrawLines({19, 20});
-        break;
     default:
+        if (auto lines = kLinesOf.find(item->getIndex()); lines != kLinesOf.end()) {
+            redrawLines(lines->second);
+        }
         break;
     }
 }
@@ -316,14 +340,32 @@ void UI_ExpertColor::ShowCustomRGBDialog() {
     mCustomRGBRequested = mCustomRGB->runDialog() == 1;
 }
 
+bool UI_ExpertColor::ByPosition(ControlRef control, TintsmithItem* item) const {
+    return mServerMode && control != nullptr && IsCheckBox(control) && !hasOnOffOption(item);
+}
+
+void UI_ExpertColor::showItemValue(ControlRef control, TintsmithItem* item) {
+    if (ByPosition(control, item)) {
+        SetControl32BitValue(control, item->getValue() == OnPosition(item->getIndex()) ? 1 : 0);
+    } else {
+        setTintsmithControl(control, item, item->getValue());
+    }
+}
+
 void UI_ExpertColor::applyControl(ControlRef control) {
     auto* item =
         control != nullptr ? static_cast<TintsmithItem*>(GetControlReference(control)) : nullptr;
     if (item == nullptr) {
         return;
     }
-    setPPDFromControl(control, item);
-    runFeatureHandler(item);
+    if (ByPosition(control, item)) {
+        const bool on = GetControl32BitValue(control) != 0;
+        const SInt32 onAt = OnPosition(item->getIndex());
+        item->setValue(on ? onAt : 3 - onAt);
+    } else {
+        setPPDFromControl(control, item);
+    }
+    runFeatureHandler(item, Origin::kUser);
 }
 
 void UI_ExpertColor::setExpertColorDefaults(ExpertColorFeatures* features) {
@@ -334,7 +376,7 @@ void UI_ExpertColor::setExpertColorDefaults(ExpertColorFeatures* features) {
     }
     mCustomRGBRequested = false;
     if (mList != nullptr && mWindow != nullptr) {
-        syncFeatureSettingsToUI();
+        syncFeatureSettingsToUI(Origin::kDefaults);
     }
 }
 
@@ -343,6 +385,7 @@ UInt32 UI_ExpertColor::showmodal() {
         return kDialogNotShown;
     }
     mList->saveSettings();
+    mCustomRGBShown = mCustomRGBRequested;
     mDefaultsDisabled = false;
     show();
     waitForUser();
@@ -357,9 +400,16 @@ void UI_ExpertColor::onOK() {
 void UI_ExpertColor::onCancel() {
     if (mList != nullptr) {
         mList->restoreSettings();
-        syncFeatureSettingsToUI();
+        mCustomRGBRequested = mCustomRGBShown;
+        syncFeatureSettingsToUI(Origin::kShown);
     }
     endDialog(kDialogCancelled);
+}
+
+void UI_ExpertColor::showTintsmithError(UInt32 code) {
+    if (code != kTintsmithNoErr) {
+        TintsmithErrors::ReportTintsmithError(code, mParent);
+    }
 }
 
 bool UI_ExpertColor::handleTintsmithError(UInt32 code) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class ExpertColorFeatures;
 class TintsmithItem;
@@ -41,6 +42,11 @@ public:
     void onCancel() override;
     // A non-zero code in an alert (first line the text of 24, then the code's); true when shown.
     bool handleTintsmithError(UInt32 code);
+    // A non-zero code's text alone in an alert.
+    void showTintsmithError(UInt32 code);
+    // On: the custom gamma and white point take part. Off: both to their defaults, disabled
+    // (sending nothing).
+    void enableRGBCustomSettings(bool on);
 
     // The image drawn for line pane n under the current flow state; null when the pane is
     // painted plain.
@@ -64,13 +70,20 @@ protected:
     OSStatus handleDialogEvent(EventRef event) override;
 
 private:
+    // What moved an item's value: the dialog showing it (filling, Cancel), the user, Defaults.
+    // Only the user and Defaults change which features take part.
+    enum class Origin { kShown, kUser, kDefaults };
+
     bool initializeUI();
     UInt32 InitializeUIFromPPD();
-    void syncFeatureSettingsToUI();
+    void syncFeatureSettingsToUI(Origin origin);
     void lookupSpecialKeywords();
-    void runFeatureHandler(TintsmithItem* item);
-    void enableFeature(int index, bool on);
-    void redrawLines(std::initializer_list<int> lines);
+    void runFeatureHandler(TintsmithItem* item, Origin origin);
+    void enableFeature(int index, bool on, Origin origin);
+    void redrawLines(const std::vector<int>& lines);
+    // A server's check box whose options use neither on/off spelling: set and shown by position.
+    bool ByPosition(ControlRef control, TintsmithItem* item) const;
+    void showItemValue(ControlRef control, TintsmithItem* item);
     void ShowCustomRGBDialog();
 
     static void drawLine(ControlRef control, SInt16 part);
@@ -91,6 +104,7 @@ private:
     bool mRGBNone = false;
     bool mCMYKNone = false;
     bool mCustomRGBRequested = false;
+    bool mCustomRGBShown = false; // mCustomRGBRequested when the dialog opened
     ControlRef mClicked = nullptr;
     std::unique_ptr<UI_CustomRGBDialog> mCustomRGB;
 };

@@ -1,6 +1,7 @@
 #include "plugins/tintpane/UI_Panel.h"
 
 #include "pdeutils/ControlUtils.h"
+#include "pdeutils/MenuUtils.h"
 #include "pdeutils/PDEBundle.h"
 #include "pdeutils/UI_IPAddressPanel.h"
 #include "platform/cf/CFStringUTF8.h"
@@ -13,6 +14,7 @@
 #include "ppd/PPDXPopupControl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -23,7 +25,10 @@ constexpr OSType kUserSig = 0x55736572;   // 'User'
 constexpr OSType kArrowsSig = 0x6172726F; // 'arro'
 constexpr SInt32 kFirstRadio = 301;
 constexpr SInt32 kSettingsID = 108;
+constexpr SInt32 kSmoothingID = 105;
+constexpr UInt32 kSmoothingCommand = 0x536D7468; // 'Smth'
 constexpr SInt16 kWiden = 20;
+constexpr SInt16 kGap = 10; // between the merged controls and the server-address area
 constexpr const char* kTitleKeys[4] = {"Standard Color", "Expert Color", "Grayscale", "Print Mode"};
 
 // Radio command, print-mode value, model mode and radio index (0 standard, 1 expert, 2 gray).
@@ -81,8 +86,29 @@ UI_Panel::~UI_Panel() {
     }
     mExpertDialog.reset();
     mAddressPane.reset();
-    mControls.reset();
     mProgress.reset();
+    RemoveEmbeddedControls();
+    mControls.reset();
+}
+
+void UI_Panel::Embed(ControlRef control) {
+    EmbedControl(control, mUserPane);
+    mEmbedded.push_back(control);
+}
+
+// The controls this pane moved into the user pane go with it, so that a pane built after it (a
+// reinitialising Sync) is the only one found there by its controls' identifiers.
+void UI_Panel::RemoveEmbeddedControls() {
+    std::vector<ControlRef> embedded = mEmbedded;
+    if (mControls != nullptr) {
+        embedded.insert(embedded.end(), mControls->embedded().begin(), mControls->embedded().end());
+    }
+    for (ControlRef control : embedded) {
+        if (IsValidControlHandle(control)) {
+            DisposeControl(control);
+        }
+    }
+    mEmbedded.clear();
 }
 
 CFStringRef UI_Panel::Localized(const char* key) {
@@ -117,7 +143,9 @@ bool UI_Panel::BuildUI(IBNibRef nib) {
     return built;
 }
 
-void UI_Panel::WidenControl(ControlRef control, const Rect& pane) {
+// Widened to the pane less 20 (never narrowed) and centred in it; a pane taller than the window
+// the controls come from gets them half the height difference lower.
+void UI_Panel::WidenControl(ControlRef control, const Rect& pane, const Rect& content) {
     Rect bounds;
     GetControlBounds(control, &bounds);
     SInt16 width = SInt16(bounds.right - bounds.left);
@@ -125,10 +153,22 @@ void UI_Panel::WidenControl(ControlRef control, const Rect& pane) {
     if (paneWidth - kWiden > width) {
         width = SInt16(paneWidth - kWiden);
     }
-    SInt16 height = SInt16(bounds.bottom - bounds.top);
+    const int lower = std::max(0, (pane.bottom - pane.top) - (content.bottom - content.top)) / 2;
     SInt16 left = SInt16(pane.left + (paneWidth - width) / 2);
-    SizeControl(control, width, height);
-    MoveControl(control, left, SInt16(bounds.top + pane.top));
+    SizeControl(control, width, SInt16(bounds.bottom - bounds.top));
+    MoveControl(control, left, SInt16(bounds.top + pane.top + lower));
+}
+
+// Moves the control up to 10 below the merged area when it lies lower.
+void UI_Panel::MoveUpBelow(ControlRef control, Rect& merged) {
+    Rect bounds;
+    GetControlBounds(control, &bounds);
+    const SInt16 top = SInt16(merged.bottom + kGap);
+    if (bounds.top > top) {
+        MoveControl(control, bounds.left, top);
+        GetControlBounds(control, &bounds);
+    }
+    UnionRect(&merged, &bounds, &merged);
 }
 
 void UI_Panel::AdjustSubControl(ControlRef control, const Rect& pane) {
@@ -152,15 +192,19 @@ bool UI_Panel::MergeEmbedUI(WindowRef window) {
         mRadios[i] = FindControl(window, kRadioSig, kFirstRadio + i);
     }
     mSettings = FindControl(window, kCntlSig, kSettingsID);
+    Rect content;
+    GetWindowBounds(window, kWindowContentRgn, &content);
     Rect merged;
-    WidenControl(mGroup, pane);
-    EmbedControl(mGroup, mUserPane);
+    WidenControl(mGroup, pane, content);
+    Embed(mGroup);
     GetControlBounds(mGroup, &merged);
     mLastStatus = mControls->MergeEmbedUI(window, mUserPane, merged);
-    WidenControl(mAddressArea, pane);
-    EmbedControl(mAddressArea, mUserPane);
+    SetupImageSmoothing(window, pane, merged);
+    WidenControl(mAddressArea, pane, content);
+    MoveUpBelow(mAddressArea, merged);
+    Embed(mAddressArea);
     AdjustSubControl(mArrows, pane);
-    EmbedControl(mArrows, mUserPane);
+    Embed(mArrows);
     if (mLastStatus != noErr) {
         return false;
     }
@@ -184,11 +228,8 @@ bool UI_Panel::SetupColorMode() {
     }
     SetControlTitleWithCFString(mGroup, mTitles[3].get());
     mData->SetPrintModeTitle(mTitles[3].get());
-    for (int i = 0; i < 3; ++i) {
-        if (mRadios[i] == nullptr) {
-            return false;
-        }
-        SetControlTitleWithCFString(mRadios[i], mTitles[i].get());
+    if (!SetColorModeRadioButtonText()) {
+        return false;
     }
     if (mSettings != nullptr) {
         CFRef<CFStringRef> title(Localized("Settings"));
@@ -204,6 +245,55 @@ bool UI_Panel::SetupColorMode() {
     EnableExpertSettings(false);
     SetupColorModeValue();
     return true;
+}
+
+bool UI_Panel::SetColorModeRadioButtonText() {
+    for (int i = 0; i < 3; ++i) {
+        if (mRadios[i] == nullptr) {
+            return false;
+        }
+        SetControlTitleWithCFString(mRadios[i], mTitles[i].get());
+    }
+    return true;
+}
+
+OSStatus UI_Panel::DoSetColorModeEvent() {
+    for (const ModeRow& row : kModes) {
+        ControlRef radio = mRadios[&row - kModes];
+        if (radio != nullptr && GetControl32BitValue(radio) != 0) {
+            return HandleColorModeRadioButtonCommand(row.command);
+        }
+    }
+    return eventNotHandledErr;
+}
+
+// The popup ('Cntl', 105) of image smoothing when no pane position shows that feature: filled
+// from the PPD's image-smoothing popup and placed in the pane, or disabled and untitled when the
+// PPD has none.
+void UI_Panel::SetupImageSmoothing(WindowRef window, const Rect& pane, Rect& merged) {
+    ControlRef popup = FindControl(window, kCntlSig, kSmoothingID);
+    PPDXPopupControl* smoothing = mData->GetImageSmoothingPPDControl();
+    if (popup == nullptr || mControls->Shows(popup) || mControls->ShowsPPDControl(smoothing)) {
+        return;
+    }
+    if (smoothing == nullptr) {
+        DisableControl(popup);
+        SetControlTitleWithCFString(popup, CFSTR(""));
+        return;
+    }
+    CFRef<CFStringRef> title(NewCFString(PrepForPopup(smoothing->UserName())));
+    SetControlTitleWithCFString(popup, title.get());
+    SetControl32BitMaximum(popup,
+                           SetupMenuFromPPDControl(smoothing, GetControlPopupMenuHandle(popup)));
+    SetControl32BitValue(popup, smoothing->GetValue());
+    Rect bounds;
+    GetControlBounds(popup, &bounds);
+    MoveControl(popup, SInt16(bounds.left + pane.left), SInt16(bounds.top + pane.top));
+    GetControlBounds(popup, &bounds);
+    UnionRect(&merged, &bounds, &merged);
+    Embed(popup);
+    ShowControl(popup);
+    mSmoothing = popup;
 }
 
 void UI_Panel::SetupColorModeValue() {
@@ -279,9 +369,11 @@ void UI_Panel::Show() {
     mAddressPane->show();
     ShowAddress();
     ExpertColorFeatures* features = mData->GetExpertColorFeatures();
-    if (features != nullptr && features->getExpertColorFeatures() != nullptr &&
-        !features->isFetching()) {
-        UpdateExpertColorUI();
+    if (features == nullptr || features->isFetching()) {
+        return; // its completion follows
+    }
+    if (mFetchStarted) {
+        InitializeExpertColorList();
     } else {
         SettingsChanged();
     }
@@ -313,9 +405,17 @@ void UI_Panel::SettingsChanged() {
     features->setAsyncMode(true);
     features->setProgressHandler(mProgress.get());
     mExpertDialog->resetExpertColorItemsList();
-    const bool bidi = mAddressPane->isBidiMode();
-    const char* address = mAddressPane->getIPAddress();
-    mData->UpdateSettings(nullptr, bidi && *address != '\0', address);
+    mFetchStarted = true;
+    mData->UpdateSettings(nullptr, BIDIEnabled(), GetHostName());
+}
+
+bool UI_Panel::BIDIEnabled() const {
+    return mAddressPane != nullptr && mAddressPane->isBidiMode() &&
+           *mAddressPane->getIPAddress() != '\0';
+}
+
+const char* UI_Panel::GetHostName() const {
+    return BIDIEnabled() ? mAddressPane->getIPAddress() : nullptr;
 }
 
 bool UI_Panel::UpdateExpertColorUI() {
@@ -324,17 +424,24 @@ bool UI_Panel::UpdateExpertColorUI() {
         return false;
     }
     features->completeFetch();
-    UInt32 error = mData->GetTintsmithErr();
-    if (error != 0) {
-        if (mExpertDialog->handleTintsmithError(error)) {
-            mAddressPane->setCheckBoxState(false);
-        }
+    const UInt32 error = mData->GetTintsmithErr();
+    if (error != 0 && mExpertDialog->handleTintsmithError(error)) {
+        // The 'IPcb' this may bring is the panel's own: it starts no fetch.
+        mSwitchedOffByPanel = mAddressPane->isBidiMode();
+        mAddressPane->setCheckBoxState(false);
+    }
+    InitializeExpertColorList(); // after a failure, the last complete settings stay usable
+    return error == 0;
+}
+
+bool UI_Panel::InitializeExpertColorList() {
+    ExpertColorFeatures* features = mData->GetExpertColorFeatures();
+    if (features == nullptr || !features->isValid() ||
+        mExpertDialog->setExpertColorFeatures(features) != noErr) {
         return false;
     }
-    if (features->isValid() && mExpertDialog->setExpertColorFeatures(features) == noErr) {
-        EnableExpertSettings(true);
-        mExpertDialog->destroyTintsmithWindow();
-    }
+    EnableExpertSettings(true);
+    mExpertDialog->destroyTintsmithWindow();
     return true;
 }
 
@@ -377,7 +484,11 @@ OSStatus UI_Panel::Dispatch(EventHandlerCallRef, EventRef event) {
 }
 
 void UI_Panel::ProcessIPAddressEvent(UInt32 command) {
-    SettingsChanged();
+    const bool panelsOwn =
+        command == kBidiSwitchedCommand && std::exchange(mSwitchedOffByPanel, false);
+    if (!panelsOwn) {
+        SettingsChanged();
+    }
     CFRef<CFStringRef> address(NewCFString(mAddressPane->getIPAddress()));
     if (command == kBidiSwitchedCommand) {
         mData->SetIPAddressEnabled(mAddressPane->isBidiMode());
@@ -407,6 +518,10 @@ OSStatus UI_Panel::ProcessCommandEvent(UInt32 command) {
     if (RowOfCommand(command) != nullptr) {
         return HandleColorModeRadioButtonCommand(command);
     }
+    if (command == kSmoothingCommand && mSmoothing != nullptr) {
+        mData->GetImageSmoothingPPDControl()->SetValue(GetControl32BitValue(mSmoothing));
+        return noErr;
+    }
     return mControls->ProcessTintsmithCommand() ? OSStatus(noErr) : eventNotHandledErr;
 }
 
@@ -428,8 +543,12 @@ OSStatus UI_Panel::ProcessControlHit(ControlRef control) {
     return eventNotHandledErr;
 }
 
+bool UI_Panel::CanHandle(ControlRef control) const {
+    return mExpertEnabled || !mControls->Shows(control);
+}
+
 OSStatus UI_Panel::ProcessControlClick(ControlRef control) {
-    if (!mExpertEnabled) {
+    if (!CanHandle(control)) {
         SysBeep(1);
         return noErr;
     }

@@ -3,9 +3,10 @@
 // (UI_TintsmithControls), the place of the server-address pane and the chasing arrows, and moves
 // them into the print dialog's user pane. Every change goes into the data object at once.
 //
-// The expert features are fetched (on a worker thread) when the pane is shown and whenever the
-// server address or its two-way switch changes; from then until the completion command 'KWFe'
-// the Settings button is disabled and clicks on the pane's colour controls are refused.
+// The expert features are fetched (on a worker thread) when the pane is first shown and whenever
+// the user changes the server address or its two-way switch; from then until the completion
+// command 'KWFe' the Settings button is disabled and clicks on the pane's colour controls are
+// refused (the two-way switch stays usable). Meanwhile the job gets the last complete features.
 #pragma once
 
 #include "platform/cf/CFRef.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TintsmithData;
 class TintsmithProgressHandler;
@@ -48,12 +50,27 @@ public:
 
     void Show();
     void Hide();
-    // Starts fetching the expert features again (server address and switch from the pane).
+    // Starts fetching the expert features again (server address and switch from the pane); a
+    // fetch from the same source under way is not started twice.
     void SettingsChanged();
-    // On 'KWFe': true when the fetch succeeded.
+    // On 'KWFe': true when the fetch succeeded. A failed fetch is told in an alert, which
+    // switches two-way communication off; it starts no other fetch, and the settings it kept
+    // stay usable.
     bool UpdateExpertColorUI();
+    // Hands the features to the expert dialog and enables the expert settings; false when there
+    // are none to use.
+    bool InitializeExpertColorList();
+    // Whether a click on the control is taken: the pane's colour controls refuse clicks while
+    // the expert settings are disabled (a fetch), every other control always takes them.
+    bool CanHandle(ControlRef control) const;
+    // Two-way communication switched on with an address.
+    bool BIDIEnabled() const;
+    // The colour server's address when two-way communication is on, else null.
+    const char* GetHostName() const;
     void EnableExpertSettings(bool on);
     bool ExpertSettingsEnabled() const { return mExpertEnabled; }
+    // The radio that is on acts as its command.
+    OSStatus DoSetColorModeEvent();
     // Sends the radio command of a print-mode value through the pane's own command path.
     OSStatus SetColorModeButton(SInt32 mode);
     // Sets the matching radio on and the others off; paramErr for another mode.
@@ -72,9 +89,14 @@ private:
 
     bool BuildUI(IBNibRef nib);
     bool MergeEmbedUI(WindowRef window);
-    static void WidenControl(ControlRef control, const Rect& pane);
+    void Embed(ControlRef control);
+    void RemoveEmbeddedControls();
+    static void WidenControl(ControlRef control, const Rect& pane, const Rect& content);
+    static void MoveUpBelow(ControlRef control, Rect& merged);
     static void AdjustSubControl(ControlRef control, const Rect& pane);
     bool SetupColorMode();
+    bool SetColorModeRadioButtonText(); // false when a radio is missing
+    void SetupImageSmoothing(WindowRef window, const Rect& pane, Rect& merged);
     void SetupColorModeValue();
     CFStringRef Localized(const char* key);
     void ShowAddress();
@@ -93,8 +115,12 @@ private:
     ControlRef mSettings = nullptr;
     ControlRef mAddressArea = nullptr;
     ControlRef mArrows = nullptr;
+    ControlRef mSmoothing = nullptr; // the image-smoothing popup when no pane position shows it
     bool mValid = false;
     OSStatus mLastStatus = noErr;
     bool mExpertEnabled = false;
+    bool mFetchStarted = false;       // the pane has asked for the features once
+    bool mSwitchedOffByPanel = false; // the next 'IPcb' follows the panel's own switch-off
+    std::vector<ControlRef> mEmbedded;
     CFRef<CFStringRef> mTitles[4]; // standard, expert, grayscale, print mode
 };

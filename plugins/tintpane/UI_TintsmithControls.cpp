@@ -71,6 +71,7 @@ OSStatus UI_TintsmithControls::MergeEmbedUI(WindowRef window, ControlRef pane, R
         if (status != noErr) {
             return status;
         }
+        mEmbedded.push_back(control);
         ShowControl(control);
         Rect bounds;
         GetControlBounds(control, &bounds);
@@ -91,16 +92,38 @@ void UI_TintsmithControls::RefreshUIControls(WindowRef window, TintsmithPaneItem
     }
 }
 
-bool UI_TintsmithControls::HandleTintsmithControl(ControlRef control) {
+TintsmithItem* UI_TintsmithControls::ItemShownBy(ControlRef control) const {
     for (TintsmithItem* item = mList ? mList->first() : nullptr; item != nullptr;
          item = TintsmithItemList::next(item)) {
-        if (item->GetRefCon(0) == control) {
-            mControl = control;
-            mItem = item;
+        if (control != nullptr && item->GetRefCon(0) == control) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+bool UI_TintsmithControls::Shows(ControlRef control) const {
+    return ItemShownBy(control) != nullptr;
+}
+
+bool UI_TintsmithControls::ShowsPPDControl(const PPDXControl* control) const {
+    for (TintsmithItem* item = mList ? mList->first() : nullptr; item != nullptr;
+         item = TintsmithItemList::next(item)) {
+        if (control != nullptr && item->getPPDXControl() == control && item->GetRefCon(0)) {
             return true;
         }
     }
     return false;
+}
+
+bool UI_TintsmithControls::HandleTintsmithControl(ControlRef control) {
+    TintsmithItem* item = ItemShownBy(control);
+    if (item == nullptr) {
+        return false;
+    }
+    mControl = control;
+    mItem = item;
+    return true;
 }
 
 bool UI_TintsmithControls::ProcessTintsmithCommand() {

@@ -7,6 +7,9 @@
 
 #include "platform/hitoolbox/Carbon.h"
 
+#include <vector>
+
+class PPDXControl;
 class TintsmithItem;
 class TintsmithPaneItemList;
 
@@ -25,6 +28,12 @@ public:
     OSStatus MergeEmbedUI(WindowRef window, ControlRef pane, Rect& merged);
     // Binds the same controls to a new list without moving them.
     void RefreshUIControls(WindowRef window, TintsmithPaneItemList* list);
+    // The controls MergeEmbedUI moved into the pane.
+    const std::vector<ControlRef>& embedded() const { return mEmbedded; }
+    // Whether the control shows one of the list's items; whether one of them shows the PPD
+    // control.
+    bool Shows(ControlRef control) const;
+    bool ShowsPPDControl(const PPDXControl* control) const;
     // Remembers the item bound to `control`; false when the control shows none.
     bool HandleTintsmithControl(ControlRef control);
     // The remembered control's value into its item; false without a remembered click.
@@ -34,9 +43,11 @@ private:
     // The control of `item` at `position`, titled and filled from it; null when missing.
     ControlRef Bind(WindowRef window, TintsmithItem* item, SInt32 position);
     static void AdjustSubControl(ControlRef control, ControlRef pane);
+    TintsmithItem* ItemShownBy(ControlRef control) const;
 
     TintsmithPaneItemList* mList;
     bool mValid = false;
     ControlRef mControl = nullptr;
     TintsmithItem* mItem = nullptr;
+    std::vector<ControlRef> mEmbedded;
 };

@@ -50,6 +50,15 @@ int UI_TintsmithDialogBase::checkForBooleanValue(const char* keyword) {
     return AnyOf(keyword, kReadOff, std::size(kReadOff)) ? 0 : -1;
 }
 
+bool UI_TintsmithDialogBase::hasOnOffOption(TintsmithItem* item) {
+    for (SInt32 n = 1; item != nullptr && item->getNthKeyword(n) != nullptr; ++n) {
+        if (checkForBooleanValue(item->getNthKeyword(n)) >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 size_t UI_TintsmithDialogBase::getIndKeyword(TintsmithItem* item, std::string& out, SInt32 n) {
     const char* keyword = item != nullptr ? item->getNthKeyword(n) : nullptr;
     out = keyword != nullptr ? keyword : "";

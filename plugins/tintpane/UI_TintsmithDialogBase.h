@@ -33,6 +33,8 @@ public:
     static SInt32 findItemKeyword(TintsmithItem* item, const char* keyword, std::string& out);
     // 1 on, 0 off, -1 neither.
     static int checkForBooleanValue(const char* keyword);
+    // Whether one of the item's options reads as on or off.
+    static bool hasOnOffOption(TintsmithItem* item);
 
 protected:
     // Installs the dialog's handler of commands and control clicks on its window.

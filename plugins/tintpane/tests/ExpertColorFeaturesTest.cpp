@@ -52,17 +52,19 @@ TEST_F(ExpertColorFeaturesTest, BuiltFromThePPDOrWithItsError) {
     EXPECT_FALSE(noExpert.getDeviceLinkInfo());
 }
 
-TEST_F(ExpertColorFeaturesTest, ServerNameKeptOnlyWithRefreshAndDropsTheList) {
+TEST_F(ExpertColorFeaturesTest, ServerNameKeptOnlyWithRefreshAndTheListUntilAFetch) {
     ExpertColorFeatures features(mPPD.get(), false, "zul-ii", true);
     EXPECT_EQ(features.getServerName(), nullptr);
     EXPECT_TRUE(features.isValid());
+    TintsmithPPDItemList* complete = features.getExpertColorFeatures();
     features.updateTintsmithSettings(nullptr, true, "zul-ii", false);
     EXPECT_STREQ(features.getServerName(), "zul-ii");
-    EXPECT_EQ(features.getExpertColorFeatures(), nullptr);
+    EXPECT_EQ(features.getExpertColorFeatures(), complete); // nothing fetched yet
     features.adoptFeatureList(new TintsmithPPDItemList(mPPD.get(), true));
     EXPECT_TRUE(features.isValid());
+    complete = features.getExpertColorFeatures();
     features.adoptFeatureList(new TintsmithPPDItemList(nullptr, true)); // invalid: its error
-    EXPECT_FALSE(features.isValid());
+    EXPECT_EQ(features.getExpertColorFeatures(), complete);
     EXPECT_EQ(features.getTintsmithErr(), 2u);
 }
 

@@ -124,6 +124,19 @@ TEST_F(ExpertDialogTest, DefaultsPutEveryFeatureBack) {
     EXPECT_STREQ(mDialog->itemOfIndex(10)->getValueKeyword(), "G18");
 }
 
+TEST_F(ExpertDialogTest, CustomRGBSettingsSwitchedOffGoBackToDefaultsAndSendNothing) {
+    Choose({{10, "G22"}});
+    mDialog->enableRGBCustomSettings(false);
+    for (int index : {10, 11}) {
+        EXPECT_FALSE(mDialog->itemOfIndex(index)->isEnabled()) << index;
+    }
+    EXPECT_STREQ(mDialog->itemOfIndex(10)->getValueKeyword(), "G18");
+    mDialog->enableRGBCustomSettings(true);
+    for (int index : {10, 11}) {
+        EXPECT_TRUE(mDialog->itemOfIndex(index)->isEnabled()) << index;
+    }
+}
+
 TEST_F(ExpertDialogTest, AListOfAnotherKindOrNoneIsRefused) {
     UI_ExpertColor dialog(mWindow);
     EXPECT_EQ(dialog.setExpertColorFeatures(nullptr), kTintsmithInvalidItemsListErr);

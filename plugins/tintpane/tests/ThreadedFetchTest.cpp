@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "TintpaneTestSupport.h"
+#include "pdeutils/UI_ChasingArrows.h"
+#include "pdeutils/tests/SilentNameServer.h"
 #include "platform/hitoolbox/Carbon.h"
 #include "platform/hitoolbox/HeadlessHost.h"
 #include "platform/tolv/TolvSim.h"
@@ -21,6 +23,7 @@
 namespace {
 
 using namespace tintpanetest;
+using testsupport::SilentNameServer;
 
 class ThreadedTintsmithFetch : public ::testing::Test {
 protected:
@@ -115,28 +118,76 @@ TEST_F(ThreadedTintsmithFetch, ASecondFetchReconcilesTheServerPopups) {
     EXPECT_TRUE(mFeatures->isValid());
 }
 
-TEST_F(ThreadedTintsmithFetch, EachFailureEndsWithItsErrorAndNoFeatures) {
+TEST_F(ThreadedTintsmithFetch, EachFailureEndsWithItsErrorAndKeepsTheLastFeatures) {
     struct Case {
         const char* server;
         UInt32 error;
+        const char* failingCall; // a call of the server that fails, or none
     };
     const Case cases[] = {
-        {"127.0.0.6", kTintsmithNotSupportedErr}, // features without the colour feature
-        {"no-such-server.invalid", kTintsmithHostNotFoundErr},
-        {"127.0.0.250", kTintsmithConnErr},       // no server answers there
-        {"127.0.0.4", kTintsmithNotSupportedErr}, // the colour feature not switched on
-        {"127.0.0.5", kTintsmithDeviceErr},       // no features at all goes on; no devices
+        {"127.0.0.6", kTintsmithNotSupportedErr, nullptr}, // features without the colour feature
+        {"no-such-server.invalid", kTintsmithHostNotFoundErr, nullptr},
+        {"127.0.0.250", kTintsmithConnErr, nullptr},       // no server answers there
+        {"127.0.0.4", kTintsmithNotSupportedErr, nullptr}, // the colour feature not switched on
+        {"127.0.0.5", kTintsmithDeviceErr, nullptr},       // no features at all goes on; no devices
+        // A feature list the server could not give is no sign of the colour feature.
+        {"127.0.0.2", kTintsmithNotSupportedErr, "FEAT_getFeatureList"},
     };
+    TintsmithPPDItemList* complete = mFeatures->getExpertColorFeatures();
+    ASSERT_NE(complete, nullptr); // the PPD's own, read at once
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
         mEvents.clear();
+        tolvsim::ClearFaults();
+        if (c.failingCall != nullptr) {
+            tolvsim::InjectFault({c.failingCall, -50, 0, 0, false});
+        }
         Fetch(c.server);
-        EXPECT_EQ(mFeatures->getTintsmithErr(), c.error) << c.server;
-        EXPECT_FALSE(mFeatures->isValid()) << c.server;
+        EXPECT_EQ(mFeatures->getTintsmithErr(), c.error);
+        EXPECT_EQ(mFeatures->getExpertColorFeatures(), complete);
         ASSERT_FALSE(mEvents.empty());
-        EXPECT_EQ(mEvents.back(), "KWFe") << c.server;
+        EXPECT_EQ(mEvents.back(), "KWFe");
         EXPECT_NE(std::find(mEvents.begin(), mEvents.end(), "error " + std::to_string(c.error)),
-                  mEvents.end())
-            << c.server;
+                  mEvents.end());
+    }
+}
+
+TEST_F(ThreadedTintsmithFetch, TheLastCompleteListStaysUntilTheNextFetchHasCompleted) {
+    TintsmithPPDItemList* before = mFeatures->getExpertColorFeatures();
+    ASSERT_NE(before, nullptr);
+    tolvsim::InjectFault({"INIT_connect", 0, 1, 300, false}); // a slow server
+    mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true);
+    EXPECT_TRUE(mFeatures->isFetching());
+    EXPECT_EQ(mFeatures->getExpertColorFeatures(), before); // what the job gets meanwhile
+    EXPECT_TRUE(mFeatures->isValid());
+    for (int i = 0; i < 200 && mFeatures->isFetching(); ++i) {
+        _WaitForEvents(0.05);
+    }
+    ASSERT_FALSE(mFeatures->isFetching());
+    EXPECT_NE(dynamic_cast<TintsmithBIDIItemList*>(mFeatures->getExpertColorFeatures()), nullptr);
+}
+
+TEST_F(ThreadedTintsmithFetch, AServerThatDoesNotAnswerWithinTheBoundIsUnreachable) {
+    struct Case {
+        const char* call; // the call that hangs
+        const char* server;
+    };
+    const Case cases[] = {{"INIT_connect", "127.0.0.2"}, {"FEAT_getFeatureList", "127.0.0.2"}};
+    TintsmithPPDItemList* complete = mFeatures->getExpertColorFeatures();
+    mFeatures->setFetchBound(std::chrono::milliseconds(300));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        mEvents.clear();
+        tolvsim::ClearFaults();
+        tolvsim::InjectFault({c.call, 0, 0, 0, true});
+        const auto start = std::chrono::steady_clock::now();
+        Fetch(c.server);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+        EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithConnErr);
+        EXPECT_EQ(mFeatures->getExpertColorFeatures(), complete);
+        EXPECT_NE(std::find(mEvents.begin(), mEvents.end(), "error 4"), mEvents.end());
+        ASSERT_FALSE(mEvents.empty());
+        EXPECT_EQ(mEvents.back(), "KWFe");
     }
 }
 
@@ -150,23 +201,59 @@ TEST_F(ThreadedTintsmithFetch, AHungServerIsCancelledWithTheFetch) {
     // Generous for a loaded machine, far below a hang.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_FALSE(mFeatures->isFetching());
-    EXPECT_FALSE(mFeatures->isValid());
+    EXPECT_TRUE(mFeatures->isValid()); // the PPD's own features stay
     _PumpEvents();
     EXPECT_EQ(std::count(mEvents.begin(), mEvents.end(), "KWFe"), 0); // stale: not current
 }
 
-TEST_F(ThreadedTintsmithFetch, ARefreshAskedForDuringAFetchFollowsIt) {
-    tolvsim::InjectFault({"INIT_connect", 0, 1, 200, false});
+TEST_F(ThreadedTintsmithFetch, OneFetchPerSourceAndAnotherSourceReplacesTheRunningOne) {
+    tolvsim::InjectFault({"INIT_connect", 0, 0, 0, true}); // the server hangs
     mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true);
-    EXPECT_EQ(mFeatures->getExpertColorFeatures(), nullptr); // nothing while the worker runs
-    mFeatures->updateTintsmithSettings(nullptr, false, nullptr, true); // the PPD's own, later
+    mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true); // the same: no second
+    for (int i = 0; i < 200 && tolvsim::CallsNamed("INIT_connect").empty(); ++i) {
+        _WaitForEvents(0.05); // until the worker waits on the server
+    }
+    // Switching the server off ends the hung fetch at once and reads the PPD's own features.
+    mFeatures->updateTintsmithSettings(nullptr, false, nullptr, true);
     for (int i = 0; i < 200 && mFeatures->isFetching(); ++i) {
         _WaitForEvents(0.05);
     }
     ASSERT_TRUE(mFeatures->isValid());
     EXPECT_EQ(dynamic_cast<TintsmithBIDIItemList*>(mFeatures->getExpertColorFeatures()), nullptr);
-    EXPECT_EQ(std::count(mEvents.begin(), mEvents.end(), "KWFe"), 2)
+    EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithNoErr);
+    EXPECT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 1u);
+    EXPECT_EQ(std::count(mEvents.begin(), mEvents.end(), "KWFe"), 1)
         << testing::PrintToString(mEvents);
+}
+
+TEST_F(ThreadedTintsmithFetch, ProgressOfAWorkerGivenUpMovesNoArrows) {
+    ControlRef arrows = mHandler->arrows()->arrows();
+    ASSERT_NE(arrows, nullptr);
+    mHandler->startProgress(kProgressConnecting); // posted, then the worker is given up
+    mHandler->user_cancel();
+    mHandler->reset();
+    _PumpEvents();
+    EXPECT_FALSE(IsControlVisible(arrows));
+    mHandler->startProgress(kProgressConnecting); // the current worker's
+    _PumpEvents();
+    EXPECT_TRUE(IsControlVisible(arrows));
+}
+
+TEST_F(ThreadedTintsmithFetch, ASilentNameServerHoldsNeitherTheCancelNorTheFetch) {
+    SilentNameServer::Silence();
+    mFeatures->setHostResolver(SilentNameServer::Resolve);
+    mFeatures->updateTintsmithSettings(nullptr, true, "colour-server.example", true);
+    _WaitForEvents(0.1);
+    auto start = std::chrono::steady_clock::now();
+    mFeatures->cancelExpertColorFeaturesAsync(); // joins the worker while the name is looked up
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    // Left alone, the fetch ends at its bound: the server is unreachable.
+    mFeatures->setFetchBound(std::chrono::milliseconds(300));
+    start = std::chrono::steady_clock::now();
+    Fetch("colour-server.example");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithConnErr);
+    SilentNameServer::Release(); // the lookups' helpers end
 }
 
 TEST_F(ThreadedTintsmithFetch, TheDataGoingBeforeThePaneJoinsTheWorker) {

@@ -1,16 +1,24 @@
 // The whole plug-in through the host: the print modes with and without a colour server, the
-// expert dialog's OK and Cancel and the custom RGB dialog. The fetch runs on a worker thread, so
+// expert dialog's OK and Cancel and the custom RGB dialog, the job's expert records while a slow
+// or hung server is asked, and the reinitialised dialog. The fetch runs on a worker thread, so
 // the suite's name begins with "Threaded" (`make test-tsan` runs it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/tolv/TolvSim.h"
 #include "tools/pdehost/tests/HostTestSupport.h"
 
+#include "TintpaneTestSupport.h"
+
 namespace {
+
+using tintpanetest::SaveServerAddress;
 
 namespace fs = std::filesystem;
 using pdehost::DialogResult;
@@ -22,11 +30,24 @@ const std::vector<std::string> kWithServer = {
 class ThreadedTintpaneHost : public pdehost::testsupport::HostHomeTest {
 protected:
     ThreadedTintpaneHost() : HostHomeTest("tintpane-home-") {}
+    void TearDown() override {
+        tolvsim::ClearFaults();
+        tolvsim::SetServerFolder(""); // a run given --servers leaves its folder behind
+        HostHomeTest::TearDown();
+    }
     // Runs the dialog over Tintpane after its first fetch, with a fresh home of its own.
-    DialogResult Run(std::vector<std::string> args) {
+    DialogResult Run(std::vector<std::string> args) { return RunFrom({"--wait", "KWFe"}, args); }
+    // Runs the dialog over Tintpane from the start, with a fresh home of its own (holding the
+    // server address when given).
+    DialogResult RunFrom(const std::vector<std::string>& start, std::vector<std::string> args,
+                         const std::string& server = "") {
         fs::remove_all(mHome);
         fs::create_directories(mHome);
-        args.insert(args.begin(), {"--home", mHome.string(), "--wait", "KWFe"});
+        if (!server.empty()) {
+            SaveServerAddress(mHome, server);
+        }
+        args.insert(args.begin(), start.begin(), start.end());
+        args.insert(args.begin(), {"--home", mHome.string()});
         args.push_back(VYR_TINTPANE_BUNDLE);
         pdehost::HostOptions options;
         DialogResult result = pdehost::testsupport::RunHostDialog(args, options);
@@ -52,6 +73,22 @@ protected:
     static std::string Feature(const std::string& keyword, const std::string& option,
                                const std::string& code) {
         return "%%BeginFeature: " + keyword + " " + option + "\n" + code + "\n%%EndFeature\n";
+    }
+    // Every job record, site and bytes.
+    static std::vector<std::pair<SInt32, std::string>> AllRecords(const DialogResult& result) {
+        std::vector<std::pair<SInt32, std::string>> all;
+        for (const auto& file : result.jobData) {
+            for (const auto& record : file.records) {
+                all.emplace_back(record.site, record.bytes);
+            }
+        }
+        return all;
+    }
+    // The answers given to the alert of a failed fetch.
+    static size_t Alerts(const DialogResult& result) {
+        return std::count_if(result.dialogs.begin(), result.dialogs.end(), [](const auto& d) {
+            return d.operation.rfind("\"The print server reported an error.\"", 0) == 0;
+        });
     }
     static bool TicketHasMode(const DialogResult& result, int mode) {
         return result.ticketXML.find("<key>com.vanta.print.pde.Tintpane.ColorMode</key>\n\t"
@@ -133,10 +170,11 @@ TEST_F(ThreadedTintpaneHost, ExpertDialogOKKeepsAndCancelRestoresEveryFeature) {
 
 TEST_F(ThreadedTintpaneHost, AnUnreachableServerIsToldAndThePPDsFeaturesFollow) {
     // No colour server answers at 127.0.0.250: the alert tells why and clears the two-way switch,
-    // and the pane goes back to the PPD's own expert features.
+    // and the job keeps the PPD's own expert features; clearing the switch fetches nothing.
     DialogResult result = Run({"--set", "bidi:0=1", "--answer", "paed:0=127.0.0.250", "--answer",
-                               "ok", "--answer", "ok", "--wait", "KWFe", "--wait", "KWFe"});
+                               "ok", "--answer", "ok", "--wait", "KWFe"});
     ASSERT_EQ(result.dialogs.size(), 3u);
+    EXPECT_EQ(Alerts(result), 1u);
     EXPECT_EQ(result.dialogs.at(2).operation,
               "\"The print server reported an error.\": --press ok");
     EXPECT_EQ(Summary(result, "Spot Color Matching"), "On");
@@ -163,6 +201,136 @@ TEST_F(ThreadedTintpaneHost, CustomRGBCancelRestoresTheValuesOfItsOwnOpening) {
     EXPECT_EQ(Summary(result, "RGB Source"), "Other");
     EXPECT_EQ(Summary(result, "RGB Gamma"), "2.2");
     EXPECT_EQ(Summary(result, "RGB White Point"), "6500 K");
+}
+
+// The job gets the PPD's expert features (fourteen keyword records) while the first fetch runs,
+// and the server's once it has completed; a slow server changes only when that is.
+TEST_F(ThreadedTintpaneHost, TheJobHasItsExpertRecordsWhileAndAfterTheFetch) {
+    struct Case {
+        const char* what;
+        bool wait;   // for the first fetch's completion
+        int delayMs; // of the server's connect; -1: no server
+        bool serverRecords;
+    };
+    const Case cases[] = {
+        {"no server, no wait", false, -1, false},
+        {"no server, waiting", true, -1, false},
+        {"slow server, no wait", false, 1500, false},
+        {"slow server, waiting", true, 1500, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tolvsim::ClearFaults();
+        if (c.delayMs > 0) {
+            tolvsim::InjectFault({"INIT_connect", 0, 0, c.delayMs, false});
+        }
+        const std::vector<std::string> start =
+            c.wait ? std::vector<std::string>{"--wait", "KWFe"} : std::vector<std::string>{};
+        DialogResult result = RunFrom(start, {}, c.delayMs >= 0 ? "127.0.0.2" : "");
+        const std::vector<std::string> keywords = Records(result, -9);
+        EXPECT_TRUE(result.dialogs.empty());
+        if (c.serverRecords) {
+            EXPECT_EQ(Records(result, 70, "%%BeginFeature: *KWSpotColors").at(0),
+                      Feature("*KWSpotColors", "On", "userdict /VKSpotColors true put"));
+            EXPECT_EQ(std::count(keywords.begin(), keywords.end(), "*KWRGBSep"), 0);
+        } else {
+            EXPECT_EQ(keywords.size(), 14u); // mode, two pane features, eleven expert
+            EXPECT_EQ(Records(result, 70, "%%BeginFeature: *KWRGBSep").size(), 1u);
+        }
+    }
+}
+
+// A server that never answers: the fetch ends at its bound, the alert tells the server is
+// unreachable, and the job keeps the expert records it had.
+TEST_F(ThreadedTintpaneHost, AHungServerEndsAtTheBoundWithTheAlert) {
+    tolvsim::InjectFault({"INIT_connect", 0, 0, 0, true});
+    const auto start = std::chrono::steady_clock::now();
+    DialogResult result = RunFrom({"--wait", "KWFe@60", "--answer", "ok"}, {}, "127.0.0.2");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::seconds(9));
+    EXPECT_LT(took, std::chrono::seconds(50));
+    EXPECT_EQ(Alerts(result), 1u);
+    EXPECT_EQ(Records(result, -9).size(), 14u);
+}
+
+// While a hung server is asked, the two-way box still switches it off: the fetch from the PPD
+// follows at once, without an alert.
+TEST_F(ThreadedTintpaneHost, TheTwoWayBoxSwitchesAHungServerOff) {
+    tolvsim::InjectFault({"INIT_connect", 0, 0, 0, true});
+    const auto start = std::chrono::steady_clock::now();
+    DialogResult result = RunFrom({}, {"--set", "bidi:0=0", "--wait", "KWFe@8"}, "127.0.0.2");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_EQ(Alerts(result), 0u);
+    const auto& actions = result.actions;
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.back().status, noErr); // the completion came
+    EXPECT_EQ(Records(result, -9).size(), 14u);
+}
+
+TEST_F(ThreadedTintpaneHost, ExpertDialogOKWithoutAChangeLeavesTheJobAsItWas) {
+    const auto before = AllRecords(Run({}));
+    DialogResult result = Run({"--click", "Cntl:108", "--answer", "ok"});
+    ASSERT_EQ(result.dialogs.size(), 1u);
+    EXPECT_EQ(Summary(result, "Print Mode"), "Expert Color");
+    EXPECT_EQ(AllRecords(result), before); // expert colour prints with CMYK as standard does
+}
+
+TEST_F(ThreadedTintpaneHost, CancelOfTheExpertDialogOpensNoOtherDialog) {
+    // The RGB source OTHER is kept with OK; then another source and Cancel: the dialog puts
+    // OTHER back without opening the custom RGB dialog again.
+    DialogResult result =
+        Run({"--ppd", VYR_TINTPANE_TESTDATA "/other-rgb.ppd", "--click", "Cntl:108", "--answer",
+             "JXSE:201=4", "--answer", "ok", "--answer", "ok", "--click", "Cntl:108", "--answer",
+             "JXSE:201=1", "--answer", "not!"});
+    ASSERT_EQ(result.dialogs.size(), 5u) << testing::PrintToString(result.dialogs.size());
+    EXPECT_EQ(result.dialogs.at(1).operation.substr(0, 14), "\"Custom RGB\": ");
+    EXPECT_NE(result.dialogs.at(4).operation.find("--press not!"), std::string::npos);
+    EXPECT_EQ(Summary(result, "RGB Source"), "Other");
+}
+
+// A reinitialising Sync rebuilds the pane in place of the old one: the Settings button found by
+// its identifier is the new pane's, and one fetch serves both the rebuild and Open.
+TEST_F(ThreadedTintpaneHost, AReinitialisedDialogHasOnePaneAndOneFetch) {
+    tolvsim::ClearCallLog();
+    DialogResult result =
+        RunFrom({"--reinit", "--wait", "KWFe"},
+                {"--wait", "KWFe@2", "--click", "Cntl:108", "--answer", "ok"}, "127.0.0.2");
+    ASSERT_EQ(result.dialogs.size(), 1u);
+    EXPECT_EQ(Summary(result, "Print Mode"), "Expert Color");
+    EXPECT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 1u);
+    ASSERT_GE(result.actions.size(), 2u);
+    EXPECT_EQ(result.actions.at(1).status, eventLoopTimedOutErr) // no second completion
+        << result.actions.at(1).operation;
+    EXPECT_EQ(Summary(result, "*KWSpotColors"), "On"); // the server's features
+}
+
+// A server whose two-way check boxes offer neither on/off spelling: the box picks by position,
+// the second option for pure black (the first is off), the first for simulation speed.
+TEST_F(ThreadedTintpaneHost, ServerCheckBoxesWithoutOnOffSpellingsPickByPosition) {
+    const fs::path servers = mHome.parent_path() / (mHome.filename().string() + "-servers");
+    fs::create_directories(servers);
+    std::ifstream in(std::string(VYR_TESTDATA) + "/servers/zul-ii-9000.plist");
+    std::string server((std::istreambuf_iterator<char>(in)), {});
+    const size_t otherSet = server.find("<key>Zul-ii Default</key>");
+    const size_t end = server.rfind("</array>", otherSet);
+    ASSERT_NE(end, std::string::npos);
+    auto setting = [](const char* key, const char* first, const char* second, const char* dflt) {
+        return std::string("<dict><key>Key</key><string>") + key + "</string><key>Default</key>" +
+               "<string>" + dflt + "</string><key>Values</key><array><string>" + first +
+               "</string><string>" + second + "</string></array></dict>";
+    };
+    server.insert(end, setting("*KWPureBlack", "Fine", "Coarse", "Fine") +
+                           setting("*KWSimSpeed", "Quick2", "Slow2", "Slow2"));
+    std::ofstream(servers / "zul-ii-9000.plist") << server;
+    std::vector<std::string> args = {"--servers", servers.string()};
+    args.insert(args.end(), kWithServer.begin(), kWithServer.end());
+    args.insert(args.end(), {"--click", "Cntl:108", "--answer", "JXSE:208=1", "--answer",
+                             "JXSE:206=1", "--answer", "ok"});
+    DialogResult result = Run(args);
+    fs::remove_all(servers);
+    ASSERT_EQ(result.dialogs.size(), 5u);
+    EXPECT_EQ(Summary(result, "*KWPureBlack"), "Coarse");
+    EXPECT_EQ(Summary(result, "*KWSimSpeed"), "Quick2");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +36,16 @@ inline std::unique_ptr<VYRPPD> Parse(const std::string& name) {
     auto ppd = std::make_unique<VYRPPD>(FixtureURL(name).get(), kParseAll, nullptr);
     EXPECT_TRUE(ppd->IsValidPPD()) << name;
     return ppd;
+}
+
+// The per-user address list of `home` giving the host's printer the server `address`, two-way
+// communication on.
+inline void SaveServerAddress(const std::filesystem::path& home, const std::string& address) {
+    std::filesystem::create_directories(home / "Library/Preferences");
+    std::ofstream(home / "Library/Preferences/VYR.TolvanePrinter.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+        << "<string>Vanta Zul-ii</string><string>" << address << "</string><true/>"
+        << "</array></plist>\n";
 }
 
 inline std::string Text(CFStringRef text) {
