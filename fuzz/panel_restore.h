@@ -2,8 +2,8 @@
 // settings: the input is the ticket as a property list (a dictionary of items, the saved PPD state
 // among them as data, as `pdehost --ticket-out` writes it). The panel is made, initialised on the
 // sample PPD from that ticket, asked for its summary, optionally opened and closed, rebuilt by a
-// reinitialising Sync and asked again, then terminated. No committing Sync: it would hand a
-// job-data file to the print system outside the fuzzer's folder.
+// reinitialising Sync and asked again (the summary must not change), then terminated. No committing
+// Sync: it would hand a job-data file to the print system outside the fuzzer's folder.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/cf/CFRef.h"
 #include "platform/hitoolbox/Carbon.h"
 #include "platform/hitoolbox/HeadlessHost.h"
 #include "platform/printcore/PrintCore.h"
@@ -71,29 +72,39 @@ inline void FillTicket(PMTicketRef ticket, CFPropertyListRef list) {
     }
 }
 
-inline void AskSummary(PDEPanel& panel) {
+// The summary lines (null arrays when there are none); both arrays as long.
+struct Summary {
+    CFRef<CFArrayRef> titles, values;
+    bool operator==(const Summary& o) const {
+        return Same(titles.get(), o.titles.get()) && Same(values.get(), o.values.get());
+    }
+    static bool Same(CFTypeRef a, CFTypeRef b) {
+        return a == b || (a != nullptr && b != nullptr && CFEqual(a, b));
+    }
+};
+
+inline Summary AskSummary(PDEPanel& panel) {
     CFArrayRef titles = nullptr, values = nullptr;
     if (panel.GetSummaryText(&titles, &values) != noErr)
-        return;
+        return {};
+    Summary summary{CFRef<CFArrayRef>(titles), CFRef<CFArrayRef>(values)};
     Check((titles == nullptr) == (values == nullptr));
-    if (titles != nullptr) {
-        Check(CFArrayGetCount(titles) == CFArrayGetCount(values));
-        CFRelease(titles);
-        CFRelease(values);
-    }
+    Check(titles == nullptr || CFArrayGetCount(titles) == CFArrayGetCount(values));
+    return summary;
 }
 
+// A panel rebuilt from the same ticket shows the same summary.
 inline void Play(PDEPanel& panel, ControlRef pane, PMPrintSession session, bool open) {
     PMPDEFlags flags = 0;
     if (panel.Initialize(&flags, nullptr, pane, session) != noErr)
         return;
-    AskSummary(panel);
+    const Summary restored = AskSummary(panel);
     if (open) {
         panel.Open();
         panel.Close();
     }
     if (panel.Sync(session, true) == noErr)
-        AskSummary(panel);
+        Check(AskSummary(panel) == restored);
 }
 
 // Runs one input. `open` also opens and closes the pane (for panels whose Open starts no work
