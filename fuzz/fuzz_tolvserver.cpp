@@ -29,7 +29,9 @@ void TakeList(TolvStatus status, char** list, int32_t count) {
     tolvane_free(list);
 }
 
-void TakeText(TolvStatus, char* text) {
+// Checks that a call that succeeded handed out its text, then frees it.
+void TakeText(TolvStatus status, char* text) {
+    Check(status != kTolvNoErr || text != nullptr);
     tolvane_free(text);
 }
 
@@ -38,9 +40,9 @@ void AskDevice(TolvHandle handle, int32_t device) {
     int32_t count = 0;
     TakeList(DEV_getTrayInfo(handle, device, &media, &count, nullptr), media, count);
     char *first = nullptr, *second = nullptr;
-    const TolvStatus status = DEV_getMessages(handle, device, &first, &second, nullptr);
-    TakeText(status, first);
-    TakeText(status, second);
+    DEV_getMessages(handle, device, &first, &second, nullptr); // either text may be missing
+    tolvane_free(first);
+    tolvane_free(second);
 }
 
 void AskAttributes(TolvSession session, int32_t device) {
@@ -126,8 +128,8 @@ void AskLocales(TolvHandle handle, const ServerNames& names) {
     AskStrings(handle, names, locale, encoding);
     for (const std::string& other : names.locales)
         AskStrings(handle, names, other.c_str(), encoding);
-    TakeText(0, locale);
-    TakeText(0, encoding);
+    tolvane_free(locale);
+    tolvane_free(encoding);
 }
 
 void WalkColorSet(TolvHandle handle, const std::string& name) {
@@ -162,7 +164,7 @@ void AskProfiles(TolvHandle handle, const ServerNames& names, const std::string&
                 kTolvNoErr &&
             profile != nullptr)
             ids.push_back(profile);
-        TakeText(0, profile);
+        tolvane_free(profile);
     }
     for (const std::string& source : ids) {
         for (const std::string& destination : ids) {
