@@ -13,15 +13,12 @@
 namespace {
 
 using fuzzsupport::Check;
+using fuzzsupport::Same;
 
 struct Entry {
     CFRef<CFStringRef> name;
     CFRef<CFStringRef> address; // null when none
 };
-
-bool SameText(CFStringRef a, CFStringRef b) {
-    return a == b || (a != nullptr && b != nullptr && CFEqual(a, b));
-}
 
 // Each printer of the list as the reader finds it (the first entry of a name wins).
 std::vector<Entry> Lookups(const VYRTolvanePrinterPList& list) {
@@ -55,16 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<Entry> before = Lookups(list);
     Check(list.Add(added, address, false));
     Check(list.setIPEnabled(added, true));
-    Check(SameText(list.Find(added), address) && list.getIPEnabled(added));
+    Check(Same(list.Find(added), address) && list.getIPEnabled(added));
     if (!list.Save())
         return 0;
     VYRTolvanePrinterPList again;
     Check(again.Valid());
-    Check(SameText(again.Find(added), address) && again.getIPEnabled(added));
+    Check(Same(again.Find(added), address) && again.getIPEnabled(added));
     for (const Entry& entry : before) {
         if (CFStringCompare(entry.name.get(), added, kCFCompareCaseInsensitive) !=
             kCFCompareEqualTo)
-            Check(SameText(again.Find(entry.name.get()), entry.address.get()));
+            Check(Same(again.Find(entry.name.get()), entry.address.get()));
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 namespace {
 
 using fuzzsupport::Check;
+using fuzzsupport::Same;
 
 // The job-information records and the PPD dictionary of the record as it stands.
 struct Output {
@@ -29,10 +30,6 @@ Output Read(CTavrelOptions& panel) {
                                              &kCFTypeDictionaryValueCallBacks));
     panel.SetTavrelPPDDict(kTavrelAllPanes, out.dict.get());
     return out;
-}
-
-bool Same(CFTypeRef a, CFTypeRef b) {
-    return a == b || (a != nullptr && b != nullptr && CFEqual(a, b));
 }
 
 } // namespace

@@ -18,6 +18,11 @@ inline void Check(bool ok) {
         __builtin_trap();
 }
 
+// Both null, or equal.
+inline bool Same(CFTypeRef a, CFTypeRef b) {
+    return a == b || (a != nullptr && b != nullptr && CFEqual(a, b));
+}
+
 inline std::string& FolderPath() {
     static std::string path;
     return path;

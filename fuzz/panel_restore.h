@@ -76,10 +76,8 @@ inline void FillTicket(PMTicketRef ticket, CFPropertyListRef list) {
 struct Summary {
     CFRef<CFArrayRef> titles, values;
     bool operator==(const Summary& o) const {
-        return Same(titles.get(), o.titles.get()) && Same(values.get(), o.values.get());
-    }
-    static bool Same(CFTypeRef a, CFTypeRef b) {
-        return a == b || (a != nullptr && b != nullptr && CFEqual(a, b));
+        return fuzzsupport::Same(titles.get(), o.titles.get()) &&
+               fuzzsupport::Same(values.get(), o.values.get());
     }
 };
 
