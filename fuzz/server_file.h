@@ -1,6 +1,7 @@
 // A simulated server made of the input: the bytes become the only server file of a folder of the
 // fuzzer's own, and the names a client would ask for (its first address, colour-setting sets,
-// profile descriptions, string contexts and keywords) are taken from the input where it has them.
+// profile descriptions, string contexts and keywords; at most kMaxNames of each) are taken from
+// the input where it has them.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +46,14 @@ inline std::vector<std::string> Keys(CFTypeRef dict) {
     return names;
 }
 
+// Adds names while the list holds fewer than kMaxNames.
+inline void Append(std::vector<std::string>& list, const std::vector<std::string>& more) {
+    for (const std::string& name : more) {
+        if (list.size() < kMaxNames)
+            list.push_back(name);
+    }
+}
+
 inline ServerNames NamesOf(CFPropertyListRef list) {
     ServerNames names;
     CFTypeRef addresses = Item(list, "Addresses");
@@ -61,9 +70,8 @@ inline ServerNames NamesOf(CFPropertyListRef list) {
     for (const std::string& locale : names.locales) {
         CFTypeRef contexts = Item(strings, locale.c_str());
         for (const std::string& context : Keys(contexts)) {
-            names.contexts.push_back(context);
-            for (const std::string& keyword : Keys(Item(contexts, context.c_str())))
-                names.keywords.push_back(keyword);
+            Append(names.contexts, {context});
+            Append(names.keywords, Keys(Item(contexts, context.c_str())));
         }
     }
     return names;
