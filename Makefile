@@ -6,7 +6,8 @@ TSAN_BUILD ?= build-tsan
 # The tests that use threads: GoogleTest suites whose name begins with "Threaded".
 THREAD_TESTS ?= (^|[./])Threaded
 FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 30
+# Seconds of fuzzing per target: every target runs, and `.ci/run` stays within its half hour.
+FUZZ_SECONDS ?= 20
 
 .PHONY: deps build test test-asan test-tsan fuzz demo bench format clean
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/cf/CoreFoundation.h"
 #include "ppd/PPDXBooleanControl.h"
 #include "ppd/PPDXControls.h"
@@ -24,10 +25,7 @@
 
 namespace fuzzwalk {
 
-inline void Check(bool ok) {
-    if (!ok)
-        __builtin_trap();
-}
+using fuzzsupport::Check;
 
 inline void AskPostScript(PPDXControl& control) {
     const SInt32 size = control.PostScript(nullptr, 0);
