@@ -133,3 +133,17 @@ function(vyr_plugin_bundle target)
                          -P ${PROJECT_SOURCE_DIR}/cmake/CheckBundleExports.cmake)
     endif()
 endfunction()
+
+# libcups (CUPS_INCLUDE_DIR, CUPS_LIBRARY) and the lpadmin of the same CUPS installation
+# (CUPS_LPADMIN: its sbin folder beside the include folder), which Guardpane runs by that
+# absolute path.
+macro(vyr_find_cups)
+    find_path(CUPS_INCLUDE_DIR cups/ppd.h REQUIRED)
+    find_library(CUPS_LIBRARY cups REQUIRED)
+    get_filename_component(cups_prefix ${CUPS_INCLUDE_DIR} DIRECTORY)
+    find_program(CUPS_LPADMIN lpadmin HINTS ${cups_prefix}/sbin PATHS /usr/sbin /sbin
+                 NO_DEFAULT_PATH)
+    if(NOT CUPS_LPADMIN)
+        set(CUPS_LPADMIN ${cups_prefix}/sbin/lpadmin)
+    endif()
+endmacro()

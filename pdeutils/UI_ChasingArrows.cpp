@@ -25,7 +25,7 @@ void setVisible(ControlRef control, bool visible) {
 
 UI_ChasingArrows::UI_ChasingArrows(WindowRef window, const Rect& bounds, bool visible,
                                    ControlRef parent, bool withCaption, CFStringRef caption)
-    : mCaptionText(CFRef<CFStringRef>::Retain(caption)), mWindow(window) {
+    : mCaptionText(CFRef<CFStringRef>::Retain(caption)) {
     if (bounds.bottom - bounds.top <= 15) {
         return;
     }

@@ -29,5 +29,4 @@ private:
     CFRef<CFStringRef> mCaptionText;
     ControlRef mArrows = nullptr;
     ControlRef mCaption = nullptr;
-    WindowRef mWindow;
 };

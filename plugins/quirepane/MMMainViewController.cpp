@@ -47,8 +47,9 @@ std::string Localized(const MMMainEntryController& controller, CFStringRef key) 
 
 } // namespace
 
-MMMainViewController::MMMainViewController(MMMainEntryController& controller, CFBundleRef bundle)
-    : MMViewController(controller), mBundle(bundle) {}
+MMMainViewController::MMMainViewController(MMMainEntryController& controller,
+                                           [[maybe_unused]] CFBundleRef bundle)
+    : MMViewController(controller) {}
 
 MMMainViewController::~MMMainViewController() {
     // The sheets go before the window they are shown on.

@@ -101,7 +101,6 @@ private:
                                               Point start, EventModifiers modifiers);
     static MMMainViewController* Of(ControlRef browser);
 
-    CFBundleRef mBundle;
     ATSUStyle mItalicStyle = nullptr;
     ATSUStyle mPlainStyle = nullptr;
     ControlRef mBrowser = nullptr;
