@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 
 namespace testsupport {
@@ -12,7 +13,15 @@ namespace testsupport {
 constexpr const char* kDialogBundleID = "com.vanta.test.print.pde.DialogPane";
 
 inline CFBundleRef DialogBundle() {
-    static TempDir* dir = new TempDir; // kept for the process: the registry keeps the bundle
+    // Kept for the process, since the registry keeps the bundle; its folder goes at exit.
+    static TempDir* dir = [] {
+        TempDir* made = new TempDir;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir->Path(), ec);
+        });
+        return made;
+    }();
     static CFBundleRef bundle = [] {
         namespace fs = std::filesystem;
         fs::path contents = fs::path(dir->Path()) / "DialogPane.plugin" / "Contents";
