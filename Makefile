@@ -59,6 +59,12 @@ demo: build
 	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home-tintpane --wait KWFe \
 		--set bidi:0=1 --answer paed:0=127.0.0.2 --answer ok --wait KWFe --set sRd1:303=1 \
 		$(BUILD)/bundles/Tintpane.plugin
+	@echo; echo "== Tintpane against a colour server whose feature list never comes: the fetch ends"
+	@echo "   at its bound with the alert, and the job keeps the expert settings"
+	rm -rf $(BUILD)/demo-home-tintpane
+	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home-tintpane --wait KWFe \
+		--set bidi:0=1 --answer paed:0=127.0.0.2 --answer ok --wait KWFe \
+		--server-fault FEAT_getFeatureList=hang $(BUILD)/bundles/Tintpane.plugin
 	@echo; echo "== Guardpane on a private scheduler's queue of its own"
 	scripts/demo-guardpane $(BUILD)
 
