@@ -131,7 +131,9 @@ TEST_F(CUtilsMacResources, WritesReplaceCountAndDelete) {
 }
 
 // A lookup made on a worker thread runs on the main thread while the worker waits.
-TEST_F(CUtilsMacResources, WorkerCallsRunOnTheMainThread) {
+using ThreadedCUtilsMacResources = CUtilsMacResources;
+
+TEST_F(ThreadedCUtilsMacResources, WorkerCallsRunOnTheMainThread) {
     EXPECT_FALSE(CMP::IsPreemptive());
     std::atomic<bool> done{false};
     std::atomic<bool> preemptive{false};

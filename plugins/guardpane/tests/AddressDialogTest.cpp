@@ -23,7 +23,7 @@ std::string Listed() {
     return address ? CFStringToUTF8(address) : "(not listed)";
 }
 
-using AddressDialog = DialogTest;
+using ThreadedAddressDialog = DialogTest;
 
 // A panel for the printer kPrinter.
 struct PrinterPanel : TestPanel {
@@ -44,7 +44,7 @@ Script::Step Answer(const char* address, const char (&button)[5], std::string* s
 
 } // namespace
 
-TEST_F(AddressDialog, EnteredAddressIsStoredAndTried) {
+TEST_F(ThreadedAddressDialog, EnteredAddressIsStoredAndTried) {
     struct Case {
         const char* name;
         const char* typed;
@@ -77,7 +77,7 @@ TEST_F(AddressDialog, EnteredAddressIsStoredAndTried) {
     }
 }
 
-TEST_F(AddressDialog, StartsFromTheListedAddressAndCancelChangesNothing) {
+TEST_F(ThreadedAddressDialog, StartsFromTheListedAddressAndCancelChangesNothing) {
     PrinterPanel panel("10.0.0.9");
     {
         CFRef<CFStringRef> name(
@@ -93,7 +93,7 @@ TEST_F(AddressDialog, StartsFromTheListedAddressAndCancelChangesNothing) {
     EXPECT_EQ(Listed(), "(not listed)"); // never saved
 }
 
-TEST_F(AddressDialog, CheckStartsWithTheAddressDialogOnTheFirstConnection) {
+TEST_F(ThreadedAddressDialog, CheckStartsWithTheAddressDialogOnTheFirstConnection) {
     // The address dialog, then the settings: secure access is off on the server.
     std::string settings(521, '\0');
     TavrelServerPeer peer({{{}, true}, {{"200", settings}}});
@@ -115,7 +115,7 @@ TEST_F(AddressDialog, CheckStartsWithTheAddressDialogOnTheFirstConnection) {
     DisposeWindow(printerWindow);
 }
 
-TEST_F(AddressDialog, UnreachableServerFailsTheCheckWithItsMessage) {
+TEST_F(ThreadedAddressDialog, UnreachableServerFailsTheCheckWithItsMessage) {
     TestPanel panel("", "", "", "127.0.0.1");
     CSecureAccessClient client(panel.get(), RefusingPort());
     std::string shown;

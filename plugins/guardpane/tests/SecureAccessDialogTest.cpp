@@ -36,11 +36,11 @@ const char kOptional[] = "Optional";
 const char kNoSettings[] =
     "The secure-access settings could not be obtained from the print server.";
 
-using SecureAccessDialog = DialogTest;
+using ThreadedSecureAccessDialog = DialogTest;
 
 } // namespace
 
-TEST_F(SecureAccessDialog, ChecksThatNeedNoDialog) {
+TEST_F(ThreadedSecureAccessDialog, ChecksThatNeedNoDialog) {
     struct Case {
         const char* name;
         std::vector<PeerAnswer> answers;
@@ -79,7 +79,7 @@ TEST_F(SecureAccessDialog, ChecksThatNeedNoDialog) {
     }
 }
 
-TEST_F(SecureAccessDialog, SettingsThatCannotBeHadFailTheCheck) {
+TEST_F(ThreadedSecureAccessDialog, SettingsThatCannotBeHadFailTheCheck) {
     TavrelServerPeer peer({{{"300"}}});
     TestPanel panel("", "", "", "127.0.0.1");
     CSecureAccessClient client(panel.get(), peer.Port());
@@ -99,7 +99,7 @@ TEST_F(SecureAccessDialog, SettingsThatCannotBeHadFailTheCheck) {
 }
 
 // The dialog shows which fields the server requires, takes the entries and has them validated.
-TEST_F(SecureAccessDialog, DialogShowsRequiredFieldsAndValidates) {
+TEST_F(ThreadedSecureAccessDialog, DialogShowsRequiredFieldsAndValidates) {
     TavrelServerPeer peer({Settings(true, true, false, true), {{"201"}}});
     TestPanel panel("anna", "", "", "127.0.0.1");
     CSecureAccessClient client(panel.get(), peer.Port());
@@ -131,7 +131,7 @@ TEST_F(SecureAccessDialog, DialogShowsRequiredFieldsAndValidates) {
 }
 
 // A refusal shows the validation message, on the dialog as a sheet, and the dialog stays open.
-TEST_F(SecureAccessDialog, RefusalShowsTheMessageAndKeepsTheDialogOpen) {
+TEST_F(ThreadedSecureAccessDialog, RefusalShowsTheMessageAndKeepsTheDialogOpen) {
     TavrelServerPeer peer(
         {Settings(true, true, true, true), {{"301", "001000"}}, {{"301", "100010"}}, {{"201"}}});
     TestPanel panel("anna", "wrong", "4711", "127.0.0.1");
@@ -171,7 +171,7 @@ TEST_F(SecureAccessDialog, RefusalShowsTheMessageAndKeepsTheDialogOpen) {
     EXPECT_EQ(peer.Requests().size(), 4u);
 }
 
-TEST_F(SecureAccessDialog, CancelAndCommunicationErrorEndTheDialogCancelled) {
+TEST_F(ThreadedSecureAccessDialog, CancelAndCommunicationErrorEndTheDialogCancelled) {
     struct Case {
         const char* name;
         std::vector<PeerAnswer> answers;
@@ -210,7 +210,7 @@ TEST_F(SecureAccessDialog, CancelAndCommunicationErrorEndTheDialogCancelled) {
 
 // The fields take no more than their limits, only letters and digits for the password, and no
 // TAB or CR from a paste.
-TEST_F(SecureAccessDialog, FieldsKeepTheirLimits) {
+TEST_F(ThreadedSecureAccessDialog, FieldsKeepTheirLimits) {
     TavrelServerPeer peer({Settings(true, true, true, true)});
     TestPanel panel("", "", "", "127.0.0.1");
     CSecureAccessClient client(panel.get(), peer.Port());
@@ -235,7 +235,7 @@ TEST_F(SecureAccessDialog, FieldsKeepTheirLimits) {
 
 // The 'IPad' server-address dialog: an address that connects is stored; one that does not
 // shows the error on the dialog, which stays open.
-TEST_F(SecureAccessDialog, AddressDialogStoresAnAddressThatConnects) {
+TEST_F(ThreadedSecureAccessDialog, AddressDialogStoresAnAddressThatConnects) {
     struct Case {
         const char* name;
         bool accepting;
@@ -287,7 +287,7 @@ TEST_F(SecureAccessDialog, AddressDialogStoresAnAddressThatConnects) {
 
 // The panel's side of secure access (the default button's check): an accepted user's entries
 // come back into the record and are saved; a refusal reports false so the button does nothing.
-TEST_F(SecureAccessDialog, PanelCheckSavesAcceptedEntriesAndRefusesOtherwise) {
+TEST_F(ThreadedSecureAccessDialog, PanelCheckSavesAcceptedEntriesAndRefusesOtherwise) {
     {
         // The connection test, the settings, the validation.
         TavrelServerPeer peer({{}, Settings(true, true, true, true), {{"201"}}});
@@ -321,7 +321,7 @@ TEST_F(SecureAccessDialog, PanelCheckSavesAcceptedEntriesAndRefusesOtherwise) {
 // panes installed: nothing is stored, so the user types the entries into the dialog. Refused (the
 // user gives up), the click is consumed and the button does nothing; accepted, the entries come
 // back into the panel, are saved, and the button acts.
-TEST_F(SecureAccessDialog, DefaultButtonActsOnlyWhenSecureAccessIsGranted) {
+TEST_F(ThreadedSecureAccessDialog, DefaultButtonActsOnlyWhenSecureAccessIsGranted) {
     struct Case {
         const char* name;
         std::vector<std::string> verdict; // on the typed entries

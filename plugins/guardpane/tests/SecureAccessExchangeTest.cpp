@@ -54,7 +54,7 @@ struct Client {
 
 } // namespace
 
-TEST(SecureAccessExchange, SettingsRequestAndReplies) {
+TEST(ThreadedSecureAccessExchange, SettingsRequestAndReplies) {
     enum Flags { kUnchanged, kAllRequired, kFromServer };
     struct Case {
         const char* name;
@@ -98,7 +98,7 @@ TEST(SecureAccessExchange, SettingsRequestAndReplies) {
     }
 }
 
-TEST(SecureAccessExchange, SettingsRequestIsTheThirteenBytesOnTheWire) {
+TEST(ThreadedSecureAccessExchange, SettingsRequestIsTheThirteenBytesOnTheWire) {
     const std::string expected("\x53\x43\x41\x43\x00\x00\x00\x05\x00\x03\x31\x30\x30", 13);
     TavrelServerPeer peer({{{"300"}}});
     Client c(peer.Port());
@@ -107,7 +107,7 @@ TEST(SecureAccessExchange, SettingsRequestIsTheThirteenBytesOnTheWire) {
 }
 
 // Server texts that fill their 256 bytes without a terminator are cut to 255 characters.
-TEST(SecureAccessExchange, UnterminatedServerTextsAreBounded) {
+TEST(ThreadedSecureAccessExchange, UnterminatedServerTextsAreBounded) {
     std::string settings = kFlags + std::string(256, 'm') + std::string(256, 'e');
     TavrelServerPeer peer({{{"200", settings}}});
     Client c(peer.Port());
@@ -117,7 +117,7 @@ TEST(SecureAccessExchange, UnterminatedServerTextsAreBounded) {
     EXPECT_EQ(Text(o.strEmailAddress), std::string(255, 'e'));
 }
 
-TEST(SecureAccessExchange, RefusedConnection) {
+TEST(ThreadedSecureAccessExchange, RefusedConnection) {
     Client settings(RefusingPort());
     EXPECT_FALSE(settings.client.GetSecureAccessSettings());
     EXPECT_EQ(settings.client.GetSecureAccessOptions().bEnableSecureAccess, 1);
@@ -129,7 +129,7 @@ TEST(SecureAccessExchange, RefusedConnection) {
     EXPECT_TRUE(commError);
 }
 
-TEST(SecureAccessExchange, ValidationRequestAndReplies) {
+TEST(ThreadedSecureAccessExchange, ValidationRequestAndReplies) {
     struct Case {
         const char* name;
         const char *user, *password, *account;
@@ -192,7 +192,7 @@ TEST(SecureAccessExchange, ValidationRequestAndReplies) {
     }
 }
 
-TEST(SecureAccessExchange, ValidationRequestBytes) {
+TEST(ThreadedSecureAccessExchange, ValidationRequestBytes) {
     const std::string expected("SCAC\x00\x00\x00\x17"
                                "\x00\x03"
                                "101"
