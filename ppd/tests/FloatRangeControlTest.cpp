@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <clocale>
 #include <memory>
 #include <string>
 
+#include "platform/tests/DecimalCommaLocale.h"
 #include "ppd/PPDXControls.h"
 #include "ppd/PPDXFloatRangeControl.h"
 #include "ppd/PPDXRangeControl.h"
@@ -83,15 +83,13 @@ TEST(FloatRangeControl, ValueTextIsLocaleIndependent) {
     auto base = MakeFloatRange(0, 10, 1, 0);
     auto range = WithIncrement(*base, 0.5f);
     range->SetValue(2.5f);
-    const char* saved = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string previous = saved != nullptr ? saved : "C";
-    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    EXPECT_EQ(CFText(range->GetCurrentControlValueString()).Text(), "2.500000");
-    range->SetCurrentControlWithCFString(CFText("7.25"));
-    EXPECT_FLOAT_EQ(range->GetValue(), 7.25f);
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    if (!german)
-        GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed: checked under the C locale only";
+    {
+        DecimalCommaLocale comma;
+        ASSERT_TRUE(comma.Active()) << DecimalCommaLocale::kMissing;
+        EXPECT_EQ(CFText(range->GetCurrentControlValueString()).Text(), "2.500000");
+        range->SetCurrentControlWithCFString(CFText("7.25"));
+        EXPECT_FLOAT_EQ(range->GetValue(), 7.25f);
+    }
     range->SetCurrentControlWithCFString(CFText("no number"));
     EXPECT_EQ(range->GetValue(), 0.0f);
     range->SetCurrentControlWithCFString(CFText("nan"));
