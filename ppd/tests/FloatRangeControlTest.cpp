@@ -133,4 +133,24 @@ TEST(FloatRangeControl, RestoresThroughTheControlListAsARealValuedRange) {
     delete real;
 }
 
+// A restored real-valued range is one of the list's ranges: counted, though no integer range.
+TEST(FloatRangeControl, ARestoredRealValuedRangeIsCounted) {
+    auto base = MakeFloatRange(0, 10, 1, 0);
+    Settings store;
+    ASSERT_EQ(PPDXElement::AddInt32Item(store, 5000, 5002, 1), noErr);
+    ASSERT_EQ(base->Save(store, 5001), noErr);
+
+    PPDXControls restored(store);
+    ScopedDisplayOptions all;
+    EXPECT_EQ(restored.RangeCount(), 1u);
+    EXPECT_EQ(restored.ControlCount(), 1u);
+    EXPECT_FALSE(restored.NoRangeControls());
+    EXPECT_FALSE(restored.Empty());
+    EXPECT_EQ(restored.FirstRangeControl(), nullptr);
+    CNTL_TYPE type = kPPDXNoControl;
+    PPDXControl* control = restored.First(type);
+    EXPECT_EQ(type, kPPDXRange);
+    delete control;
+}
+
 } // namespace
