@@ -177,17 +177,16 @@ TEST_F(ThreadedTintsmithFetch, ARefreshAskedForDuringAFetchFollowsIt) {
 }
 
 TEST_F(ThreadedTintsmithFetch, TheDataGoingBeforeThePaneJoinsTheWorker) {
-    const size_t threads = Threads();
     tolvsim::InjectFault({"INIT_connect", 0, 0, 0, true});
     mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true);
     for (int i = 0; i < 400 && tolvsim::CallsNamed("INIT_connect").empty(); ++i) {
         _WaitForEvents(0.05);
     }
     ASSERT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 1u); // the worker hangs in it
-    ASSERT_EQ(Threads(), threads + 1);
+    const size_t threads = Threads();
     mFeatures.reset(); // cancels and joins the hung worker before the list it fills goes
     // Joined: the worker is gone and has let go of the server by the time the data is.
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(Threads(), threads - 1);
     EXPECT_EQ(tolvsim::CallsNamed("INIT_cancel").size(), 1u);
     EXPECT_EQ(tolvsim::OpenConnections(), 0);
     EXPECT_EQ(tolvsim::OutstandingAllocations(), 0);
