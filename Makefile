@@ -8,6 +8,10 @@ THREAD_TESTS ?= (^|[./])Threaded
 FUZZ_BUILD ?= build-fuzz
 # Seconds of fuzzing per target: every target runs, and `.ci/run` stays within its half hour.
 FUZZ_SECONDS ?= 20
+# Leaks, static objects used before their initialiser ran, stack frames used after they
+# returned.
+ASAN_RUN_OPTIONS = detect_leaks=1:abort_on_error=1:check_initialization_order=1:$\
+	detect_stack_use_after_return=1
 
 .PHONY: deps build test test-asan test-tsan fuzz demo bench format clean
 
@@ -24,13 +28,13 @@ test: build
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVYR_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=$(ASAN_RUN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVYR_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tsan.supp \
 		ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R '$(THREAD_TESTS)'
 
 fuzz: deps

@@ -4,6 +4,7 @@
 #include "pdeutils/CFDataStream.h"
 #include "pdeutils/PDEBundle.h"
 #include "pdeutils/PrinterListFile.h"
+#include "pdeutils/SavedPPDOrigin.h"
 #include "pdeutils/VYRJobTicket.h"
 #include "ppd/Settings.h"
 #include "ppd/VYRPPD.h"
@@ -61,8 +62,9 @@ VYRPPD* SetupPPD(PMPrintSession session, CFStringRef bundleID) {
     return ppd;
 }
 
-bool VYRJobTicket::SavePPD(VYRPPD* ppd, CFStringRef bundleID, CFURLRef) {
-    if (bundleID == nullptr || ppd == nullptr || mPrintSettingsTicket == nullptr) {
+bool VYRJobTicket::SavePPD(VYRPPD* ppd, CFStringRef bundleID, CFURLRef url) {
+    if (bundleID == nullptr || ppd == nullptr || url == nullptr ||
+        mPrintSettingsTicket == nullptr) {
         return false;
     }
     Settings settings;
@@ -71,7 +73,7 @@ bool VYRJobTicket::SavePPD(VYRPPD* ppd, CFStringRef bundleID, CFURLRef) {
         mJobStatus = memFullErr;
         return false;
     }
-    if (!ppd->Save(settings)) {
+    if (!ppd->Save(settings) || !RecordPPDOrigin(settings, url)) {
         return false;
     }
     OSErr err = settings.Save(&stream);
@@ -113,7 +115,7 @@ VYRPPD* VYRJobTicket::RestorePPD(CFStringRef bundleID, CFURLRef url) {
         return nullptr;
     }
     Settings settings;
-    if (!settings.Valid() || settings.Read(&stream, 0) != noErr) {
+    if (!settings.Valid() || settings.Read(&stream, 0) != noErr || !MadeFromPPD(settings, url)) {
         return nullptr;
     }
     PrinterListFile* list = supportedPrinters(bundleID);

@@ -47,10 +47,12 @@ public:
     // Sets "com.apple.print.PrintSettings.PMCopies" in the print settings ticket.
     bool EnforceCopiesLimit(CFStringRef clientID, SInt32 copies);
 
-    // The parsed PPD's state in the print settings ticket under the bundle identifier.
+    // The parsed PPD's state in the print settings ticket under the bundle identifier, with the
+    // path and fingerprint of the PPD file `url` it was parsed from (SavedPPDOrigin.h).
     bool SavePPD(VYRPPD* ppd, CFStringRef bundleID, CFURLRef url);
     // The PPD rebuilt from that state, for the PPD file `url`; null when there is none, it was
-    // saved for another PPD, or the rebuilt PPD is not valid for this plug-in.
+    // made from another PPD file or other contents of this one (the caller parses the PPD
+    // instead), or the rebuilt PPD is not valid for this plug-in.
     VYRPPD* RestorePPD(CFStringRef bundleID, CFURLRef url);
 
     UInt32 RecordCount() const { return mRecordCount; }

@@ -73,6 +73,8 @@ void PPDXControls::Add(PPDXControl* control) {
         mPopups.list.PushBack(control);
     else if (dynamic_cast<PPDXRangeControl*>(control) != nullptr)
         mRanges.list.PushBack(control);
+    else if (dynamic_cast<PPDXFloatRangeControl*>(control) != nullptr)
+        mRealRanges.PushBack(control);
     else if (dynamic_cast<PPDXSpecialOption*>(control) != nullptr)
         mSpecialOptions.list.PushBack(control);
 }
@@ -218,7 +220,7 @@ UInt32 PPDXControls::BooleanCount() const {
     return Count(Tally(mBooleans.list));
 }
 UInt32 PPDXControls::RangeCount() const {
-    return Count(Tally(mRanges.list));
+    return Count(Tally(mRanges.list)) + Count(Tally(mRealRanges));
 }
 
 UInt32 PPDXControls::JobNoteCount() const {

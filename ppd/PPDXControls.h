@@ -58,7 +58,7 @@ public:
     PPDXSpecialOption* FindSpecialOption(const char* keyword, const bool& exact) const;
 
     // Counts under the current display options (job notes as under option 1, special options
-    // as under option 3).
+    // as under option 3). Ranges count the real-valued ones too.
     UInt32 PopupCount() const;
     UInt32 BooleanCount() const;
     UInt32 RangeCount() const;
@@ -100,4 +100,6 @@ private:
     PointerList mAll;
     PointerListItr mCursor;
     KindList mPopups, mBooleans, mRanges, mJobNotes, mSpecialOptions;
+    // The real-valued ranges: counted with the ranges, but not walked or found as integer ones.
+    PointerList mRealRanges;
 };

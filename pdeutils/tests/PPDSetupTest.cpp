@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 
 #include <fstream>
+#include <memory>
+#include <utility>
 
 #include "pdeutils/PDEIdentity.h"
 #include "pdeutils/PPDSetup.h"
@@ -125,7 +127,11 @@ TEST_F(PPDSetupTest, SavedStateOfAnotherPrinterIsNotRestored) {
     VYRPPD* other = SetupPPD(first, otherID);
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(other->IsValidPPD());
-    ASSERT_TRUE(job.SavePPD(other, otherID, nullptr));
+    CFURLRef firstURL = nullptr;
+    FSRef firstFile;
+    ASSERT_EQ(GetPPDFile(first, firstURL, firstFile), noErr);
+    EXPECT_FALSE(job.SavePPD(other, otherID, nullptr)); // no PPD file to record
+    ASSERT_TRUE(job.SavePPD(other, otherID, firstURL));
     delete other;
 
     // The same saved bytes offered for this plug-in's printer.
@@ -154,6 +160,79 @@ TEST_F(PPDSetupTest, SavedStateOfAnotherPrinterIsNotRestored) {
     CFRelease(otherURL);
     CFRelease(otherID);
     PMRelease(first);
+}
+
+// The sample PPD as a printer of the test plug-in; `twoSizes` keeps two of its page sizes and
+// adds a tray it does not have.
+std::string SamplePPDText(bool twoSizes) {
+    std::ifstream in(std::string(VYR_TESTDATA) + "/ppd/sample.ppd");
+    std::string text, line;
+    while (std::getline(in, line)) {
+        if (line.rfind("*PCFileName:", 0) == 0)
+            line = "*PCFileName: \"VYRTEST.PPD\"";
+        const bool otherSize = line.rfind("*PageSize ", 0) == 0 &&
+                               line.rfind("*PageSize Letter/", 0) != 0 &&
+                               line.rfind("*PageSize A4/", 0) != 0;
+        if (twoSizes && otherSize)
+            continue;
+        text += line + "\n";
+        if (twoSizes && line.rfind("*InputSlot Tray2/", 0) == 0)
+            text += "*InputSlot Tray9/Tray 9: \"<</MediaPosition 8>> setpagedevice\"\n";
+    }
+    return text;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::trunc) << text;
+}
+
+// Page sizes and trays the model offers.
+std::pair<UInt32, UInt32> SizesAndTrays(VYRPPD& ppd) {
+    PPDXPopupControl* sizes = ppd.GetControls()->FindPopup("*PageSize", true);
+    PPDXPopupControl* trays = ppd.GetControls()->FindPopup("*InputSlot", true);
+    return {sizes ? sizes->ItemCount() : 0, trays ? trays->ItemCount() : 0};
+}
+
+// A saved state is restored only for the PPD it was made from: the same file with the same
+// bytes. Settings saved on a printer whose PPD offered two page sizes, opened on the same-named
+// printer with the sample PPD, give the sample's page sizes and trays: the PPD is parsed.
+TEST_F(PPDSetupTest, SavedStateIsRestoredOnlyForThePPDItWasMadeFrom) {
+    struct {
+        const char* what;
+        bool twoSizesAtRestore; // else the sample
+        bool restored;
+    } cases[] = {
+        {"the same PPD", true, true},
+        {"its PPD replaced by the sample", false, false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.Path() + "/Office_Vanta.ppd";
+        WriteFile(path, SamplePPDText(true));
+        PMPrintSession saving = SessionFor(path);
+        PrintSettingsTicket settings(saving);
+        CFStringRef key = CreatePostscriptDataFileKey();
+        VYRJobTicket job(&settings, key);
+        CFURLRef url = nullptr;
+        FSRef file;
+        ASSERT_EQ(GetPPDFile(saving, url, file), noErr);
+        std::unique_ptr<VYRPPD> parsed(SetupPPD(saving, GetBundleID()));
+        ASSERT_TRUE(parsed && parsed->IsValidPPD());
+        EXPECT_EQ(SizesAndTrays(*parsed).first, 2u);
+        ASSERT_TRUE(job.SavePPD(parsed.get(), GetBundleID(), url));
+
+        WriteFile(path, SamplePPDText(c.twoSizesAtRestore));
+        PMPrintSession opening = SessionFor(path);
+        ASSERT_EQ(GetPPDFile(opening, url, file), noErr);
+        std::unique_ptr<VYRPPD> restored(job.RestorePPD(GetBundleID(), url));
+        EXPECT_EQ(restored != nullptr, c.restored) << c.what;
+        std::unique_ptr<VYRPPD> fresh(SetupPPD(opening, GetBundleID()));
+        ASSERT_TRUE(fresh && fresh->IsValidPPD());
+        EXPECT_EQ(SizesAndTrays(restored ? *restored : *fresh), SizesAndTrays(*fresh)) << c.what;
+        CFRelease(key);
+        PMRelease(opening);
+        PMRelease(saving);
+    }
 }
 
 } // namespace

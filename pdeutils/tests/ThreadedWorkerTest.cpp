@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -130,6 +131,51 @@ TEST(ThreadedWorker, CancellingAThreadThatNeverRanReturnsWithoutItsBody) {
     // Deleting a thread never run nor cancelled does not hang either.
     auto idle = std::make_unique<GateThread>(&argument);
     WithinBound("deleting a thread never run", [&] { idle.reset(); });
+}
+
+// While it lives, the process's default thread stack is larger than any address space, so that
+// creating a thread with default attributes fails.
+class ThreadCreationFails {
+public:
+    ThreadCreationFails() {
+        pthread_getattr_default_np(&mSaved);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, size_t(1) << 50);
+        mSet = pthread_setattr_default_np(&huge) == 0;
+        pthread_attr_destroy(&huge);
+    }
+    ~ThreadCreationFails() {
+        pthread_setattr_default_np(&mSaved);
+        pthread_attr_destroy(&mSaved);
+    }
+    bool Set() const { return mSet; }
+
+private:
+    pthread_attr_t mSaved;
+    bool mSet = false;
+};
+
+// A thread that cannot be created is not started: run reports the error, its body never runs,
+// and cancel, join and deletion neither call cancelProc nor wait for a thread that is not there.
+TEST(ThreadedWorker, AThreadThatCannotBeCreatedIsNeverStarted) {
+    std::unique_ptr<BlockingThread> thread;
+    {
+        ThreadCreationFails failing;
+        ASSERT_TRUE(failing.Set());
+        thread = std::make_unique<BlockingThread>();
+    }
+    EXPECT_FALSE(thread->isStarted());
+    ASSERT_NE(thread->creationError(), 0);
+    EXPECT_EQ(thread->run(), thread->creationError());
+    WithinBound("cancel and join of a thread never created", [&] {
+        thread->cancel();
+        thread->join();
+    });
+    EXPECT_EQ(thread->mCancels, 0);
+    EXPECT_FALSE(thread->mEntered);
+    EXPECT_EQ(thread->mDones, 0);
+    WithinBound("deleting a thread never created", [&] { thread.reset(); });
 }
 
 TEST(ThreadedWorker, TeardownStopsABlockedWorker) {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <locale.h>
 #include <string>
+
+#include "platform/tests/DecimalCommaLocale.h"
 
 namespace {
 
@@ -72,18 +72,10 @@ TEST(CFStringFormat, AppendFormatAddsToAMutableString) {
 }
 
 TEST(CFStringFormat, IgnoresTheProcessLocale) {
-    locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
-    if (comma == static_cast<locale_t>(nullptr)) {
-        comma = newlocale(LC_NUMERIC_MASK, "fr_FR.UTF-8", static_cast<locale_t>(nullptr));
-    }
-    if (comma == static_cast<locale_t>(nullptr)) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    }
-    locale_t old = uselocale(comma);
+    DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << DecimalCommaLocale::kMissing;
     const std::string formatted = format(CFSTR("%.2f"), 1.5);
     const double parsed = CFStringGetDoubleValue(CFSTR("2.25"));
-    uselocale(old);
-    freelocale(comma);
     EXPECT_EQ(formatted, "1.50");
     EXPECT_DOUBLE_EQ(parsed, 2.25);
 }

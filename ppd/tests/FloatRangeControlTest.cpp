@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <clocale>
 #include <memory>
 #include <string>
 
+#include "platform/tests/DecimalCommaLocale.h"
 #include "ppd/PPDXControls.h"
 #include "ppd/PPDXFloatRangeControl.h"
 #include "ppd/PPDXRangeControl.h"
@@ -83,15 +83,13 @@ TEST(FloatRangeControl, ValueTextIsLocaleIndependent) {
     auto base = MakeFloatRange(0, 10, 1, 0);
     auto range = WithIncrement(*base, 0.5f);
     range->SetValue(2.5f);
-    const char* saved = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string previous = saved != nullptr ? saved : "C";
-    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    EXPECT_EQ(CFText(range->GetCurrentControlValueString()).Text(), "2.500000");
-    range->SetCurrentControlWithCFString(CFText("7.25"));
-    EXPECT_FLOAT_EQ(range->GetValue(), 7.25f);
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    if (!german)
-        GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed: checked under the C locale only";
+    {
+        DecimalCommaLocale comma;
+        ASSERT_TRUE(comma.Active()) << DecimalCommaLocale::kMissing;
+        EXPECT_EQ(CFText(range->GetCurrentControlValueString()).Text(), "2.500000");
+        range->SetCurrentControlWithCFString(CFText("7.25"));
+        EXPECT_FLOAT_EQ(range->GetValue(), 7.25f);
+    }
     range->SetCurrentControlWithCFString(CFText("no number"));
     EXPECT_EQ(range->GetValue(), 0.0f);
     range->SetCurrentControlWithCFString(CFText("nan"));
@@ -133,6 +131,26 @@ TEST(FloatRangeControl, RestoresThroughTheControlListAsARealValuedRange) {
     delete second;
     delete integer;
     delete real;
+}
+
+// A restored real-valued range is one of the list's ranges: counted, though no integer range.
+TEST(FloatRangeControl, ARestoredRealValuedRangeIsCounted) {
+    auto base = MakeFloatRange(0, 10, 1, 0);
+    Settings store;
+    ASSERT_EQ(PPDXElement::AddInt32Item(store, 5000, 5002, 1), noErr);
+    ASSERT_EQ(base->Save(store, 5001), noErr);
+
+    PPDXControls restored(store);
+    ScopedDisplayOptions all;
+    EXPECT_EQ(restored.RangeCount(), 1u);
+    EXPECT_EQ(restored.ControlCount(), 1u);
+    EXPECT_FALSE(restored.NoRangeControls());
+    EXPECT_FALSE(restored.Empty());
+    EXPECT_EQ(restored.FirstRangeControl(), nullptr);
+    CNTL_TYPE type = kPPDXNoControl;
+    PPDXControl* control = restored.First(type);
+    EXPECT_EQ(type, kPPDXRange);
+    delete control;
 }
 
 } // namespace

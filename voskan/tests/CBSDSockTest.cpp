@@ -91,7 +91,7 @@ std::function<void(int)> Answer(std::string* request, std::vector<size_t> cuts =
     };
 }
 
-TEST(CBSDSockLoopback, RecordsWrittenAndReadBack) {
+TEST(ThreadedCBSDSockLoopback, RecordsWrittenAndReadBack) {
     std::string request;
     LoopbackPeer peer(Answer(&request));
     Client c(peer.Port());
@@ -104,7 +104,7 @@ TEST(CBSDSockLoopback, RecordsWrittenAndReadBack) {
     EXPECT_EQ(request, kScacRecord);
 }
 
-TEST(CBSDSockLoopback, AReplySplitOverSeveralSegmentsIsReadWhole) {
+TEST(ThreadedCBSDSockLoopback, AReplySplitOverSeveralSegmentsIsReadWhole) {
     std::string request;
     // Cuts inside the header, between the header and the body, inside a field.
     LoopbackPeer peer(Answer(&request, {3, 8, 11, 14}));
@@ -114,7 +114,7 @@ TEST(CBSDSockLoopback, AReplySplitOverSeveralSegmentsIsReadWhole) {
     c.mgr.Destroy(c.sock);
 }
 
-TEST(CBSDSockLoopback, ALargeRecordBothWays) {
+TEST(ThreadedCBSDSockLoopback, ALargeRecordBothWays) {
     const std::string big(8182, 'q');
     std::string received;
     LoopbackPeer peer([&](int fd) {
@@ -137,7 +137,7 @@ TEST(CBSDSockLoopback, ALargeRecordBothWays) {
     EXPECT_EQ(received, Record("SCAC", Field(big)));
 }
 
-TEST(CBSDSockLoopback, APeerClosingMidRecordIsAnError) {
+TEST(ThreadedCBSDSockLoopback, APeerClosingMidRecordIsAnError) {
     LoopbackPeer peer([](int fd) {
         LoopbackPeer::SendAll(fd, std::string("RPLY", 4) + Be32(100) + "only ten b");
     });
@@ -161,7 +161,7 @@ TEST(CBSDSockLoopback, APeerClosingMidRecordIsAnError) {
     EXPECT_EQ(c.sock->Write("x", 1), kVoskanCommErr);
 }
 
-TEST(CBSDSockLoopback, ARefusedConnectionLeavesNothingOpen) {
+TEST(ThreadedCBSDSockLoopback, ARefusedConnectionLeavesNothingOpen) {
     // A port nobody listens on: bound, then released.
     int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     struct sockaddr_in a {};
@@ -182,7 +182,7 @@ TEST(CBSDSockLoopback, ARefusedConnectionLeavesNothingOpen) {
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST(CBSDSockLoopback, ASilentPeerMakesReadFailWithinTheTimeOut) {
+TEST(ThreadedCBSDSockLoopback, ASilentPeerMakesReadFailWithinTheTimeOut) {
     LoopbackPeer peer([](int fd) { LoopbackPeer::AwaitClose(fd); });
     Client c(peer.Port());
     c.sock->SetTimeToWait(0, 200000);
@@ -198,7 +198,7 @@ TEST(CBSDSockLoopback, ASilentPeerMakesReadFailWithinTheTimeOut) {
     c.mgr.Destroy(c.sock);
 }
 
-TEST(CBSDSockLoopback, WritingToAVanishedPeerFailsWithoutSigpipe) {
+TEST(ThreadedCBSDSockLoopback, WritingToAVanishedPeerFailsWithoutSigpipe) {
     // SIGPIPE keeps its default action (ending the process): the endpoint must not raise it, and
     // must not change it for the process either.
     struct sigaction before {};
@@ -230,7 +230,7 @@ TEST(CBSDSockLoopback, WritingToAVanishedPeerFailsWithoutSigpipe) {
     c.mgr.Destroy(c.sock);
 }
 
-TEST(CBSDSockLoopback, DescriptorZeroIsAValidSocket) {
+TEST(ThreadedCBSDSockLoopback, DescriptorZeroIsAValidSocket) {
     std::string request;
     LoopbackPeer peer(Answer(&request));
     Client c(peer.Port());
@@ -252,7 +252,7 @@ TEST(CBSDSockLoopback, DescriptorZeroIsAValidSocket) {
     EXPECT_EQ(request, kScacRecord);
 }
 
-TEST(CBSDSockLoopback, DescriptorsAbove1024Work) {
+TEST(ThreadedCBSDSockLoopback, DescriptorsAbove1024Work) {
     struct rlimit limit {};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
     if (limit.rlim_cur < 1200) {
@@ -286,7 +286,7 @@ TEST(CBSDSockLoopback, DescriptorsAbove1024Work) {
     EXPECT_EQ(request, kScacRecord);
 }
 
-TEST(CBSDSockLoopback, OpeningTwiceDoesNotLeak) {
+TEST(ThreadedCBSDSockLoopback, OpeningTwiceDoesNotLeak) {
     // A listener that never accepts: connections complete in its backlog, so the only new
     // descriptors in this process are the endpoint's own.
     int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

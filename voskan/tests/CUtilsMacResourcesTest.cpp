@@ -1,8 +1,8 @@
 // Resource reads and writes of CUtilsMac, by file, by FSSpec and along the chain;
 // CMP's routing to the main thread; the platform utilities.
 #include <atomic>
-#include <clocale>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +11,7 @@
 
 #include "platform/hitoolbox/CarbonEvents.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/tests/DecimalCommaLocale.h"
 #include "voskan/CMP.h"
 #include "voskan/CUtilsMac.h"
 #include "voskan/tests/FakeVoskanPlatform.h"
@@ -131,7 +132,9 @@ TEST_F(CUtilsMacResources, WritesReplaceCountAndDelete) {
 }
 
 // A lookup made on a worker thread runs on the main thread while the worker waits.
-TEST_F(CUtilsMacResources, WorkerCallsRunOnTheMainThread) {
+using ThreadedCUtilsMacResources = CUtilsMacResources;
+
+TEST_F(ThreadedCUtilsMacResources, WorkerCallsRunOnTheMainThread) {
     EXPECT_FALSE(CMP::IsPreemptive());
     std::atomic<bool> done{false};
     std::atomic<bool> preemptive{false};
@@ -165,9 +168,8 @@ TEST_F(CUtilsMacResources, WorkerCallsRunOnTheMainThread) {
 TEST_F(CUtilsMacResources, ByteCountsWithUnits) {
     platform.resources[{1, kSTR, CUtilsMac::kUnitStringList}] =
         StringList({"", " bytes", " KB", " MB", " GB"});
-    const char* saved = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string previous = saved != nullptr ? saved : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // a decimal comma, when installed
+    std::optional<DecimalCommaLocale> comma(std::in_place);
+    ASSERT_TRUE(comma->Active()) << DecimalCommaLocale::kMissing;
     struct {
         uint64_t bytes;
         const char* text;
@@ -186,7 +188,7 @@ TEST_F(CUtilsMacResources, ByteCountsWithUnits) {
         CUtilsMac::GetMBString(c.bytes, text, sizeof text);
         EXPECT_STREQ(text, c.text) << c.bytes;
     }
-    std::setlocale(LC_NUMERIC, previous.c_str());
+    comma.reset();
     char small[4];
     CUtilsMac::GetMBString(1536, small, sizeof small);
     EXPECT_STREQ(small, "1.5");

@@ -87,7 +87,7 @@ const NetServiceSocketAddress4& asIPv4(const std::vector<UInt8>& bytes) {
     return *reinterpret_cast<const NetServiceSocketAddress4*>(bytes.data());
 }
 
-TEST(NetServiceBrowser, AnAnnouncedServiceIsFoundAndResolvesToItsLoopbackAddress) {
+TEST(ThreadedNetServiceBrowser, AnAnnouncedServiceIsFoundAndResolvesToItsLoopbackAddress) {
     VYR_ATTACH_PRIVATE_AVAHI();
     private_avahi::Announcement zul("Zul Alpha", "_tavrel_remote_ui._tcp", 8163);
     Browsing browsing;
@@ -105,7 +105,7 @@ TEST(NetServiceBrowser, AnAnnouncedServiceIsFoundAndResolvesToItsLoopbackAddress
     EXPECT_EQ(std::vector<int>(address.addr, address.addr + 4), (std::vector<int>{127, 0, 0, 1}));
 }
 
-TEST(NetServiceBrowser, AWithdrawnServiceIsReportedRemovedOnce) {
+TEST(ThreadedNetServiceBrowser, AWithdrawnServiceIsReportedRemovedOnce) {
     VYR_ATTACH_PRIVATE_AVAHI();
     private_avahi::Announcement zul("Zul Beta", "_tavrel_remote_ui._tcp", 8164);
     Browsing browsing;
@@ -120,7 +120,7 @@ TEST(NetServiceBrowser, AWithdrawnServiceIsReportedRemovedOnce) {
     EXPECT_EQ(sightings, 2); // found once, removed once
 }
 
-TEST(NetServiceBrowser, ASecondSearchWhileOneRunsIsRefused) {
+TEST(ThreadedNetServiceBrowser, ASecondSearchWhileOneRunsIsRefused) {
     Browsing browsing;
     ASSERT_TRUE(browsing.Search());
     CFStreamError error{};
@@ -129,7 +129,7 @@ TEST(NetServiceBrowser, ASecondSearchWhileOneRunsIsRefused) {
     EXPECT_EQ(error.error, kCFNetServicesErrorInProgress);
 }
 
-TEST(NetServiceBrowser, WithoutADaemonASearchFindsNothingAndSaysSoOnce) {
+TEST(ThreadedNetServiceBrowser, WithoutADaemonASearchFindsNothingAndSaysSoOnce) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vyr-no-bus", 1);
     auto absent = _CFNetServicesCreateAvahiBackend();
     _CFNetServicesSetBackend(absent.get());
@@ -148,7 +148,7 @@ TEST(NetServiceBrowser, WithoutADaemonASearchFindsNothingAndSaysSoOnce) {
     EXPECT_EQ(said.find("no Avahi daemon"), said.rfind("no Avahi daemon")) << said;
 }
 
-TEST(NetServiceBrowser, NoticesFromAnotherThreadArriveOnTheRunLoopInOrder) {
+TEST(ThreadedNetServiceBrowser, NoticesFromAnotherThreadArriveOnTheRunLoopInOrder) {
     ScriptedBackend backend;
     backend.script = {{false, "A", "_t._tcp", "local"},
                       {false, "B", "_t._tcp", "local"},
@@ -166,7 +166,7 @@ TEST(NetServiceBrowser, NoticesFromAnotherThreadArriveOnTheRunLoopInOrder) {
     EXPECT_EQ(browsing.notices[2].flags, kCFNetServiceFlagRemove);
 }
 
-TEST(NetServiceBrowser, AnInvalidatedBrowserDeliversNothingMore) {
+TEST(ThreadedNetServiceBrowser, AnInvalidatedBrowserDeliversNothingMore) {
     ScriptedBackend backend;
     backend.script = {{false, "A", "_t._tcp", "local"}};
     Browsing browsing;

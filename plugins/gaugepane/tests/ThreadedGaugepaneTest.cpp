@@ -313,7 +313,11 @@ TEST_F(ThreadedGaugepane, UnreachableServerReportsAnErrorBeepsOnceAndTellsTheUse
     slow.delayMs = 300;
     tolvsim::InjectFault(slow);
     const UInt32 beeps = _SysBeepCount();
+    const ItemCount reportsBefore = _CountDispatchedCommands(kProgressCommand);
     Open(PlainPPD());
+    // The start can be dispatched while the dialog opens, before the recorder exists; everything
+    // after it waits for the slow connect.
+    const ItemCount early = _CountDispatchedCommands(kProgressCommand) - reportsBefore;
     Recorder recorder;
     static const EventTypeSpec kEvents[] = {{0x4B575049, kProgressEventKind},
                                             {kEventClassCommand, kEventCommandProcess}};
@@ -323,13 +327,12 @@ TEST_F(ThreadedGaugepane, UnreachableServerReportsAnErrorBeepsOnceAndTellsTheUse
         noErr);
     ASSERT_TRUE(WaitForCompletion());
     RemoveEventHandler(handler);
-    // The start event can be dispatched while the dialog opens, before the recorder exists;
-    // everything after it waits for the slow connect.
-    if (recorder.events.empty() || recorder.events.front() != "100 step 1") {
-        recorder.events.insert(recorder.events.begin(), "100 step 1");
-    }
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"100 step 1", "103 step 0 kerc 0",
-                                                         "102 step 5", "101 step 0", "KWFe"}));
+    std::vector<std::string> expected = {"100 step 1", "103 step 0 kerc 0", "102 step 5",
+                                         "101 step 0", "KWFe"};
+    ASSERT_LE(early, 1u);
+    expected.erase(expected.begin(), expected.begin() + early);
+    EXPECT_EQ(recorder.events, expected);
+    EXPECT_EQ(_CountDispatchedCommands(kProgressCommand) - reportsBefore, 4u);
     EXPECT_EQ(_SysBeepCount(), beeps + 1);
     EXPECT_TRUE(Visible(kStat, 1));
     EXPECT_FALSE(Visible(0, 130) || Visible(0, 200));

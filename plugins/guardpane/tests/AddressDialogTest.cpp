@@ -28,7 +28,7 @@ std::string Listed() {
     return address ? CFStringToUTF8(address) : "(not listed)";
 }
 
-using AddressDialog = DialogTest;
+using ThreadedAddressDialog = DialogTest;
 
 // A panel for the printer kPrinter.
 struct PrinterPanel : TestPanel {
@@ -49,7 +49,7 @@ Script::Step Answer(const char* address, const char (&button)[5], std::string* s
 
 } // namespace
 
-TEST_F(AddressDialog, EnteredAddressIsStoredAndTried) {
+TEST_F(ThreadedAddressDialog, EnteredAddressIsStoredAndTried) {
     struct Case {
         const char* name;
         const char* typed;
@@ -82,7 +82,7 @@ TEST_F(AddressDialog, EnteredAddressIsStoredAndTried) {
     }
 }
 
-TEST_F(AddressDialog, StartsFromTheListedAddressAndCancelChangesNothing) {
+TEST_F(ThreadedAddressDialog, StartsFromTheListedAddressAndCancelChangesNothing) {
     PrinterPanel panel("10.0.0.9");
     {
         CFRef<CFStringRef> name(
@@ -101,7 +101,7 @@ TEST_F(AddressDialog, StartsFromTheListedAddressAndCancelChangesNothing) {
 // A list holding a control character, and one that does not parse: the typed address is stored
 // with the printers that could be read, and the old list is kept under another name with an
 // alert that says where.
-TEST_F(AddressDialog, AnUnreadableListIsKeptAsideAndTheAddressStored) {
+TEST_F(ThreadedAddressDialog, AnUnreadableListIsKeptAsideAndTheAddressStored) {
     const std::pair<std::string, const char*> files[] = {
         {"<plist version=\"1.0\"><array><string>Other</string><string>a\x01</string><true/>"
          "<string>Lab</string><string>10.1.1.1</string><true/></array></plist>",
@@ -132,7 +132,7 @@ TEST_F(AddressDialog, AnUnreadableListIsKeptAsideAndTheAddressStored) {
     }
 }
 
-TEST_F(AddressDialog, CheckStartsWithTheAddressDialogOnTheFirstConnection) {
+TEST_F(ThreadedAddressDialog, CheckStartsWithTheAddressDialogOnTheFirstConnection) {
     // The address dialog, then the settings: secure access is off on the server.
     std::string settings(521, '\0');
     TavrelServerPeer peer({{{}, true}, {{"200", settings}}});
@@ -154,7 +154,7 @@ TEST_F(AddressDialog, CheckStartsWithTheAddressDialogOnTheFirstConnection) {
     DisposeWindow(printerWindow);
 }
 
-TEST_F(AddressDialog, UnreachableServerFailsTheCheckWithItsMessage) {
+TEST_F(ThreadedAddressDialog, UnreachableServerFailsTheCheckWithItsMessage) {
     TestPanel panel("", "", "", "127.0.0.1");
     CSecureAccessClient client(panel.get(), RefusingPort());
     std::string shown;

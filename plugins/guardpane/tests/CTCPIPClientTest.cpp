@@ -7,7 +7,7 @@
 #include "CTCPIPClient.h"
 #include "TavrelServerPeer.h"
 
-TEST(CTCPIPClient, NothingGoesOutOrComesInWhileDisconnected) {
+TEST(ThreadedCTCPIPClient, NothingGoesOutOrComesInWhileDisconnected) {
     CTCPIPClient client("127.0.0.1", RefusingPort());
     EXPECT_FALSE(client.OpenConnection());
     EXPECT_FALSE(client.IsConnected());
@@ -19,7 +19,7 @@ TEST(CTCPIPClient, NothingGoesOutOrComesInWhileDisconnected) {
 }
 
 // Each exchange runs on its own connection of the same client.
-TEST(CTCPIPClient, ConnectsAgainAfterClosing) {
+TEST(ThreadedCTCPIPClient, ConnectsAgainAfterClosing) {
     TavrelServerPeer peer({{{"201"}}, {{"300"}}});
     CTCPIPClient client("127.0.0.1", peer.Port());
     for (const char* expected : {"201", "300"}) {
@@ -40,7 +40,7 @@ TEST(CTCPIPClient, ConnectsAgainAfterClosing) {
     EXPECT_EQ(peer.Requests(), (std::vector<std::string>{request, request}));
 }
 
-TEST(CTCPIPClient, AddressIsKeptToItsLimit) {
+TEST(ThreadedCTCPIPClient, AddressIsKeptToItsLimit) {
     CTCPIPClient client(std::string(300, '1').c_str(), 8163);
     EXPECT_EQ(std::string(client.GetIPAddress()), std::string(255, '1'));
     EXPECT_FALSE(client.OpenConnection());

@@ -24,7 +24,7 @@ Rows browse(ServerListWindow& w) {
     return w.Table();
 }
 
-TEST(ServerList, RowsFollowTheServicesAddresses) {
+TEST(ThreadedServerList, RowsFollowTheServicesAddresses) {
     struct Case {
         const char* what;
         std::vector<std::vector<UInt8>> addresses;
@@ -57,7 +57,7 @@ TEST(ServerList, RowsFollowTheServicesAddresses) {
     }
 }
 
-TEST(ServerList, RemovedServicesGoAndRepeatsAreListedOnce) {
+TEST(ThreadedServerList, RemovedServicesGoAndRepeatsAreListedOnce) {
     ScriptedBackend backend;
     backend.script = {found("A"),        found("B"), found("A"),   removed("B"),
                       removed("Nobody"), found("C"), removed("A"), found("A")};
@@ -70,7 +70,7 @@ TEST(ServerList, RemovedServicesGoAndRepeatsAreListedOnce) {
     EXPECT_EQ(w.list.Count(), 3);
 }
 
-TEST(ServerList, DomainNoticesAreIgnored) {
+TEST(ThreadedServerList, DomainNoticesAreIgnored) {
     ServerListWindow w;
     ScriptedBackend backend;
     backend.script = {found("A")};
@@ -80,7 +80,7 @@ TEST(ServerList, DomainNoticesAreIgnored) {
     EXPECT_EQ(browse(w), (Rows{"A 10.0.0.1"}));
 }
 
-TEST(ServerList, SelectingARowReportsItsAddressAndAddressesAreFoundIgnoringCase) {
+TEST(ThreadedServerList, SelectingARowReportsItsAddressAndAddressesAreFoundIgnoringCase) {
     ScriptedBackend backend;
     backend.script = {found("Zul East"), found("Zul West")};
     backend.addresses["Zul East"] = {ScriptedBackend::Address(AF_INET, {10, 1, 0, 1})};

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,11 @@ protected:
         text += " " + std::to_string(command.attributes == kProgressError ? error : step);
         test->mEvents.push_back(text);
         return eventNotHandledErr;
+    }
+    // The process's threads.
+    static size_t Threads() {
+        return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                    std::filesystem::directory_iterator()));
     }
     // Fetches from `server` and waits (bounded) for the completion.
     void Fetch(const char* server) {
@@ -259,8 +266,17 @@ TEST_F(ThreadedTintsmithFetch, ASilentNameServerHoldsNeitherTheCancelNorTheFetch
 TEST_F(ThreadedTintsmithFetch, TheDataGoingBeforeThePaneJoinsTheWorker) {
     tolvsim::InjectFault({"INIT_connect", 0, 0, 0, true});
     mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true);
+    for (int i = 0; i < 400 && tolvsim::CallsNamed("INIT_connect").empty(); ++i) {
+        _WaitForEvents(0.05);
+    }
+    ASSERT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 1u); // the worker hangs in it
+    const size_t threads = Threads();
     mFeatures.reset(); // cancels and joins the hung worker before the list it fills goes
-    SUCCEED();
+    // Joined: the worker is gone and has let go of the server by the time the data is.
+    EXPECT_EQ(Threads(), threads - 1);
+    EXPECT_EQ(tolvsim::CallsNamed("INIT_cancel").size(), 1u);
+    EXPECT_EQ(tolvsim::OpenConnections(), 0);
+    EXPECT_EQ(tolvsim::OutstandingAllocations(), 0);
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cf/CFRef.h"
 #include "platform/cf/CFString.h"
 #include "ppd/CString.h"
+#include "ppd/PPDXControls.h"
+#include "ppd/VYRPPD.h"
 #include "ppd/flat/CFStringToCString.h"
 #include "ppd/flat/PPDXFlat.h"
 
@@ -247,6 +250,28 @@ TEST_F(FlatModel, TypeTestsAnswerByClass) {
     EXPECT_FALSE(IsPropertyPage(vantaPane));
     EXPECT_TRUE(IsPropertyPage(page));
     EXPECT_FALSE(IsRollDown(page));
+}
+
+// GetFirst and GetNext visit the controls First and Next visit, with the same kinds: the sample
+// parsed again by the library's classes gives the walk to compare with.
+TEST_F(FlatModel, ControlWalkIsTheControlListsWalk) {
+    using Walk = std::vector<std::pair<std::string, CNTL_TYPE>>;
+    auto text = [](const char* s) { return std::string(s != nullptr ? s : "(none)"); };
+    Walk flat;
+    CNTL_TYPE type = kPPDXNoControl;
+    for (PPDXControl* c = GetFirst(controls, &type); c != nullptr; c = GetNext(controls, &type))
+        flat.emplace_back(text(Keyword(reinterpret_cast<PPDXElement*>(c))), type);
+
+    const char path[] = VYR_TESTDATA "/ppd/sample.ppd";
+    CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(path), sizeof path - 1, false));
+    ::VYRPPD own(url.get(), kParseAll, nullptr);
+    Walk members;
+    ::PPDXControls* list = own.GetControls();
+    for (::PPDXControl* c = list->First(type); c != nullptr; c = list->Next(type))
+        members.emplace_back(text(c->Keyword()), type);
+    EXPECT_GT(members.size(), 10u);
+    EXPECT_EQ(flat, members);
 }
 
 TEST(FlatOpen, AFileThatCannotBeReadGivesAModelWithAFatalError) {

@@ -1,6 +1,7 @@
 /* Walks a PPD through the flat interface, from C: property pages and their roll-downs, the
- * groups, every control (popup items included) and the errors; then sets a popup and a range
- * and prints their PostScript. Exits non-zero when the model is not what the sample PPD holds. */
+ * groups, every control (popup items included, the walk checked control by control against the
+ * sample's) and the errors; then sets a popup and a range and prints their PostScript. Exits
+ * non-zero when the model is not what the sample PPD holds. */
 #include <PPDXFlat.h>
 
 #include <stdio.h>
@@ -37,15 +38,56 @@ static void walkItems(PPDXPopupControl* popup) {
         printf("      item %s%s\n", text(info.keyword), info.localName != NULL ? " (named)" : "");
 }
 
-static void walkControls(PPDXControls* list, const char* indent) {
+/* What the control list's First and Next visit in the sample PPD (the default display options),
+ * in order, with their kinds. */
+static const struct {
+    const char* keyword;
+    CNTL_TYPE type;
+} kSampleWalk[] = {
+    {"*KWFinisher", kPPDXPopup},      {"*KWPunchUnit", kPPDXBoolean},
+    {"*KWMediaType", kPPDXPopup},     {"*InputSlot", kPPDXPopup},
+    {"*PageSize", kPPDXPopup},        {"*KWColorMode", kPPDXPopup},
+    {"*KWImageSmooth", kPPDXPopup},   {"*KWRGBOverride", kPPDXPopup},
+    {"*KWColorRendDict", kPPDXPopup}, {"*KWSimulation", kPPDXPopup},
+    {"*KWOutProfile", kPPDXPopup},    {"*KWRGBSep", kPPDXPopup},
+    {"*KWSimSpeed", kPPDXPopup},      {"*KWSpotColors", kPPDXPopup},
+    {"*KWPureBlack", kPPDXPopup},     {"*KWBlkOvpCtrl", kPPDXPopup},
+    {"*KWRGBOtherGamma", kPPDXPopup}, {"*KWRGBOtherWtPt", kPPDXPopup},
+    {"*KWHTScreen", kPPDXPopup},      {"*KWImageFlag", kPPDXBoolean},
+    {"*KWImageUnit", kPPDXPopup},     {"*KWImageAlign", kPPDXBoolean},
+    {"*KWImageFrontX", kPPDXRange},   {"*KWImageFrontY", kPPDXRange},
+    {"*KWImageBackX", kPPDXRange},    {"*KWImageBackY", kPPDXRange},
+    {"*KWDuplex", kPPDXPopup},        {"*KWCollate", kPPDXBoolean},
+    {"*KWMMCover", kPPDXPopup},       {"*KWAccount", kPPDXJobNote},
+    {"*Notes1", kPPDXJobNote},        {"*Notes2", kPPDXJobNote},
+    {"*Instruc", kPPDXJobNote},
+};
+static const size_t kSampleWalkLength = sizeof kSampleWalk / sizeof kSampleWalk[0];
+
+/* Checks the n-th control of the GetFirst/GetNext walk against the sample's walk. */
+static void checkWalked(size_t n, const char* keyword, CNTL_TYPE type) {
+    char what[160];
+    const bool expected = n < kSampleWalkLength;
+    snprintf(what, sizeof what, "control %u of the walk is %s, a %s (got %s, a %s)",
+             (unsigned)n + 1, expected ? kSampleWalk[n].keyword : "(none)",
+             expected ? kindName(kSampleWalk[n].type) : "?", keyword, kindName(type));
+    check(expected && strcmp(keyword, kSampleWalk[n].keyword) == 0 && type == kSampleWalk[n].type,
+          what);
+}
+
+static void walkControls(PPDXControls* list) {
     CNTL_TYPE type = kPPDXNoControl;
-    for (PPDXControl* c = GetFirst(list, &type); c != NULL; c = GetNext(list, &type)) {
+    size_t n = 0;
+    for (PPDXControl* c = GetFirst(list, &type); c != NULL; c = GetNext(list, &type), ++n) {
         PPDXElement* e = (PPDXElement*)c;
-        printf("%s%s %s \"%s\"%s\n", indent, kindName(type), text(Keyword(e)), text(UserName(e)),
+        printf("%s %s \"%s\"%s\n", kindName(type), text(Keyword(e)), text(UserName(e)),
                IsVisible(e) ? "" : " hidden");
+        checkWalked(n, text(Keyword(e)), type);
         if (type == kPPDXPopup)
             walkItems((PPDXPopupControl*)c);
     }
+    check(n == kSampleWalkLength, "the walk visits every control of the sample");
+    check(n == GetControlCount(list), "the walk visits as many controls as the list counts");
 }
 
 static void walkGroups(PPDXGroups* groups, const char* indent) {
@@ -134,7 +176,7 @@ int main(int argc, char** argv) {
     printf("%u controls (%u popups, %u booleans, %u ranges, %u job notes)\n",
            GetControlCount(controls), GetPopupCount(controls), GetBooleanCount(controls),
            GetRangeCount(controls), GetJobnoteCount(controls));
-    walkControls(controls, "");
+    walkControls(controls);
     setAndPrintPopup(controls);
     setAndPrintRange(controls);
     check(GetPageSizeShortcut(VYRPPDGetShortcuts(model)) != NULL, "a page-size shortcut");

@@ -21,7 +21,7 @@ long rowsNamed(const ServerListWindow& w, const std::string& name) {
                          [&](const std::string& r) { return r.rfind(name + " ", 0) == 0; });
 }
 
-TEST(ServerListAvahi, AnnouncedServersAreListedAndWithdrawnOnesGo) {
+TEST(ThreadedServerListAvahi, AnnouncedServersAreListedAndWithdrawnOnesGo) {
     VYR_ATTACH_PRIVATE_AVAHI();
     ServerListWindow w;
     ASSERT_TRUE(w.list.StartBrowsing());
@@ -35,7 +35,7 @@ TEST(ServerListAvahi, AnnouncedServersAreListedAndWithdrawnOnesGo) {
     EXPECT_TRUE(listed(w, "Zul West 127.0.0.1"));
 }
 
-TEST(ServerListAvahi, AServerAnnouncedAgainIsListedOnce) {
+TEST(ThreadedServerListAvahi, AServerAnnouncedAgainIsListedOnce) {
     VYR_ATTACH_PRIVATE_AVAHI();
     ServerListWindow w;
     ASSERT_TRUE(w.list.StartBrowsing());
