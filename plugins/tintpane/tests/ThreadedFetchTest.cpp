@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TintpaneTestSupport.h"
@@ -82,6 +83,20 @@ protected:
     static size_t Threads() {
         return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                                     std::filesystem::directory_iterator()));
+    }
+    // The process's threads once no thread is ending (a name lookup's helper, detached, ends
+    // shortly after its lookup is released).
+    static size_t SettledThreads() {
+        size_t count = Threads();
+        for (int i = 0; i < 40; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const size_t now = Threads();
+            if (now == count) {
+                break;
+            }
+            count = now;
+        }
+        return count;
     }
     // Fetches from `server` and waits (bounded) for the completion.
     void Fetch(const char* server) {
@@ -264,16 +279,18 @@ TEST_F(ThreadedTintsmithFetch, ASilentNameServerHoldsNeitherTheCancelNorTheFetch
 }
 
 TEST_F(ThreadedTintsmithFetch, TheDataGoingBeforeThePaneJoinsTheWorker) {
+    const size_t threads = SettledThreads();
     tolvsim::InjectFault({"INIT_connect", 0, 0, 0, true});
     mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true);
     for (int i = 0; i < 400 && tolvsim::CallsNamed("INIT_connect").empty(); ++i) {
         _WaitForEvents(0.05);
     }
     ASSERT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 1u); // the worker hangs in it
-    const size_t threads = Threads();
+    ASSERT_GT(Threads(), threads);
     mFeatures.reset(); // cancels and joins the hung worker before the list it fills goes
-    // Joined: the worker is gone and has let go of the server by the time the data is.
-    EXPECT_EQ(Threads(), threads - 1);
+    // Joined: the worker (and the fetch's bound) are gone and have let go of the server by the
+    // time the data is.
+    EXPECT_EQ(Threads(), threads);
     EXPECT_EQ(tolvsim::CallsNamed("INIT_cancel").size(), 1u);
     EXPECT_EQ(tolvsim::OpenConnections(), 0);
     EXPECT_EQ(tolvsim::OutstandingAllocations(), 0);
