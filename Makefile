@@ -49,10 +49,12 @@ demo: build
 	$(BUILD)/tools/pdehost/pdehost $(sort $(filter-out %/Guardpane.plugin,$(wildcard $(BUILD)/bundles/*.plugin)))
 	@echo; echo "== Quirepane with a mixed-media setup made in the Mixed Media window and its sheets"
 	$(BUILD)/tools/pdehost/pdehost $(QUIREPANE_DEMO) $(BUILD)/bundles/Quirepane.plugin
-	@echo; echo "== Gaugepane against the simulated server 127.0.0.7, with what it draws"
+	@echo; echo "== Gaugepane: an address no server answers, OK in the alert asks again; then the"
+	@echo "   simulated server 127.0.0.7, with what it draws"
 	rm -rf $(BUILD)/demo-home
-	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home --answer paed:0=127.0.0.7 \
-		--answer ok --wait KWFe --drawing $(BUILD)/bundles/Gaugepane.plugin
+	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home --answer paed:0=127.0.0.99 \
+		--answer ok --wait KWFe --answer ok --answer paed:0=127.0.0.7 --answer ok --wait KWFe \
+		--drawing $(BUILD)/bundles/Gaugepane.plugin
 	@echo; echo "== Tintpane without a colour server: expert colour, spot colours off in its dialog"
 	rm -rf $(BUILD)/demo-home-tintpane
 	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home-tintpane --wait KWFe \
