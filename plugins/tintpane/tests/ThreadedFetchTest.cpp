@@ -279,6 +279,9 @@ TEST_F(ThreadedTintsmithFetch, ASilentNameServerHoldsNeitherTheCancelNorTheFetch
 }
 
 TEST_F(ThreadedTintsmithFetch, TheDataGoingBeforeThePaneJoinsTheWorker) {
+    // A thread made and joined first: a sanitizer's own helper thread, started with the first
+    // thread, is then in the count.
+    std::thread([] {}).join();
     const size_t threads = SettledThreads();
     tolvsim::InjectFault({"INIT_connect", 0, 0, 0, true});
     mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true);
