@@ -4,8 +4,6 @@
 // job-information records.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +24,7 @@
 #include "platform/hitoolbox/Gestalt.h"
 #include "platform/hitoolbox/Sound.h"
 #include "tools/pdehost/PrintDialog.h"
-
-extern char** environ;
+#include "tools/pdehost/tests/HostTestSupport.h"
 
 namespace {
 
@@ -200,21 +197,10 @@ TEST_F(GuardpaneHostTest, AcceptsOnlyListedTavrelZulQueues) {
 
 // pdehost's report for `args`, from a process of its own.
 std::string RunHostProcess(const std::vector<std::string>& args, const std::string& report) {
-    std::vector<char*> argv{const_cast<char*>(VYR_PDEHOST)};
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
+    const pid_t pid = pdehost::testsupport::StartHostProcess(VYR_PDEHOST, args, report);
+    if (pid > 0) {
+        waitpid(pid, nullptr, 0);
     }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, report.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    int status = -1;
-    if (posix_spawn(&pid, VYR_PDEHOST, &actions, nullptr, argv.data(), environ) == 0) {
-        waitpid(pid, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
     std::ifstream in(report);
     std::stringstream text;
     text << in.rdbuf();

@@ -4,9 +4,7 @@
 // suite's name begins with "Threaded": the panel fetches on a worker thread.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 #include "TintpaneTestSupport.h"
+#include "tools/pdehost/tests/HostTestSupport.h"
 
 namespace {
 
+using pdehost::testsupport::StartHostProcess;
 using tintpanetest::SaveServerAddress;
 
 namespace fs = std::filesystem;
@@ -31,29 +29,6 @@ using namespace std::chrono_literals;
 
 constexpr int kDialogs = 20;
 constexpr auto kBound = 120s; // all twenty together; one dialog takes well under a second
-
-// Starts pdehost with the arguments, its output going to `output`.
-pid_t StartHost(const std::vector<std::string>& args, const fs::path& output) {
-    std::vector<char*> argv;
-    std::string program = VYR_PDEHOST;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& arg : copies) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
 
 // The report's lines of answers given to the alert of a failed fetch.
 std::vector<std::string> AlertLines(const std::string& report) {
@@ -75,10 +50,11 @@ TEST(ThreadedParallelTintpaneDialogs, EachEndsWithOneAlertForItsOneFetch) {
     for (int i = 0; i < kDialogs; ++i) {
         const fs::path home = base / ("home" + std::to_string(i));
         SaveServerAddress(home, "127.0.0.250");
-        pids.push_back(StartHost({"--home", home.string(), "--ppd",
-                                  VYR_TINTPANE_TESTDATA "/no-expert-popup.ppd", "--wait", "KWFe@30",
-                                  "--answer", "ok", VYR_TINTPANE_BUNDLE},
-                                 base / ("report" + std::to_string(i))));
+        pids.push_back(StartHostProcess(VYR_PDEHOST,
+                                        {"--home", home.string(), "--ppd",
+                                         VYR_TINTPANE_TESTDATA "/no-expert-popup.ppd", "--wait",
+                                         "KWFe@30", "--answer", "ok", VYR_TINTPANE_BUNDLE},
+                                        base / ("report" + std::to_string(i))));
         ASSERT_GT(pids.back(), 0);
     }
     const auto deadline = std::chrono::steady_clock::now() + kBound;

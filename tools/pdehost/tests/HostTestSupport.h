@@ -1,11 +1,13 @@
 // What the tests that run plug-ins through the host share: a fresh home directory for each test
 // (the dialog points HOME at it, so the fixture puts HOME back afterwards), one run of the
-// dialog, the summary lines a panel reports, a command sent to the dialog's window and the end
-// of a dialog a test drives step by step.
+// dialog, the summary lines a panel reports, a command sent to the dialog's window, the end
+// of a dialog a test drives step by step and pdehost started as a process of its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +19,8 @@
 #include "platform/hitoolbox/Carbon.h"
 #include "tools/pdehost/HostOptions.h"
 #include "tools/pdehost/PrintDialog.h"
+
+extern char** environ;
 
 namespace pdehost::testsupport {
 
@@ -67,6 +71,29 @@ inline const DialogResult& FinishDialog(PrintDialog& dialog) {
     EXPECT_TRUE(dialog.Collect(error)) << error;
     RemoveJobDataFiles(dialog.Result());
     return dialog.Result();
+}
+
+// Starts the host program `program` with the arguments, its output and errors going to
+// `output`; the process id, or -1 when it could not start.
+inline pid_t StartHostProcess(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& output) {
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
 // A test with a home directory of its own, named after `prefix`; HOME is restored afterwards.
