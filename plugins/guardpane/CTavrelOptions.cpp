@@ -172,7 +172,7 @@ bool CTavrelOptions::SetSecurePrintPassword(std::string_view password) {
 }
 
 bool CTavrelOptions::SetPrintTime(const CDateInfo& when) {
-    if (!when.InRange() || when.DateAsSeconds() == 0) {
+    if (!when.DayInRange() || when.DateAsSeconds() == 0) {
         return false;
     }
     mData.printTime = when.DateAsSeconds();

@@ -95,7 +95,8 @@ public:
     static bool SetText(Str255 field, std::string_view text, SInt16 max);
     // Letters and digits only, at most 32.
     bool SetSecurePrintPassword(std::string_view password);
-    // Refuses a moment the record's 32-bit seconds cannot hold.
+    // Refuses a moment on a day the record's 32-bit seconds cannot hold whole (from 6 February
+    // 2040 on), so that the refusal names a day.
     bool SetPrintTime(const CDateInfo& when);
     void ClearPrintTime() { mData.printTime = 0; }
 
