@@ -152,7 +152,10 @@ bool CTavrelOptions::SetText(Str255 field, std::string_view text, SInt16 max) {
     return true;
 }
 
-CFStringRef CTavrelOptions::InfoTextRefusal(ConstStr255Param text, bool password) {
+CFStringRef CTavrelOptions::InfoTextRefusal(ConstStr255Param text, bool password, SInt16 limit) {
+    if (text[0] > limit) {
+        return CFSTR("TextTooLong");
+    }
     CFRef<CFStringRef> s(
         CFStringCreateWithBytes(nullptr, text + 1, text[0], kCFStringEncodingUTF8, false));
     if (password && !IsLettersAndDigits(s.get())) {

@@ -140,9 +140,9 @@ bool CTavrelOptions::DoSecureAccess() {
 void CTavrelOptions::TakeUserInfo(const CSecureAccessClient& client) {
     Str255 owner, password, account;
     client.GetUserInfo(owner, password, account, mData.serverAddress);
-    TakeInfoText(mData.owner, owner, false);
-    TakeInfoText(mData.password, password, true);
-    TakeInfoText(mData.accountNumber, account, false);
+    TakeInfoText(owner, FindTavrelTextControl(kOwnerField));
+    TakeInfoText(password, FindTavrelTextControl(kPasswordField));
+    TakeInfoText(account, FindTavrelTextControl(kAccountNumberField));
 }
 
 void CTavrelOptions::DoBiDiAddressDialog() {

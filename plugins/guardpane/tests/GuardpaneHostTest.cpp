@@ -610,6 +610,72 @@ TEST_F(GuardpaneHostTest, InfoFieldKeyFilters) {
     }
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+// A field's limit counts the bytes its record holds (UTF-8), so what the field shows is what the
+// job and the next dialog get: typing stops at the limit, each refused key beeps, and the
+// action's line says how often. 200 "é" (2 bytes each) fill the comment's 254 bytes with 127.
+TEST_F(GuardpaneHostTest, TypedTextStopsWhereTheRecordIsFull) {
+    GUARDPANE_NEED_CUPSD();
+    const std::string e = "\xC3\xA9";             // é
+    const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600, two UTF-16 units
+    struct Case {
+        const char* field;
+        std::string typed, kept;
+        int record; // the job-information record of the field
+        const char* keyword;
+        UInt32 beeps;
+    } cases[] = {
+        {"info:12", Repeated(e, 200), Repeated(e, 127), 2, "DocComment", 73},
+        {"info:12", Repeated(smile, 100), Repeated(smile, 63), 2, "DocComment", 37},
+        {"info:10", Repeated(e, 30), Repeated(e, 12), 0, "DocOwner", 18},
+        {"info:13", "a" + Repeated(smile, 9), "a" + Repeated(smile, 7), 3, "AccountNumber", 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.keyword + " " + std::to_string(n));
+        const std::string home = mHome + "/" + std::to_string(++n);
+        std::filesystem::create_directory(home);
+        const SInt32 number = std::stoi(std::string(c.field).substr(5));
+        std::string shown;
+        HostRun typed =
+            Drive(Args("Zul", {"--set", "tvrh:128=6", "--click", c.field, "--type", c.typed}, home),
+                  [&](WindowRef w) { shown = FieldText(w, kInfo, number); });
+        EXPECT_EQ(shown, c.kept);
+        ASSERT_EQ(typed.result.actions.size(), 3u);
+        EXPECT_EQ(typed.result.actions[2].beeps, c.beeps);
+        const std::string report = pdehost::FormatReport(HostOptions{}, typed.result);
+        EXPECT_NE(report.find(" -> 0; beeps: " + std::to_string(c.beeps) + "\n"), std::string::npos)
+            << report;
+        ASSERT_EQ(typed.result.jobData.size(), 1u);
+        EXPECT_EQ(typed.result.jobData[0].records[size_t(c.record)].bytes,
+                  std::string("%%TAVREL: ") + c.keyword + " " + c.kept + "\n");
+        std::string next;
+        Drive(Args("Zul", {"--set", "tvrh:128=6"}, home),
+              [&](WindowRef w) { next = FieldText(w, kInfo, number); });
+        EXPECT_EQ(next, c.kept) << "the next dialog";
+    }
+}
+
+// A text put into a field past its key filter and longer than the field's limit is not cut to
+// fit when the panel reads it: it is refused whole, the user is told, and the record keeps its
+// value (here the 200 "é" would have been 127 in the job).
+TEST_F(GuardpaneHostTest, AFieldHoldingMoreThanItsLimitIsNotCut) {
+    GUARDPANE_NEED_CUPSD();
+    DialogResult result =
+        Run("Zul", {"--set", "tvrh:128=6", "--set", "info:12=" + Repeated("\xC3\xA9", 200)});
+    EXPECT_EQ(result.alerts, std::vector<std::string>{"The text is longer than the field holds. "
+                                                      "It was not taken."});
+    ASSERT_EQ(result.jobData.size(), 1u);
+    EXPECT_EQ(result.jobData[0].records[2].bytes, "%%TAVREL: DocComment \n");
+}
+
 // The Quality pane's gloss control gives the two values the dictionary knows: 2 is gloss.
 TEST_F(GuardpaneHostTest, GlossIsSwitchedOnAndOffInTheQualityPane) {
     GUARDPANE_NEED_CUPSD();
