@@ -60,7 +60,9 @@ void AcceptSecurePrintPassword(const SecurePrintDialog& dialog) {
         DoDezazSecurePrintErrorDlg(dialog);
         dialog.panel->SetSecurePrintPassword("");
     } else if (!dialog.panel->SetSecurePrintPassword(a)) {
-        TellGuardpaneUser(CFSTR("PasswordLettersAndDigitsOnly"));
+        TellGuardpaneUser(a.size() > kSecurePasswordTextMax
+                              ? CFSTR("TextTooLong")
+                              : CFSTR("PasswordLettersAndDigitsOnly"));
     } else {
         QuitAppModalLoopForWindow(dialog.window);
     }

@@ -247,12 +247,25 @@ void ReplaceSelection(ControlRef field, CFStringRef pasted) {
                    &after);
 }
 
+// Whether the field's text with the selection replaced by `pasted` stays within its maximum.
+bool PasteFits(ControlRef field, CFStringRef pasted) {
+    ControlDataTag tag = 0;
+    CFRef<CFStringRef> text = CopyContent(field, &tag);
+    const SInt32 maximum = GetControl32BitMaximum(field);
+    return maximum < 1 ||
+           BytesWith(field, text ? text.get() : CFSTR(""),
+                     UTF8Bytes(pasted, CFRangeMake(0, CFStringGetLength(pasted)))) <= maximum;
+}
+
 // The message for a paste the field's filter would not have let in, null when it may go in.
-CFStringRef PasteRefusal(ControlKeyFilterUPP filter, CFStringRef pasted) {
+CFStringRef PasteRefusal(ControlKeyFilterUPP filter, ControlRef field, CFStringRef pasted) {
     if (filter == EditControlAlphaNumericMaxLengthKeyFilter && !IsLettersAndDigits(pasted)) {
         return CFSTR("PasteLettersAndDigitsOnly");
     }
-    return IsStorableText(pasted) ? nullptr : CFSTR("PasteNotStorable");
+    if (!IsStorableText(pasted)) {
+        return CFSTR("PasteNotStorable");
+    }
+    return PasteFits(field, pasted) ? nullptr : CFSTR("PasteTooLong");
 }
 
 } // namespace
@@ -267,7 +280,7 @@ OSStatus HandleFieldPaste(WindowRef window) {
     if (!pasted) {
         return noErr; // nothing to paste
     }
-    if (CFStringRef refusal = PasteRefusal(filter, pasted.get())) {
+    if (CFStringRef refusal = PasteRefusal(filter, field, pasted.get())) {
         SysBeep(10);
         TellGuardpaneUser(refusal);
         return noErr;

@@ -676,6 +676,33 @@ TEST_F(GuardpaneHostTest, AFieldHoldingMoreThanItsLimitIsNotCut) {
     EXPECT_EQ(result.jobData[0].records[2].bytes, "%%TAVREL: DocComment \n");
 }
 
+// A paste that does not fit the field is refused whole, with a beep and the message the other
+// paste refusals give: a password longer than its 8 letters (or the secure-print password's 32)
+// never goes with the job cut to a part the user did not choose, and a comment is never cut.
+TEST_F(GuardpaneHostTest, APasteLongerThanItsFieldIsRefused) {
+    GUARDPANE_NEED_CUPSD();
+    const char* const kTooLong = "The text is longer than the field holds. It was not pasted.";
+    HostRun run = Drive(
+        Args("Zul", {"--set", "tvrh:128=6", "--click", "info:11", "--scrap", "abcd1234x", "--press",
+                     "past", "--click", "info:12", "--scrap", Repeated("\xC3\xA9", 128), "--press",
+                     "past", "--scrap", "Kept", "--press", "past"}));
+    EXPECT_EQ(run.result.alerts, (std::vector<std::string>{kTooLong, kTooLong}));
+    ASSERT_EQ(run.result.actions.size(), 9u);
+    EXPECT_EQ(run.result.actions[3].beeps, 1u);
+    EXPECT_EQ(run.result.actions[6].beeps, 1u);
+    EXPECT_EQ(run.result.actions[8].beeps, 0u);
+    ASSERT_EQ(run.result.jobData.size(), 1u);
+    EXPECT_EQ(run.result.jobData[0].records[1].bytes, "%%TAVREL: Password \n");
+    EXPECT_EQ(run.result.jobData[0].records[2].bytes, "%%TAVREL: DocComment Kept\n");
+
+    SecurePrintRun secure =
+        RunSecurePrint(mHome, {"--scrap", std::string(33, 'a'), "--click", "info:15", "--answer",
+                               "past", "--answer", "spCL"});
+    EXPECT_EQ(secure.result.alerts, std::vector<std::string>{kTooLong});
+    EXPECT_EQ(secure.title, "Enable...");
+    EXPECT_EQ(SecurePasswordRecord(secure.result), "%%TAVREL: SecurePassword \n");
+}
+
 // The Quality pane's gloss control gives the two values the dictionary knows: 2 is gloss.
 TEST_F(GuardpaneHostTest, GlossIsSwitchedOnAndOffInTheQualityPane) {
     GUARDPANE_NEED_CUPSD();
