@@ -47,6 +47,10 @@ CFIndex UTF8Bytes(CFStringRef text, CFRange range) {
     return used;
 }
 
+CFIndex UTF8Bytes(CFStringRef text) {
+    return UTF8Bytes(text, CFRangeMake(0, CFStringGetLength(text)));
+}
+
 bool AllUnits(CFStringRef text, bool (*test)(UniChar)) {
     for (CFIndex i = 0; i < CFStringGetLength(text); ++i) {
         if (!test(CFStringGetCharacterAtIndex(text, i))) {
@@ -83,8 +87,7 @@ CFRange Selection(ControlRef control, CFIndex length) {
 // The bytes the field's record would hold with its selection replaced by `added` bytes.
 CFIndex BytesWith(ControlRef control, CFStringRef text, CFIndex added) {
     const CFIndex length = CFStringGetLength(text);
-    return UTF8Bytes(text, CFRangeMake(0, length)) - UTF8Bytes(text, Selection(control, length)) +
-           added;
+    return UTF8Bytes(text) - UTF8Bytes(text, Selection(control, length)) + added;
 }
 
 ControlKeyFilterResult Refuse() {
@@ -181,7 +184,7 @@ OSStatus InstallEditControlLimits(ControlRef control, SInt32 maximum,
 CFIndex FieldTextBytes(ControlRef control) {
     ControlDataTag tag = 0;
     CFRef<CFStringRef> text = CopyContent(control, &tag);
-    return text ? UTF8Bytes(text.get(), CFRangeMake(0, CFStringGetLength(text.get()))) : 0;
+    return text ? UTF8Bytes(text.get()) : 0;
 }
 
 bool IsStorableText(CFStringRef text) {
@@ -253,8 +256,7 @@ bool PasteFits(ControlRef field, CFStringRef pasted) {
     CFRef<CFStringRef> text = CopyContent(field, &tag);
     const SInt32 maximum = GetControl32BitMaximum(field);
     return maximum < 1 ||
-           BytesWith(field, text ? text.get() : CFSTR(""),
-                     UTF8Bytes(pasted, CFRangeMake(0, CFStringGetLength(pasted)))) <= maximum;
+           BytesWith(field, text ? text.get() : CFSTR(""), UTF8Bytes(pasted)) <= maximum;
 }
 
 // The message for a paste the field's filter would not have let in, null when it may go in.
