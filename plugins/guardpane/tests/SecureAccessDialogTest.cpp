@@ -286,11 +286,18 @@ TEST_F(ThreadedSecureAccessDialog, FieldsKeepTheirLimits) {
         EXPECT_EQ(Shown(w, "SecA", 12), "123456");
         ASSERT_EQ(_PasteText(w, std::string(40, '7').c_str()), noErr);
         EXPECT_EQ(Shown(w, "SecA", 12).size(), 32u);
+        // The limit counts the record's bytes: 20 "é" (40 bytes) keep 16, never half of one.
+        Type(w, "SecA", 12, "");
+        std::string kept, rest;
+        for (int i = 0; i < 20; ++i)
+            (i < 16 ? kept : rest) += "\xC3\xA9";
+        ASSERT_EQ(_PasteText(w, (kept + rest).c_str()), noErr);
+        EXPECT_EQ(Shown(w, "SecA", 12), kept);
         beeps = _SysBeepCount() - before;
         Click(w, "saCL");
     }});
     EXPECT_FALSE(client.DoValidateDocInfo());
-    EXPECT_EQ(beeps, 2u + 6u + 1u + 1u + 1u); // two letters, six keys, three pastes
+    EXPECT_EQ(beeps, 2u + 6u + 1u + 1u + 1u + 1u); // two letters, six keys, four pastes
 }
 
 // The 'IPad' server-address dialog: an address that connects is stored; one that does not
