@@ -169,8 +169,25 @@ UInt32 CDateInfo::SecondsSince1970AsGMT() const {
     return static_cast<UInt32>(std::clamp(gmt, 0.0, 4294967295.0));
 }
 
-bool CDateInfo::InRange() const {
+namespace {
+
+bool Fits32BitSeconds(const DateTimeRec& record) {
     LongDateTime seconds = 0;
-    DateToLongDateTime(&mDTRec, &seconds);
+    DateToLongDateTime(&record, &seconds);
     return seconds >= 0 && seconds <= std::numeric_limits<UInt32>::max();
+}
+
+} // namespace
+
+bool CDateInfo::InRange() const {
+    return Fits32BitSeconds(mDTRec);
+}
+
+bool CDateInfo::DayInRange() const {
+    DateTimeRec first = mDTRec;
+    first.hour = first.minute = first.second = 0;
+    DateTimeRec last = first;
+    last.hour = 23;
+    last.minute = last.second = 59;
+    return Fits32BitSeconds(first) && Fits32BitSeconds(last);
 }

@@ -47,6 +47,10 @@ public:
     // True when the record's moment lies within the 32-bit seconds (1904 to early 2040), so
     // that DateAsSeconds denotes it.
     bool InRange() const;
+    // True when the whole of the record's day lies within the 32-bit seconds (1 January 1904 to
+    // 5 February 2040): the days a job can be scheduled on. The last day the seconds reach, 6
+    // February 2040, ends at 06:28:15, so no moment of it is offered.
+    bool DayInRange() const;
 
 protected:
     bool IsLeapYear(int unused) const;

@@ -2,15 +2,12 @@
 
 #include <cups/cups.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "CUPSQueue.h"
 #include "ExternalCommand.h"
 
 namespace {
-
-constexpr const char* kLPAdminVariable = "VYR_GUARDPANE_LPADMIN";
 
 bool queueExists(const char* queue) {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue, nullptr);
@@ -47,11 +44,6 @@ std::string markedChoice(ppd_file_t* ppd, const char* keyword) {
 
 CQueueOptionSetter::CQueueOptionSetter(std::string lpadmin, std::chrono::milliseconds limit)
     : mLPAdmin(lpadmin.empty() ? DefaultLPAdmin() : std::move(lpadmin)), mLimit(limit) {}
-
-std::string CQueueOptionSetter::DefaultLPAdmin() {
-    const char* chosen = std::getenv(kLPAdminVariable);
-    return chosen != nullptr && chosen[0] == '/' ? chosen : VYR_CUPS_LPADMIN;
-}
 
 std::string CQueueOptionSetter::QueueDefault(const char* queue, const char* keyword) {
     CUPSQueuePPD ppd(queue);

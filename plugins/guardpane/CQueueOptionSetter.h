@@ -33,9 +33,8 @@ public:
     // The queue's default choice of `keyword` as the scheduler has it ("" when unknown).
     static std::string QueueDefault(const char* queue, const char* keyword);
     const std::string& LPAdminPath() const { return mLPAdmin; }
-    // lpadmin of the CUPS installation the panel was built with; the environment's
-    // VYR_GUARDPANE_LPADMIN replaces it when it is an absolute path (tests put a counting script
-    // there).
+    // lpadmin of the CUPS installation the panel was built with. The tests' build of the bundle
+    // defines it otherwise (tests/recording), to put a recording script in front of it.
     static std::string DefaultLPAdmin();
 
 private:

@@ -158,10 +158,11 @@ bool IsPast(const CDateInfo& date) {
     return SInt64(date.DateAsSeconds()) + kPastTolerance < SInt64(now.DateAsSeconds());
 }
 
-// A time the job cannot carry (past early 2040) is refused here, and the dialog stays open.
+// A day the job cannot carry whole (6 February 2040 and later) is refused here, and the dialog
+// stays open.
 void Schedule(ScheduleDialog& d) {
     CaptureTimeDialogState(d.window, d.shownMonth, d.chosen);
-    if (d.chosen.InRange() && IsPast(d.chosen) && !DoPastTimeDialog(d.window)) {
+    if (d.chosen.DayInRange() && IsPast(d.chosen) && !DoPastTimeDialog(d.window)) {
         return; // stay in the dialog
     }
     if (!d.panel->SetPrintTime(d.chosen)) {
@@ -181,9 +182,9 @@ OSStatus SchedulePrintingEventHandler(EventHandlerCallRef, EventRef event, void*
         MarkDay(d);
         return eventNotHandledErr;
     case kScheduleNext:
-    case kSchedulePrev:
+    case kSchedulePrev: // the calendar's own command: nothing is left for the system to do
         StepMonth(d, CommandOf(event) == kScheduleNext);
-        return eventNotHandledErr;
+        return noErr;
     case kScheduleOK:
         Schedule(d);
         return noErr;

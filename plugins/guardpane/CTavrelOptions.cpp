@@ -152,7 +152,10 @@ bool CTavrelOptions::SetText(Str255 field, std::string_view text, SInt16 max) {
     return true;
 }
 
-CFStringRef CTavrelOptions::InfoTextRefusal(ConstStr255Param text, bool password) {
+CFStringRef CTavrelOptions::InfoTextRefusal(ConstStr255Param text, bool password, SInt16 limit) {
+    if (text[0] > limit) {
+        return CFSTR("TextTooLong");
+    }
     CFRef<CFStringRef> s(
         CFStringCreateWithBytes(nullptr, text + 1, text[0], kCFStringEncodingUTF8, false));
     if (password && !IsLettersAndDigits(s.get())) {
@@ -172,7 +175,7 @@ bool CTavrelOptions::SetSecurePrintPassword(std::string_view password) {
 }
 
 bool CTavrelOptions::SetPrintTime(const CDateInfo& when) {
-    if (!when.InRange() || when.DateAsSeconds() == 0) {
+    if (!when.DayInRange() || when.DateAsSeconds() == 0) {
         return false;
     }
     mData.printTime = when.DateAsSeconds();

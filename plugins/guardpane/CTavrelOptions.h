@@ -22,6 +22,7 @@
 
 class CDateInfo;
 class CSecureAccessClient;
+struct TavrelTextControl;
 struct TavrelPPDPopup;
 class VYRTolvanePrinterPList;
 class Velmorra;
@@ -95,7 +96,8 @@ public:
     static bool SetText(Str255 field, std::string_view text, SInt16 max);
     // Letters and digits only, at most 32.
     bool SetSecurePrintPassword(std::string_view password);
-    // Refuses a moment the record's 32-bit seconds cannot hold.
+    // Refuses a moment on a day the record's 32-bit seconds cannot hold whole (from 6 February
+    // 2040 on), so that the refusal names a day.
     bool SetPrintTime(const CDateInfo& when);
     void ClearPrintTime() { mData.printTime = 0; }
 
@@ -125,8 +127,9 @@ public:
     static bool EncryptUserPassword(char* text, size_t size);
     static bool DecryptUserPassword(char* text, size_t size);
     // Why an Info field's text cannot go into the record (a localised message's key), null when it
-    // can: a password must be letters and digits, every text one the preferences can store.
-    static CFStringRef InfoTextRefusal(ConstStr255Param text, bool password);
+    // can: a password must be letters and digits, every text one the preferences can store and
+    // within the field's limit of `limit` bytes.
+    static CFStringRef InfoTextRefusal(ConstStr255Param text, bool password, SInt16 limit);
 
     // --- the panel's controls
     ControlRef GetUserPane() const { return mUserPane; }
@@ -231,9 +234,12 @@ private:
     void SetPaneOptionsInUI(TavrelOptions pane);
     void SetInfoPaneOptionsInUI();
     void ReadInfoPaneFromUI();
-    // Copies an Info text into its field unless InfoTextRefusal refuses it: the user is then told
-    // and the field keeps its value (false).
-    bool TakeInfoText(Str255 field, ConstStr255Param text, bool password);
+    // Copies an Info text into its record field unless InfoTextRefusal refuses it: the user is
+    // then told and the record keeps its value (false).
+    bool TakeInfoText(ConstStr255Param text, const TavrelTextControl& control);
+    // The same for the text read from the Info pane's field, refused when the field holds more
+    // than its limit (the text read is cut to 255 bytes).
+    bool TakeWholeInfoText(ConstStr255Param text, const TavrelTextControl& control);
     void TakeUserInfo(const CSecureAccessClient& client);
     void ReadPaneFromUI(TavrelOptions pane);
     void SetSecurePrintButtonTitle();

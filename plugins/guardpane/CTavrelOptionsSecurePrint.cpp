@@ -60,7 +60,9 @@ void AcceptSecurePrintPassword(const SecurePrintDialog& dialog) {
         DoDezazSecurePrintErrorDlg(dialog);
         dialog.panel->SetSecurePrintPassword("");
     } else if (!dialog.panel->SetSecurePrintPassword(a)) {
-        TellGuardpaneUser(CFSTR("PasswordLettersAndDigitsOnly"));
+        TellGuardpaneUser(a.size() > kSecurePasswordTextMax
+                              ? CFSTR("TextTooLong")
+                              : CFSTR("PasswordLettersAndDigitsOnly"));
     } else {
         QuitAppModalLoopForWindow(dialog.window);
     }
@@ -140,9 +142,9 @@ bool CTavrelOptions::DoSecureAccess() {
 void CTavrelOptions::TakeUserInfo(const CSecureAccessClient& client) {
     Str255 owner, password, account;
     client.GetUserInfo(owner, password, account, mData.serverAddress);
-    TakeInfoText(mData.owner, owner, false);
-    TakeInfoText(mData.password, password, true);
-    TakeInfoText(mData.accountNumber, account, false);
+    TakeInfoText(owner, FindTavrelTextControl(kOwnerField));
+    TakeInfoText(password, FindTavrelTextControl(kPasswordField));
+    TakeInfoText(account, FindTavrelTextControl(kAccountNumberField));
 }
 
 void CTavrelOptions::DoBiDiAddressDialog() {

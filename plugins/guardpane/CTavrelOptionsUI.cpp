@@ -392,7 +392,7 @@ void CTavrelOptions::ReadPaneFromUI(TavrelOptions pane) {
 
 // A text the record cannot keep is not taken: the field shows the record's value again and the
 // user is told why. The password must be what the scrambler carries, every text what the
-// preferences can store.
+// preferences can store, and the whole text within the field's limit (never cut to fit).
 void CTavrelOptions::ReadInfoPaneFromUI() {
     for (const TavrelTextControl& t : TavrelTextControls()) {
         Str255 text = {0};
@@ -400,7 +400,7 @@ void CTavrelOptions::ReadInfoPaneFromUI() {
             GetTavrelTextEditField(kInfoSig, t.number, text, t.password) != noErr) {
             continue;
         }
-        if (!TakeInfoText(mData.*t.field, text, t.password)) {
+        if (!TakeWholeInfoText(text, t)) {
             const Str255& kept = mData.*t.field;
             SetTavrelTextEditField(
                 kInfoSig, t.number,
@@ -409,12 +409,20 @@ void CTavrelOptions::ReadInfoPaneFromUI() {
     }
 }
 
-bool CTavrelOptions::TakeInfoText(Str255 field, ConstStr255Param text, bool password) {
-    if (CFStringRef refusal = InfoTextRefusal(text, password)) {
+bool CTavrelOptions::TakeWholeInfoText(ConstStr255Param text, const TavrelTextControl& control) {
+    if (FieldTextBytes(Control(kInfoSig, control.number)) > control.limit) {
+        TellGuardpaneUser(CFSTR("TextTooLong"));
+        return false;
+    }
+    return TakeInfoText(text, control);
+}
+
+bool CTavrelOptions::TakeInfoText(ConstStr255Param text, const TavrelTextControl& control) {
+    if (CFStringRef refusal = InfoTextRefusal(text, control.password, control.limit)) {
         TellGuardpaneUser(refusal);
         return false;
     }
-    std::copy(text, text + text[0] + 1, field);
+    std::copy(text, text + text[0] + 1, mData.*control.field);
     return true;
 }
 

@@ -26,6 +26,31 @@ bool IsStorableUnit(UniChar c) {
     return c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && c != 0xFFFE && c != 0xFFFF;
 }
 
+bool IsHighSurrogate(UniChar c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+// The UTF-8 bytes a typed key adds: a high surrogate comes as the key of its pair.
+CFIndex KeyBytes(UniChar c) {
+    if (c < 0x80) {
+        return 1;
+    }
+    if (c < 0x800) {
+        return 2;
+    }
+    return IsHighSurrogate(c) ? 4 : 3;
+}
+
+CFIndex UTF8Bytes(CFStringRef text, CFRange range) {
+    CFIndex used = 0;
+    CFStringGetBytes(text, range, kCFStringEncodingUTF8, 0, false, nullptr, 0, &used);
+    return used;
+}
+
+CFIndex UTF8Bytes(CFStringRef text) {
+    return UTF8Bytes(text, CFRangeMake(0, CFStringGetLength(text)));
+}
+
 bool AllUnits(CFStringRef text, bool (*test)(UniChar)) {
     for (CFIndex i = 0; i < CFStringGetLength(text); ++i) {
         if (!test(CFStringGetCharacterAtIndex(text, i))) {
@@ -49,11 +74,20 @@ CFRef<CFStringRef> CopyContent(ControlRef control, ControlDataTag* tag) {
     return {};
 }
 
-CFIndex SelectionLength(ControlRef control) {
+// The selection, within the text's `length` units.
+CFRange Selection(ControlRef control, CFIndex length) {
     ControlEditTextSelectionRec sel{0, 0};
     GetControlData(control, kControlEntireControl, kControlEditTextSelectionTag, sizeof sel, &sel,
                    nullptr);
-    return sel.selEnd - sel.selStart;
+    const CFIndex start = std::clamp<CFIndex>(sel.selStart, 0, length);
+    const CFIndex end = std::clamp<CFIndex>(sel.selEnd, start, length);
+    return CFRangeMake(start, end - start);
+}
+
+// The bytes the field's record would hold with its selection replaced by `added` bytes.
+CFIndex BytesWith(ControlRef control, CFStringRef text, CFIndex added) {
+    const CFIndex length = CFStringGetLength(text);
+    return UTF8Bytes(text) - UTF8Bytes(text, Selection(control, length)) + added;
 }
 
 ControlKeyFilterResult Refuse() {
@@ -71,7 +105,7 @@ ControlKeyFilterResult LengthFilter(ControlRef control, SInt16 charCode, UInt16 
         return Refuse();
     if (!text || maximum < 1)
         return kControlKeyFilterPassKey;
-    if (CFStringGetLength(text.get()) - SelectionLength(control) + 1 <= maximum)
+    if (BytesWith(control, text.get(), KeyBytes(static_cast<UniChar>(charCode))) <= maximum)
         return kControlKeyFilterPassKey;
     return Refuse();
 }
@@ -92,6 +126,27 @@ ControlKeyFilterResult EditControlAlphaNumericMaxLengthKeyFilter(ControlRef cont
     return LengthFilter(control, *charCode, *modifiers);
 }
 
+namespace {
+
+// How many units of the text, whole characters only, fit into `bytes` bytes of UTF-8.
+CFIndex UnitsWithin(CFStringRef text, CFIndex bytes) {
+    const CFIndex length = CFStringGetLength(text);
+    CFIndex units = 0;
+    for (CFIndex used = 0; units < length;) {
+        const bool pair =
+            IsHighSurrogate(CFStringGetCharacterAtIndex(text, units)) && units + 1 < length;
+        const CFIndex count = pair ? 2 : 1;
+        used += UTF8Bytes(text, CFRangeMake(units, count));
+        if (used > bytes) {
+            break;
+        }
+        units += count;
+    }
+    return units;
+}
+
+} // namespace
+
 void EditControlMaxLengthValidationProc(ControlRef control) {
     ControlDataTag tag = 0;
     CFRef<CFStringRef> text = CopyContent(control, &tag);
@@ -102,10 +157,11 @@ void EditControlMaxLengthValidationProc(ControlRef control) {
         if (!IsStorableUnit(CFStringGetCharacterAtIndex(cleaned.get(), i)))
             CFStringDelete(cleaned.get(), CFRangeMake(i, 1));
     }
-    SInt32 maximum = GetControl32BitMaximum(control);
-    CFIndex length = CFStringGetLength(cleaned.get());
-    if (maximum >= 1 && length > maximum)
-        CFStringDelete(cleaned.get(), CFRangeMake(maximum, length - maximum));
+    const SInt32 maximum = GetControl32BitMaximum(control);
+    const CFIndex length = CFStringGetLength(cleaned.get());
+    const CFIndex kept = maximum >= 1 ? UnitsWithin(cleaned.get(), maximum) : length;
+    if (kept < length)
+        CFStringDelete(cleaned.get(), CFRangeMake(kept, length - kept));
     if (CFStringCompare(cleaned.get(), text.get(), 0) == kCFCompareEqualTo)
         return;
     CFStringRef result = cleaned.get();
@@ -123,6 +179,12 @@ OSStatus InstallEditControlLimits(ControlRef control, SInt32 maximum,
         status = SetControlData(control, kControlEntireControl, kControlEditTextValidationProcTag,
                                 sizeof validation, &validation);
     return status;
+}
+
+CFIndex FieldTextBytes(ControlRef control) {
+    ControlDataTag tag = 0;
+    CFRef<CFStringRef> text = CopyContent(control, &tag);
+    return text ? UTF8Bytes(text.get()) : 0;
 }
 
 bool IsStorableText(CFStringRef text) {
@@ -188,12 +250,24 @@ void ReplaceSelection(ControlRef field, CFStringRef pasted) {
                    &after);
 }
 
+// Whether the field's text with the selection replaced by `pasted` stays within its maximum.
+bool PasteFits(ControlRef field, CFStringRef pasted) {
+    ControlDataTag tag = 0;
+    CFRef<CFStringRef> text = CopyContent(field, &tag);
+    const SInt32 maximum = GetControl32BitMaximum(field);
+    return maximum < 1 ||
+           BytesWith(field, text ? text.get() : CFSTR(""), UTF8Bytes(pasted)) <= maximum;
+}
+
 // The message for a paste the field's filter would not have let in, null when it may go in.
-CFStringRef PasteRefusal(ControlKeyFilterUPP filter, CFStringRef pasted) {
+CFStringRef PasteRefusal(ControlKeyFilterUPP filter, ControlRef field, CFStringRef pasted) {
     if (filter == EditControlAlphaNumericMaxLengthKeyFilter && !IsLettersAndDigits(pasted)) {
         return CFSTR("PasteLettersAndDigitsOnly");
     }
-    return IsStorableText(pasted) ? nullptr : CFSTR("PasteNotStorable");
+    if (!IsStorableText(pasted)) {
+        return CFSTR("PasteNotStorable");
+    }
+    return PasteFits(field, pasted) ? nullptr : CFSTR("PasteTooLong");
 }
 
 } // namespace
@@ -208,7 +282,7 @@ OSStatus HandleFieldPaste(WindowRef window) {
     if (!pasted) {
         return noErr; // nothing to paste
     }
-    if (CFStringRef refusal = PasteRefusal(filter, pasted.get())) {
+    if (CFStringRef refusal = PasteRefusal(filter, field, pasted.get())) {
         SysBeep(10);
         TellGuardpaneUser(refusal);
         return noErr;

@@ -1,10 +1,12 @@
-// Limits on what goes into Guardpane's text fields. The key filters run for every key typed into
-// a field: keys that would make the text longer than the control's maximum are refused with a
-// beep, and the alphanumeric filter refuses anything but letters and digits. The validation
-// procedure runs after pastes and other changes: it takes control characters out (TAB and CR
-// would break the fields' framing on the way to the server) and cuts the text to the maximum.
-// A maximum below 1 sets no limit. Every field refuses characters the preferences cannot store.
-// Pastes go through the same rules as typing.
+// Limits on what goes into Guardpane's text fields. A field's maximum counts the bytes its record
+// holds (UTF-8), not characters: what the field shows is what the job and the preferences get.
+// The key filters run for every key typed into a field: keys that would make the text longer
+// than the control's maximum are refused with a beep, and the alphanumeric filter refuses
+// anything but letters and digits. The validation procedure runs after other changes: it takes
+// control characters out (TAB and CR would break the fields' framing on the way to the server)
+// and cuts the text to the maximum, at a character's end, with a beep. A maximum below 1 sets no
+// limit. Every field refuses characters the preferences cannot store. Pastes go through the same
+// rules as typing, and a paste that does not fit is refused whole.
 #pragma once
 
 #include "platform/hitoolbox/Carbon.h"
@@ -20,6 +22,10 @@ void EditControlMaxLengthValidationProc(ControlRef control);
 OSStatus InstallEditControlLimits(ControlRef control, SInt32 maximum,
                                   ControlKeyFilterUPP keyFilter);
 
+// The UTF-8 bytes of the field's text (its password text in a password field): what its record
+// would hold. 0 when it has none.
+CFIndex FieldTextBytes(ControlRef control);
+
 // True when the preferences can store every character and the text stays one line: no control
 // characters, no U+FFFE or U+FFFF.
 bool IsStorableText(CFStringRef text);
@@ -27,7 +33,7 @@ bool IsStorableText(CFStringRef text);
 bool IsLettersAndDigits(CFStringRef text);
 
 // The command handlers' answer to a paste (kHICommandPaste) in `window`: the scrap's text goes
-// into the focused field when its key filter would have let every character in (a longer text is
-// then cut to the maximum with a beep); otherwise nothing changes and the user is told why.
+// into the focused field when its key filter would have let every character in and the field's
+// maximum holds it; otherwise nothing changes and the user is told why, with a beep.
 // eventNotHandledErr when no field with these filters has the focus.
 OSStatus HandleFieldPaste(WindowRef window);

@@ -43,10 +43,10 @@ constexpr TavrelControlField kFields[] = {
 };
 
 constexpr TavrelTextControl kTexts[] = {
-    {10, &D::owner, kOwnerTextMax, false},
-    {11, &D::password, kPasswordTextMax, true},
-    {12, &D::comment, kCommentTextMax, false},
-    {13, &D::accountNumber, kAccountNumberTextMax, false},
+    {kOwnerField, &D::owner, kOwnerTextMax, false},
+    {kPasswordField, &D::password, kPasswordTextMax, true},
+    {kCommentField, &D::comment, kCommentTextMax, false},
+    {kAccountNumberField, &D::accountNumber, kAccountNumberTextMax, false},
     {kServerAddressField, &D::serverAddress, kServerAddressTextMax, false},
 };
 
@@ -71,4 +71,13 @@ std::span<const TavrelControlField> TavrelControlFields() {
 
 std::span<const TavrelTextControl> TavrelTextControls() {
     return kTexts;
+}
+
+const TavrelTextControl& FindTavrelTextControl(SInt32 number) {
+    for (const TavrelTextControl& t : kTexts) {
+        if (t.number == number) {
+            return t;
+        }
+    }
+    return kTexts[0];
 }

@@ -49,6 +49,8 @@ struct TavrelTextControl {
 };
 
 std::span<const TavrelTextControl> TavrelTextControls();
+// The Info text field with this control number.
+const TavrelTextControl& FindTavrelTextControl(SInt32 number);
 
 // A popup filled from the PPD option `keyword`; `dropFirst` removes the first item.
 struct TavrelPPDPopup {
@@ -57,4 +59,8 @@ struct TavrelPPDPopup {
     const char* keyword;
     bool dropFirst;
 };
+constexpr SInt32 kOwnerField = 10;
+constexpr SInt32 kPasswordField = 11;
+constexpr SInt32 kCommentField = 12;
+constexpr SInt32 kAccountNumberField = 13;
 constexpr SInt32 kServerAddressField = 14;

@@ -3,6 +3,7 @@
 #include "pdeutils/JobDataFile.h"
 #include "pdeutils/PDEIdentity.h"
 #include "platform/cf/CFStringUTF8.h"
+#include "platform/hitoolbox/Sound.h"
 #include "platform/tolv/TolvSim.h"
 #include "tools/pdehost/ServerFaultOption.h"
 
@@ -440,10 +441,12 @@ bool PrintDialog::ApplyActions(std::string& error) {
                 return false;
             }
         }
+        const UInt32 beepsBefore = _SysBeepCount();
         if (!ApplyAction(action, window, mResult.actions, error)) {
             return false;
         }
         PumpEvents();
+        mResult.actions.back().beeps = _SysBeepCount() - beepsBefore;
     }
     return true;
 }
@@ -818,6 +821,7 @@ bool PrintDialog::Answer(WindowRef window) {
     // The answer's place is taken first: a dialog it opens (an alert over the dialog) is
     // answered, and recorded, before this answer returns.
     const std::string name = DescribeWindow(window) + ": ";
+    const UInt32 beepsBefore = _SysBeepCount();
     const size_t slot = mResult.dialogs.size();
     mResult.dialogs.push_back({name + "--answer " + answer.text, noErr});
     std::vector<PDECall> log;
@@ -836,6 +840,7 @@ bool PrintDialog::Answer(WindowRef window) {
     } else {
         mResult.dialogs[slot] = {name + "--answer " + answer.text + ": " + error, paramErr};
     }
+    mResult.dialogs[slot].beeps = _SysBeepCount() - beepsBefore;
     return true;
 }
 
@@ -1027,6 +1032,11 @@ void FormatDrawing(std::ostream& out, const std::string& window,
     }
 }
 
+// The end of an action's or answer's line: how many beeps it caused, so that a refusal shows.
+std::string BeepsText(const PDECall& call) {
+    return "; beeps: " + std::to_string(call.beeps);
+}
+
 } // namespace
 
 std::string FormatReport(const HostOptions& options, const DialogResult& result) {
@@ -1067,13 +1077,14 @@ std::string FormatReport(const HostOptions& options, const DialogResult& result)
         for (const PDECall& action : result.actions) {
             out << "  " << action.operation << " -> " << action.status
                 << (action.status == eventNotHandledErr ? " (not handled)" : "")
-                << (action.status == eventLoopTimedOutErr ? " (timed out)" : "") << "\n";
+                << (action.status == eventLoopTimedOutErr ? " (timed out)" : "")
+                << BeepsText(action) << "\n";
         }
     }
     if (!result.dialogs.empty()) {
         out << "\nDialogs answered:\n";
         for (const PDECall& answer : result.dialogs) {
-            out << "  " << answer.operation << " -> " << answer.status << "\n";
+            out << "  " << answer.operation << " -> " << answer.status << BeepsText(answer) << "\n";
         }
     }
     if (options.drawing) {

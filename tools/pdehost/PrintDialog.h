@@ -22,6 +22,7 @@ namespace pdehost {
 struct PDECall {
     std::string operation;
     OSStatus status = noErr;
+    UInt32 beeps = 0; // the beeps (SysBeep) a scripted action or dialog answer caused
 };
 
 struct PanelRun {

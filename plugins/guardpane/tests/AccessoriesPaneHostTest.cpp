@@ -1,6 +1,7 @@
 // The Accessories pane through the host, on a queue of its own of the private scheduler: the
-// installable-option popups and synchronisation with the simulated print server. The panel runs
-// a counting script in front of the real lpadmin (VYR_GUARDPANE_LPADMIN).
+// installable-option popups and synchronisation with the simulated print server. The tests' build
+// of the bundle runs a counting script in front of the real lpadmin (VYR_GUARDPANE_LPADMIN); the
+// shipped bundle has no such hook, which the last test checks.
 #include "CQueueOptionSetter.h"
 #include "QueueTestSupport.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -31,13 +35,13 @@ protected:
                                          "--ppd",     DataPath("TavrelZulAccessories.ppd"),
                                          "--set",     "tvrh:128=7"};
         args.insert(args.end(), steps.begin(), steps.end());
-        args.push_back(VYR_GUARDPANE_TEST_BUNDLE);
+        args.push_back(VYR_GUARDPANE_RECORDING_BUNDLE);
         pdehost::HostOptions options;
         std::string error;
         EXPECT_TRUE(pdehost::ParseArguments(args, options, error)) << error;
         pdehost::PrintDialog dialog(options);
         EXPECT_TRUE(dialog.Setup(error)) << error;
-        EXPECT_TRUE(dialog.Load(VYR_GUARDPANE_TEST_BUNDLE, error)) << error;
+        EXPECT_TRUE(dialog.Load(VYR_GUARDPANE_RECORDING_BUNDLE, error)) << error;
         dialog.Start();
         EXPECT_TRUE(dialog.ApplyActions(error)) << error;
         look(dialog.Window());
@@ -68,6 +72,7 @@ TEST_F(AccessoriesPaneHostTest, TwoOptionsHideTheThirdPopupAndAChoiceIsAppliedOn
     });
     EXPECT_EQ(CQueueOptionSetter::QueueDefault(queue.Name(), "KWFinisher"), "Finisher2");
     EXPECT_EQ(scripts.Runs(), 1);
+    EXPECT_EQ(scripts.Arguments(), "-p\nAccsTwo\n-o\nKWFinisher=Finisher2\n");
     // The next dialog shows the queue's choice; choosing it again runs nothing.
     Run(queue.Name(), {"--set", "accs:100=3"},
         [](WindowRef w) { EXPECT_EQ(GetControl32BitValue(Accessory(w, 100)), 3); });
@@ -125,6 +130,24 @@ TEST_F(AccessoriesPaneHostTest, AChoiceTheQueueDoesNotTakeIsReported) {
               std::vector<std::string>{"The print queue did not take the accessory "
                                        "setting. The menu shows what the queue has."});
     EXPECT_EQ(CQueueOptionSetter::QueueDefault(queue.Name(), "KWFinisher"), "None");
+}
+
+// The program the shipped bundle runs as lpadmin cannot be chosen from outside: its library does
+// not even hold the variable's name, which the tests' build (that the tests above record with)
+// does.
+TEST(GuardpaneBundles, OnlyTheTestsBuildLetsTheEnvironmentChooseLPAdmin) {
+    const struct {
+        const char* bundle;
+        bool hook;
+    } cases[] = {{VYR_GUARDPANE_TEST_BUNDLE, false}, {VYR_GUARDPANE_RECORDING_BUNDLE, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        std::ifstream in(std::string(c.bundle) + "/Contents/MacOS/Guardpane.so", std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::string library((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        EXPECT_EQ(library.find("VYR_GUARDPANE_LPADMIN") != std::string::npos, c.hook);
+    }
 }
 
 } // namespace

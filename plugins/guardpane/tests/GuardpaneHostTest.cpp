@@ -610,6 +610,99 @@ TEST_F(GuardpaneHostTest, InfoFieldKeyFilters) {
     }
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+// A field's limit counts the bytes its record holds (UTF-8), so what the field shows is what the
+// job and the next dialog get: typing stops at the limit, each refused key beeps, and the
+// action's line says how often. 200 "é" (2 bytes each) fill the comment's 254 bytes with 127.
+TEST_F(GuardpaneHostTest, TypedTextStopsWhereTheRecordIsFull) {
+    GUARDPANE_NEED_CUPSD();
+    const std::string e = "\xC3\xA9";             // é
+    const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600, two UTF-16 units
+    struct Case {
+        const char* field;
+        std::string typed, kept;
+        int record; // the job-information record of the field
+        const char* keyword;
+        UInt32 beeps;
+    } cases[] = {
+        {"info:12", Repeated(e, 200), Repeated(e, 127), 2, "DocComment", 73},
+        {"info:12", Repeated(smile, 100), Repeated(smile, 63), 2, "DocComment", 37},
+        {"info:10", Repeated(e, 30), Repeated(e, 12), 0, "DocOwner", 18},
+        {"info:13", "a" + Repeated(smile, 9), "a" + Repeated(smile, 7), 3, "AccountNumber", 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.keyword + " " + std::to_string(n));
+        const std::string home = mHome + "/" + std::to_string(++n);
+        std::filesystem::create_directory(home);
+        const SInt32 number = std::stoi(std::string(c.field).substr(5));
+        std::string shown;
+        HostRun typed =
+            Drive(Args("Zul", {"--set", "tvrh:128=6", "--click", c.field, "--type", c.typed}, home),
+                  [&](WindowRef w) { shown = FieldText(w, kInfo, number); });
+        EXPECT_EQ(shown, c.kept);
+        ASSERT_EQ(typed.result.actions.size(), 3u);
+        EXPECT_EQ(typed.result.actions[2].beeps, c.beeps);
+        const std::string report = pdehost::FormatReport(HostOptions{}, typed.result);
+        EXPECT_NE(report.find(" -> 0; beeps: " + std::to_string(c.beeps) + "\n"), std::string::npos)
+            << report;
+        ASSERT_EQ(typed.result.jobData.size(), 1u);
+        EXPECT_EQ(typed.result.jobData[0].records[size_t(c.record)].bytes,
+                  std::string("%%TAVREL: ") + c.keyword + " " + c.kept + "\n");
+        std::string next;
+        Drive(Args("Zul", {"--set", "tvrh:128=6"}, home),
+              [&](WindowRef w) { next = FieldText(w, kInfo, number); });
+        EXPECT_EQ(next, c.kept) << "the next dialog";
+    }
+}
+
+// A text put into a field past its key filter and longer than the field's limit is not cut to
+// fit when the panel reads it: it is refused whole, the user is told, and the record keeps its
+// value (here the 200 "é" would have been 127 in the job).
+TEST_F(GuardpaneHostTest, AFieldHoldingMoreThanItsLimitIsNotCut) {
+    GUARDPANE_NEED_CUPSD();
+    DialogResult result =
+        Run("Zul", {"--set", "tvrh:128=6", "--set", "info:12=" + Repeated("\xC3\xA9", 200)});
+    EXPECT_EQ(result.alerts, std::vector<std::string>{"The text is longer than the field holds. "
+                                                      "It was not taken."});
+    ASSERT_EQ(result.jobData.size(), 1u);
+    EXPECT_EQ(result.jobData[0].records[2].bytes, "%%TAVREL: DocComment \n");
+}
+
+// A paste that does not fit the field is refused whole, with a beep and the message the other
+// paste refusals give: a password longer than its 8 letters (or the secure-print password's 32)
+// never goes with the job cut to a part the user did not choose, and a comment is never cut.
+TEST_F(GuardpaneHostTest, APasteLongerThanItsFieldIsRefused) {
+    GUARDPANE_NEED_CUPSD();
+    const char* const kTooLong = "The text is longer than the field holds. It was not pasted.";
+    HostRun run = Drive(
+        Args("Zul", {"--set", "tvrh:128=6", "--click", "info:11", "--scrap", "abcd1234x", "--press",
+                     "past", "--click", "info:12", "--scrap", Repeated("\xC3\xA9", 128), "--press",
+                     "past", "--scrap", "Kept", "--press", "past"}));
+    EXPECT_EQ(run.result.alerts, (std::vector<std::string>{kTooLong, kTooLong}));
+    ASSERT_EQ(run.result.actions.size(), 9u);
+    EXPECT_EQ(run.result.actions[3].beeps, 1u);
+    EXPECT_EQ(run.result.actions[6].beeps, 1u);
+    EXPECT_EQ(run.result.actions[8].beeps, 0u);
+    ASSERT_EQ(run.result.jobData.size(), 1u);
+    EXPECT_EQ(run.result.jobData[0].records[1].bytes, "%%TAVREL: Password \n");
+    EXPECT_EQ(run.result.jobData[0].records[2].bytes, "%%TAVREL: DocComment Kept\n");
+
+    SecurePrintRun secure =
+        RunSecurePrint(mHome, {"--scrap", std::string(33, 'a'), "--click", "info:15", "--answer",
+                               "past", "--answer", "spCL"});
+    EXPECT_EQ(secure.result.alerts, std::vector<std::string>{kTooLong});
+    EXPECT_EQ(secure.title, "Enable...");
+    EXPECT_EQ(SecurePasswordRecord(secure.result), "%%TAVREL: SecurePassword \n");
+}
+
 // The Quality pane's gloss control gives the two values the dictionary knows: 2 is gloss.
 TEST_F(GuardpaneHostTest, GlossIsSwitchedOnAndOffInTheQualityPane) {
     GUARDPANE_NEED_CUPSD();

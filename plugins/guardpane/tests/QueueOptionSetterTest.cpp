@@ -114,6 +114,19 @@ TEST_F(QueueOptionSetter, AnLPAdminThatChangesNothingIsNotSuccess) {
     EXPECT_EQ(CQueueOptionSetter::QueueDefault(queue->Name(), "KWFinisher"), "None");
 }
 
+// lpadmin runs by an absolute path only: a relative one would be found from whatever folder the
+// printing application works in, so it runs nothing even where that folder holds such a program.
+TEST_F(QueueOptionSetter, ARelativeLPAdminPathRunsNothing) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(scripts.dir);
+    CQueueOptionSetter relative("lpadmin");
+    const OSStatus status = relative.SetServerOption(queue->Name(), "KWFinisher", "Finisher2");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(status, kQueueOptionNoCommand);
+    EXPECT_EQ(scripts.Runs(), 0);
+    EXPECT_EQ(CQueueOptionSetter::QueueDefault(queue->Name(), "KWFinisher"), "None");
+}
+
 TEST(ExternalCommand, ArgumentsArriveWholeWithoutShellTerminalOrInput) {
     TempHome home;
     std::string dir = home.Path();

@@ -153,6 +153,22 @@ TEST_F(SchedulePrintHost, NextMonthDayKeepsTheClockTime) {
     EXPECT_EQ(PrintTimeRecords(result), std::vector<std::string>{"%%VYRPrintTime: 1789473600\n"});
 }
 
+// The month buttons' commands change the month: the host reports them handled (status 0, no
+// beep) on their lines, as the calendar acted on them.
+TEST_F(SchedulePrintHost, TheMonthCommandsAreReportedHandled) {
+    GUARDPANE_NEED_CUPSD();
+    for (const char* command : {"skNx", "skPv"}) {
+        SCOPED_TRACE(command);
+        pdehost::DialogResult result = Run({"--answer", command, "--answer", "skCL"});
+        ASSERT_EQ(result.dialogs.size(), 2u);
+        const std::string line = std::string("\"Schedule Printing\": --press ") + command;
+        EXPECT_EQ(result.dialogs[0].operation, line);
+        EXPECT_EQ(result.dialogs[0].status, noErr);
+        const std::string report = pdehost::FormatReport(pdehost::HostOptions{}, result);
+        EXPECT_NE(report.find("  " + line + " -> 0; beeps: 0\n"), std::string::npos) << report;
+    }
+}
+
 // After moving between months the day clicked is the day scheduled, also when the refilled
 // calendar shows the earlier chosen day (August 2026 starts on a Saturday: the 20th is button 26;
 // in September the 15th is button 17 and the 25th button 27).

@@ -46,6 +46,51 @@ const char kNoSettings[] =
 
 using ThreadedSecureAccessDialog = DialogTest;
 
+constexpr UInt32 kPrintCommand = FourCC("prnt");
+
+// The print dialog's window with its default Print button, whose command the window counts.
+struct PrintWindow {
+    PrintWindow() {
+        Rect bounds{0, 0, 700, 700};
+        CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window);
+        Rect buttonBounds{650, 600, 670, 680};
+        CreatePushButtonControl(window, &buttonBounds, CFSTR("Print"), &button);
+        SetControlCommandID(button, kPrintCommand);
+        SetWindowDefaultButton(window, button);
+        const EventTypeSpec process{kEventClassCommand, kEventCommandProcess};
+        InstallWindowEventHandler(window, CountPrint, 1, &process, &printed, nullptr);
+    }
+    ~PrintWindow() { DisposeWindow(window); }
+    static OSStatus CountPrint(EventHandlerCallRef, EventRef event, void* count) {
+        HICommand command{};
+        GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command,
+                          nullptr, &command);
+        if (command.commandID != kPrintCommand)
+            return eventNotHandledErr;
+        ++*static_cast<int*>(count);
+        return noErr;
+    }
+    WindowRef window = nullptr;
+    ControlRef button = nullptr;
+    int printed = 0;
+};
+
+// Sets a field's text as a program would, past its key filter (the password data of a password
+// field).
+void SetFieldText(WindowRef window, SInt32 id, const std::string& text, bool password) {
+    CFRef<CFStringRef> s(
+        CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(text.data()),
+                                CFIndex(text.size()), kCFStringEncodingUTF8, false));
+    CFStringRef value = s.get();
+    SetControlData(Control(window, "SecA", id), kControlEntireControl,
+                   password ? kControlEditTextPasswordCFStringTag : kControlEditTextCFStringTag,
+                   sizeof value, &value);
+}
+
+std::string Text(ConstStr255Param text) {
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
 } // namespace
 
 TEST_F(ThreadedSecureAccessDialog, ChecksThatNeedNoDialog) {
@@ -241,11 +286,18 @@ TEST_F(ThreadedSecureAccessDialog, FieldsKeepTheirLimits) {
         EXPECT_EQ(Shown(w, "SecA", 12), "123456");
         ASSERT_EQ(_PasteText(w, std::string(40, '7').c_str()), noErr);
         EXPECT_EQ(Shown(w, "SecA", 12).size(), 32u);
+        // The limit counts the record's bytes: 20 "é" (40 bytes) keep 16, never half of one.
+        Type(w, "SecA", 12, "");
+        std::string kept, rest;
+        for (int i = 0; i < 20; ++i)
+            (i < 16 ? kept : rest) += "\xC3\xA9";
+        ASSERT_EQ(_PasteText(w, (kept + rest).c_str()), noErr);
+        EXPECT_EQ(Shown(w, "SecA", 12), kept);
         beeps = _SysBeepCount() - before;
         Click(w, "saCL");
     }});
     EXPECT_FALSE(client.DoValidateDocInfo());
-    EXPECT_EQ(beeps, 2u + 6u + 1u + 1u + 1u); // two letters, six keys, three pastes
+    EXPECT_EQ(beeps, 2u + 6u + 1u + 1u + 1u + 1u); // two letters, six keys, four pastes
 }
 
 // The 'IPad' server-address dialog: an address that connects is stored; one that does not
@@ -348,28 +400,11 @@ TEST_F(ThreadedSecureAccessDialog, DefaultButtonActsOnlyWhenSecureAccessIsGrante
         // The connection test, the settings, the verdict on the typed entries.
         std::vector<PeerAnswer> answers{{}, Settings(true, true, true, true), {c.verdict}};
         TavrelServerPeer peer(answers);
-        Rect bounds{0, 0, 700, 700};
-        WindowRef window = nullptr;
-        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window), noErr);
-        Rect buttonBounds{650, 600, 670, 680};
-        ControlRef button = nullptr;
-        ASSERT_EQ(CreatePushButtonControl(window, &buttonBounds, CFSTR("Print"), &button), noErr);
-        SetControlCommandID(button, FourCC("prnt"));
-        SetWindowDefaultButton(window, button);
-        int printed = 0;
-        const EventTypeSpec process{kEventClassCommand, kEventCommandProcess};
-        InstallWindowEventHandler(
-            window,
-            [](EventHandlerCallRef, EventRef event, void* count) -> OSStatus {
-                HICommand command{};
-                GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr,
-                                  sizeof command, nullptr, &command);
-                if (command.commandID != FourCC("prnt"))
-                    return eventNotHandledErr;
-                ++*static_cast<int*>(count);
-                return noErr;
-            },
-            1, &process, &printed, nullptr);
+        PrintWindow print;
+        ASSERT_NE(print.button, nullptr);
+        WindowRef window = print.window;
+        ControlRef button = print.button;
+        const int& printed = print.printed;
         {
             TestPanel panel("", "", "", "", window, "Tavrel Zul-ii SA");
             CTavrelOptions& options = *panel.get();
@@ -413,6 +448,54 @@ TEST_F(ThreadedSecureAccessDialog, DefaultButtonActsOnlyWhenSecureAccessIsGrante
                 EXPECT_FALSE(account);
             }
         }
-        DisposeWindow(window);
     }
+}
+
+// The entries that come back from the secure-access dialog go into the record under the Info
+// pane's rules, whatever reached the dialog's fields: an owner the preferences cannot store, a
+// password the scrambler cannot carry and an account number longer than its field are not taken,
+// and the user is told of each; the server's acceptance stands.
+TEST_F(ThreadedSecureAccessDialog, EntriesFromTheDialogFollowTheInfoRules) {
+    TavrelServerPeer peer({{}, Settings(true, true, true, true), {{"201"}}});
+    TestPanel panel("", "", "", "127.0.0.1");
+    panel.get()->SetSecureAccessPort(peer.Port());
+    const ItemCount alertsBefore = _CountAlerts();
+    Script user({[](WindowRef w) {
+        SetFieldText(w, 10, "Ann\xEF\xBF\xBF", false);
+        SetFieldText(w, 11, "pw-12", true);
+        SetFieldText(w, 12, std::string(40, '7'), false);
+        Click(w, "saOK");
+    }});
+    EXPECT_TRUE(panel.get()->DoSecureAccess());
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(Text(panel.Data().owner), "");
+    EXPECT_EQ(Text(panel.Data().password), "");
+    EXPECT_EQ(Text(panel.Data().accountNumber), "");
+    EXPECT_EQ(_CountAlerts() - alertsBefore, 3u);
+}
+
+// A panel released without Terminate takes its handlers on the print dialog's window and default
+// button with it: a later paste is not the panel's to handle, and the default button acts without
+// a secure-access exchange of the freed panel.
+TEST_F(ThreadedSecureAccessDialog, APanelReleasedWithoutTerminateLeavesNoHandlers) {
+    PrintWindow print;
+    ASSERT_NE(print.button, nullptr);
+    {
+        TestPanel panel("", "", "", "127.0.0.1", print.window, "Tavrel Zul-ii SA");
+        OpenedPPD ppd("TavrelZulSA.ppd");
+        ASSERT_NE(ppd.Get(), nullptr);
+        panel.get()->SetCUPSPPD(ppd.Take());
+        ASSERT_EQ(panel.get()->InstallTavrelControlsInUI(), noErr);
+        ASSERT_TRUE(panel.get()->IsSecureAccessOn());
+        panel.get()->SelectTab(6); // the Info pane, whose fields stay in the window
+    }
+    ControlRef owner = Control(print.window, "info", kOwnerField);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_EQ(SetKeyboardFocus(print.window, owner, kControlFocusNextPart), noErr);
+    PutScrapText("Ann");
+    EXPECT_EQ(Press(print.window, kHICommandPaste), eventNotHandledErr);
+    EXPECT_EQ(Shown(print.window, "info", kOwnerField), "");
+    Script user({}); // no secure-access dialog comes up
+    ASSERT_EQ(_ClickControl(print.button, kControlButtonPart, 0), noErr);
+    EXPECT_EQ(print.printed, 1);
 }

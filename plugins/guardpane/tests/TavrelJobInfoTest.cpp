@@ -196,6 +196,26 @@ TEST_F(TavrelJobInfo, APrintTimePastThe32BitSecondsIsRefused) {
     EXPECT_EQ(CDateInfo(mPanel->Data().printTime).Year(), 2039); // kept, not wrapped
 }
 
+// The refusal says "before 6 February 2040": the last day the 32-bit seconds reach (they end at
+// 06:28:15 on 6 February) is refused whole, so that the check and the message agree.
+TEST_F(TavrelJobInfo, APrintTimeIsTakenOnlyOnADayBefore6February2040) {
+    const struct {
+        DateTimeRec when;
+        bool taken;
+    } cases[] = {
+        {{2040, 2, 5, 23, 59, 59, 0}, true}, {{2040, 2, 6, 0, 0, 0, 0}, false},
+        {{2040, 2, 6, 6, 28, 0, 0}, false},  {{2040, 2, 6, 6, 29, 0, 0}, false},
+        {{1904, 1, 1, 0, 1, 0, 0}, true},    {{1903, 12, 31, 23, 0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.when.year << "-" << c.when.month << "-" << c.when.day
+                                        << " " << c.when.hour << ":" << c.when.minute);
+        mPanel->ClearPrintTime();
+        EXPECT_EQ(mPanel->SetPrintTime(CDateInfo(&c.when)), c.taken);
+        EXPECT_EQ(mPanel->Data().printTime != 0, c.taken);
+    }
+}
+
 TEST_F(TavrelJobInfo, TheSecurePrintPasswordTakesUpTo32LettersOrDigits) {
     EXPECT_TRUE(mPanel->SetSecurePrintPassword(std::string(32, 'a')));
     EXPECT_FALSE(mPanel->SetSecurePrintPassword(std::string(33, 'a')));
