@@ -182,9 +182,9 @@ OSStatus SchedulePrintingEventHandler(EventHandlerCallRef, EventRef event, void*
         MarkDay(d);
         return eventNotHandledErr;
     case kScheduleNext:
-    case kSchedulePrev: // the calendar's own command: nothing is left for the system to do
+    case kSchedulePrev:
         StepMonth(d, CommandOf(event) == kScheduleNext);
-        return noErr;
+        return eventNotHandledErr;
     case kScheduleOK:
         Schedule(d);
         return noErr;

@@ -90,6 +90,32 @@ bool ActedThroughCommand(ControlRef control, OSStatus hitStatus) {
            command != 0;
 }
 
+// Whether `control` or a control embedded in it sends `command` when hit.
+bool SendsCommand(ControlRef control, UInt32 command) {
+    UInt32 own = 0;
+    if (GetControlCommandID(control, &own) == noErr && own == command) {
+        return true;
+    }
+    UInt16 count = 0;
+    CountSubControls(control, &count);
+    for (UInt16 index = 1; index <= count; ++index) {
+        ControlRef sub = nullptr;
+        if (GetIndexedSubControl(control, index, &sub) == noErr && SendsCommand(sub, command)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a pressed command nobody handled is one a button of the window sends: pressing it is
+// what pressing that button achieves, and the panels may act on it and leave it to the system
+// (-9874) afterwards, as with a hit.
+bool ActedAsButtonCommand(WindowRef window, UInt32 command, OSStatus status) {
+    ControlRef root = nullptr;
+    return status == eventNotHandledErr && command != 0 && GetRootControl(window, &root) == noErr &&
+           SendsCommand(root, command);
+}
+
 } // namespace
 
 OSStatus PanelRun::StatusOf(const std::string& operation, OSStatus fallback) const {
@@ -596,7 +622,7 @@ bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::v
         command.attributes = kHICommandFromWindow;
         OSStatus status = SendUserEvent(kEventClassCommand, kEventCommandProcess, typeHICommand,
                                         sizeof(command), &command, GetWindowEventTarget(window));
-        record("--press", status);
+        record("--press", ActedAsButtonCommand(window, action.command, status) ? noErr : status);
         return true;
     }
     case HostAction::kType: {

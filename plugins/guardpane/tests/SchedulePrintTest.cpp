@@ -153,8 +153,8 @@ TEST_F(SchedulePrintHost, NextMonthDayKeepsTheClockTime) {
     EXPECT_EQ(PrintTimeRecords(result), std::vector<std::string>{"%%VYRPrintTime: 1789473600\n"});
 }
 
-// The month buttons' commands change the month: the host reports them handled (status 0, no
-// beep) on their lines, as the calendar acted on them.
+// The month buttons' commands change the month and go on to the system: the host reports them
+// handled (status 0, no beep), as a press of the buttons that send them.
 TEST_F(SchedulePrintHost, TheMonthCommandsAreReportedHandled) {
     GUARDPANE_NEED_CUPSD();
     for (const char* command : {"skNx", "skPv"}) {
