@@ -1,5 +1,7 @@
 #include "plugins/tintpane/UI_ExpertColor.h"
 
+#include "plugins/tintpane/TintsmithFlowRules.h"
+
 #include "pdeutils/ControlUtils.h"
 #include "pdeutils/PDEBundle.h"
 #include "pdeutils/UI_VYRAlert.h"
@@ -82,13 +84,7 @@ UI_ExpertColor::~UI_ExpertColor() {
 }
 
 TintsmithItem* UI_ExpertColor::itemOfIndex(int index) const {
-    for (TintsmithItem* item = mList ? mList->first() : nullptr; item != nullptr;
-         item = TintsmithItemList::next(item)) {
-        if (item->getIndex() == index) {
-            return item;
-        }
-    }
-    return nullptr;
+    return mList != nullptr ? mList->findByIndex(index) : nullptr;
 }
 
 ControlRef UI_ExpertColor::featureControl(int index) const {
@@ -141,8 +137,8 @@ void UI_ExpertColor::readFlowState() {
     TintsmithItem* cmyk = itemOfIndex(kCMYKSource);
     TintsmithItem* sep = itemOfIndex(kRGBSeparation);
     TintsmithItem* spot = itemOfIndex(kSpotColors);
-    mRGBNone = optionIs(rgb, "NONE");
-    mCMYKNone = optionIs(cmyk, "NONE");
+    mRGBNone = TintsmithFlowRules::SourceIsNone(rgb);
+    mCMYKNone = TintsmithFlowRules::SourceIsNone(cmyk);
     const char* sepKeyword = sep != nullptr ? sep->getValueKeyword() : nullptr;
     mPressSimulation = Is(sepKeyword, mSepSimulation.c_str()) ? 0
                        : Is(sepKeyword, mSepOutput.c_str())   ? 1
