@@ -7,8 +7,9 @@
 // lookup object, so the object may go while the helper still runs.
 //
 // Helpers left behind are bounded process-wide: a request for a name whose lookup is still under
-// way joins it (one helper per name), and beyond kMaxOutstanding names at once a lookup fails at
-// once (kTooMany) rather than leave yet another helper waiting on the name server.
+// way joins it (one helper per name, resolving with the resolver it was started with), and beyond
+// kMaxOutstanding names at once a lookup fails at once (kTooMany) rather than leave yet another
+// helper waiting on the name server.
 #pragma once
 
 #include <atomic>

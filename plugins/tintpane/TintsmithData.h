@@ -83,9 +83,6 @@ public:
 
     // The per-user printer address list (loaded afresh by Reset).
     void ResetTolvanePrinterList();
-    // Before the first fetch: the server popups of the saved settings, when two-way
-    // communication is on for the printer.
-    void UseSavedServerSettings();
     // The printer's stored address (borrowed; null when none) and, when asked, its flag. A null
     // name means the current printer.
     CFStringRef GetTolvanePrinterAddress(CFStringRef name, bool* enabled) const;
@@ -112,6 +109,9 @@ private:
         std::string display;
     };
     ModeOption* OptionSlot(const char* keyword);
+    // Before the first fetch: the server popups of the saved settings, when two-way
+    // communication is on for the printer.
+    void UseSavedServerSettings();
     bool AddKeyword(VYRJobTicket& jobTicket, PPDXControl* control);
     bool AddExpertFeatures(VYRJobTicket& jobTicket);
     bool PrintModeLine(CFMutableStringRef title, CFMutableStringRef value);

@@ -1,7 +1,5 @@
 #include "plugins/tintpane/UI_ExpertColor.h"
 
-#include "plugins/tintpane/TintsmithFlowRules.h"
-
 #include "pdeutils/ControlUtils.h"
 #include "pdeutils/PDEBundle.h"
 #include "pdeutils/UI_VYRAlert.h"
@@ -10,6 +8,7 @@
 #include "plugins/tintpane/TintsmithBIDIItemList.h"
 #include "plugins/tintpane/TintsmithErrorCodes.h"
 #include "plugins/tintpane/TintsmithErrors.h"
+#include "plugins/tintpane/TintsmithFlowRules.h"
 #include "plugins/tintpane/TintsmithItem.h"
 #include "plugins/tintpane/TintsmithPPDItemList.h"
 #include "plugins/tintpane/UI_CustomRGBDialog.h"
