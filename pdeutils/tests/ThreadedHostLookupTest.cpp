@@ -36,6 +36,14 @@ protected:
         }
         ASSERT_EQ(HostLookup::OutstandingCount(), 0u);
     }
+    // The name server's calls once `count` helpers have reached it (bounded: 20 s); a helper
+    // started is not yet in the resolver.
+    static int CallsReaching(int count) {
+        for (int i = 0; i < 400 && SilentNameServer::CallCount() < count; ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+        return SilentNameServer::CallCount();
+    }
 };
 
 TEST_F(ThreadedHostLookup, ACancelEndsTheWaitWhileTheResolverStillRuns) {
@@ -89,7 +97,7 @@ TEST_F(ThreadedHostLookup, HelpersAreOnePerNameAndBoundedInAll) {
         std::string address;
         EXPECT_EQ(lookup.resolve("slow.example", 5ms, address), HostLookup::Result::kTimedOut);
     }
-    EXPECT_EQ(SilentNameServer::CallCount(), 1);
+    EXPECT_EQ(CallsReaching(1), 1);
     EXPECT_EQ(HostLookup::OutstandingCount(), 1u);
     for (size_t n = 1; n < HostLookup::kMaxOutstanding; ++n) {
         HostLookup lookup(SilentNameServer::Resolve);
@@ -103,7 +111,7 @@ TEST_F(ThreadedHostLookup, HelpersAreOnePerNameAndBoundedInAll) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(beyond.resolve("one-more.example", 60s, address), HostLookup::Result::kTooMany);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s); // at once, not at the bound
-    EXPECT_EQ(SilentNameServer::CallCount(), int(HostLookup::kMaxOutstanding));
+    EXPECT_EQ(CallsReaching(int(HostLookup::kMaxOutstanding)), int(HostLookup::kMaxOutstanding));
     // A joined lookup takes the answer of the lookup it joined.
     std::thread answer([] {
         std::this_thread::sleep_for(100ms);
