@@ -5,8 +5,14 @@
 // lets the waiting thread go when the bound passes or another thread cancels; the helper then
 // finishes alone and frees what it shares with the waiter. The helper uses nothing of the
 // lookup object, so the object may go while the helper still runs.
+//
+// Helpers left behind are bounded process-wide: a request for a name whose lookup is still under
+// way joins it (one helper per name, resolving with the resolver it was started with), and beyond
+// kMaxOutstanding names at once a lookup fails at once (kTooMany) rather than leave yet another
+// helper waiting on the name server.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -17,7 +23,9 @@ public:
     // The blocking resolver: the address text of `name` into `buffer` (size bytes); false when
     // the name does not resolve. ResolveHostToAddrString by default.
     using Resolver = bool (*)(const char* name, char* buffer, size_t size);
-    enum class Result { kResolved, kNotResolved, kCancelled, kTimedOut };
+    // kTooMany: too many lookups under way; kNoThread: no helper thread could be created.
+    enum class Result { kResolved, kNotResolved, kCancelled, kTimedOut, kTooMany, kNoThread };
+    static constexpr size_t kMaxOutstanding = 4;
 
     explicit HostLookup(Resolver resolver = nullptr);
     ~HostLookup();
@@ -29,12 +37,19 @@ public:
     Result resolve(const std::string& name, std::chrono::milliseconds bound, std::string& address);
     // Any thread: ends the wait under way and refuses later ones.
     void cancel();
+    // The names whose helper still runs, in the whole process.
+    static size_t OutstandingCount();
 
-private:
     struct Pending;
 
+private:
+    // Joins the lookup of `name` under way or starts one; `pending` stays null when neither
+    // (with the reason as the result).
+    Result start(const std::string& name, std::shared_ptr<Pending>& pending);
+    static void Help(std::string name, Resolver resolver, std::shared_ptr<Pending> pending);
+
     Resolver mResolver;
-    std::mutex mLock; // guards mPending and mCancelled
+    std::mutex mLock; // guards mPending
     std::shared_ptr<Pending> mPending;
-    bool mCancelled = false;
+    std::atomic<bool> mCancelled{false};
 };

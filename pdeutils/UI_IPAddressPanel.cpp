@@ -189,6 +189,9 @@ void UI_IPAddressPanel::handleBiDi() {
 }
 
 bool UI_IPAddressPanel::switchBidiMode(bool on) {
+    if (on && mAddress.empty() && mDialog) {
+        return mBidi; // the open dialog's answer decides
+    }
     bool entered = false;
     if (on && mAddress.empty()) {
         entered = ShowTwoWayCommuncationsDialog() == kDialogOK;
@@ -209,13 +212,14 @@ bool UI_IPAddressPanel::switchBidiMode(bool on) {
 }
 
 UInt32 UI_IPAddressPanel::ShowTwoWayCommuncationsDialog() {
-    if (!mDialog) {
-        mDialog = std::make_unique<UI_TwoWayCommDialog>(mAddress.c_str(), mPrinterName.get(),
-                                                        mWindow, false);
-    } else {
-        mDialog->setAddress(mAddress.c_str());
+    if (mDialog) {
+        // Asked again while the dialog is open (from an event its modal loop runs): the open
+        // dialog answers for both, and it is never freed under its own wait.
+        return kDialogCancelled;
     }
-    UInt32 result = mDialog->waitforResults();
+    mDialog =
+        std::make_unique<UI_TwoWayCommDialog>(mAddress.c_str(), mPrinterName.get(), mWindow, false);
+    const UInt32 result = mDialog->waitforResults();
     if (result == kDialogOK) {
         setIPAddress(mDialog->address().c_str());
         mChanged |= kAddressChanged;

@@ -60,11 +60,13 @@ public:
     // is not shown); sets kBidiChanged when the mode changed.
     void handleBiDi();
     // Switching on without an address opens the dialog; when it is cancelled the box is cleared
-    // and the mode stays off. Posts 'IPcb' when the mode changed, unless the dialog entered an
-    // address ('IPcm' then). Returns the resulting mode.
+    // and the mode stays off (while the dialog is already open, nothing changes). Posts 'IPcb' when
+    // the mode changed, unless the dialog entered an address ('IPcm' then). Returns the resulting
+    // mode.
     bool switchBidiMode(bool on);
     // Runs the dialog; on OK stores and shows the address, sets kAddressChanged and posts 'IPcm'.
-    // Returns 'ok  ' or 'not!'.
+    // Returns 'ok  ' or 'not!'. Asked while the dialog is open (a 'conf' its modal loop runs),
+    // it joins that dialog: nothing more is shown and 'not!' is returned at once.
     UInt32 ShowTwoWayCommuncationsDialog();
     // Posts 'conf' to the window: the pane shown there answers it with the dialog.
     static void RequestAddress(WindowRef window);

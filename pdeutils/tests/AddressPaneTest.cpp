@@ -192,6 +192,30 @@ TEST_F(AddressPane, ConfigureButtonAndPostedConfCommandOpenTheDialog) {
     EXPECT_EQ(mCommands, std::vector<UInt32>{kConf});
 }
 
+// A request for the address while the dialog is open (the 'conf' an alert's OK posts, run by the
+// dialog's own modal loop) joins that dialog: it is answered once and never freed while it is
+// waited in.
+TEST_F(AddressPane, ARequestWhileTheDialogIsOpenJoinsIt) {
+    UI_IPAddressPanel& pane = Make("old", true);
+    ScriptedUser user;
+    user.Meanwhile([this] { UI_IPAddressPanel::RequestAddress(mWindow); })
+        .Type("new-server")
+        .Press(kFourCCok);
+    Click(kConf);
+    EXPECT_EQ(user.StepsLeft(), 0u);
+    EXPECT_EQ(user.Seen().size(), 3u);
+    EXPECT_STREQ(pane.getIPAddress(), "new-server");
+    EXPECT_EQ(mCommands, std::vector<UInt32>{kIPcm});
+    // Switching on without an address while the dialog is open leaves the switch to its answer.
+    UI_IPAddressPanel& bare = Make("", false);
+    mCommands.clear();
+    ScriptedUser second;
+    second.Meanwhile([&bare] { bare.switchBidiMode(true); }).Type("srv").Press(kFourCCok);
+    PostCommand(kConf); // as a panel asks (the button is off while two-way is)
+    EXPECT_STREQ(bare.getIPAddress(), "srv");
+    EXPECT_EQ(mCommands, std::vector<UInt32>{kIPcm});
+}
+
 TEST_F(AddressPane, WithoutCheckBoxTheSwitchIsAlwaysOn) {
     UI_IPAddressPanel& pane = Make("srv", false, false);
     EXPECT_EQ(Control(kBidi), nullptr);

@@ -6,6 +6,7 @@
 #include "DialogBundle.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/hitoolbox/HeadlessHost.h"
@@ -66,6 +67,7 @@ public:
     struct Step {
         OSType command; // 0: set the address field to `text`
         std::string text;
+        std::function<void()> action; // when given: run in place of an answer
     };
 
     ScriptedUser() {
@@ -84,6 +86,11 @@ public:
         mSteps.push_back({0, text});
         return *this;
     }
+    // Something else happens while the window waits (a worker's report, a posted command).
+    ScriptedUser& Meanwhile(std::function<void()> action) {
+        mSteps.push_back({0, {}, std::move(action)});
+        return *this;
+    }
     const std::vector<SeenWindow>& Seen() const { return mSeen; }
     size_t StepsLeft() const { return mSteps.size(); }
 
@@ -96,6 +103,10 @@ private:
         }
         Step step = self->mSteps.front();
         self->mSteps.pop_front();
+        if (step.action) {
+            step.action();
+            return true;
+        }
         if (step.command == 0) {
             CFStringRef text = Str(step.text.c_str());
             SetControlData(ControlByID(window, kFourCCpaed, 0), kControlEntireControl,

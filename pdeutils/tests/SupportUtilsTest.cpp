@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,7 +191,9 @@ TEST(HostAddress, DottedAddressesNeedNoResolver) {
     EXPECT_EQ(std::memcmp(&address, "\x0a\x00\x00\x01", 4), 0);
     EXPECT_EQ(InetToAddr("not an address"), 0xFFFFFFFFu);
     EXPECT_EQ(LookupHostAddress(nullptr, &record), kHostInvalidArgument);
-    EXPECT_EQ(LookupHostAddress("name.invalid", &record), kHostNotResolved);
+    // A label longer than 63 bytes fits no name-server query: refused here, nothing is sent.
+    EXPECT_EQ(LookupHostAddress((std::string(64, 'a') + ".invalid").c_str(), &record),
+              kHostNotResolved);
     ASSERT_TRUE(ResolveHostToAddrString("localhost", text, sizeof text));
     EXPECT_STREQ(text, "127.0.0.1");
 }

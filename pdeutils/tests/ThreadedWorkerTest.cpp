@@ -1,6 +1,7 @@
 // Worker threads and progress events across threads. The suites' names begin with "Threaded":
 // `make test-tsan` runs them under ThreadSanitizer.
 #include "TestSupport.h"
+#include "ThreadCreationFails.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::ThreadCreationFails;
 
 constexpr UInt32 kTintEventClass = 0x4B57436C; // 'KWCl'
 constexpr auto kBound = 20s;                   // far beyond what any step here takes
@@ -132,29 +134,6 @@ TEST(ThreadedWorker, CancellingAThreadThatNeverRanReturnsWithoutItsBody) {
     auto idle = std::make_unique<GateThread>(&argument);
     WithinBound("deleting a thread never run", [&] { idle.reset(); });
 }
-
-// While it lives, the process's default thread stack is larger than any address space, so that
-// creating a thread with default attributes fails.
-class ThreadCreationFails {
-public:
-    ThreadCreationFails() {
-        pthread_getattr_default_np(&mSaved);
-        pthread_attr_t huge;
-        pthread_attr_init(&huge);
-        pthread_attr_setstacksize(&huge, size_t(1) << 50);
-        mSet = pthread_setattr_default_np(&huge) == 0;
-        pthread_attr_destroy(&huge);
-    }
-    ~ThreadCreationFails() {
-        pthread_setattr_default_np(&mSaved);
-        pthread_attr_destroy(&mSaved);
-    }
-    bool Set() const { return mSet; }
-
-private:
-    pthread_attr_t mSaved;
-    bool mSet = false;
-};
 
 // A thread that cannot be created is not started: run reports the error, its body never runs,
 // and cancel, join and deletion neither call cancelProc nor wait for a thread that is not there.

@@ -28,7 +28,15 @@ void InjectFault(const Fault& fault) {
 }
 
 void ClearFaults() {
-    Locked([](TolvState& s) { s.faults.clear(); });
+    Locked([](TolvState& s) {
+        s.faults.clear();
+        s.heldReleased = false;
+    });
+}
+
+void ReleaseHeld() {
+    Locked([](TolvState& s) { s.heldReleased = true; });
+    TolvState::Get().wake.notify_all();
 }
 
 std::vector<std::string> CallLog() {
@@ -72,6 +80,7 @@ long BadFrees() {
 void Reset() {
     Locked([](TolvState& s) {
         s.faults.clear();
+        s.heldReleased = false;
         s.log.clear();
         s.unloads = 0;
         s.badFrees = 0;

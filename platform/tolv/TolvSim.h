@@ -35,7 +35,9 @@ namespace tolvsim {
 // until the ticket or its handle is cancelled; with a delay the ticket completes no earlier
 // than that long after its start, whether it is polled (NB_checkTicket) or waited for
 // (NB_block). With early, NB_block returns 0 at once and leaves its ticket incomplete, as a wait
-// that ends before its operation does. Where several faults apply to one call, each counts the
+// that ends before its operation does. A held synchronous call waits until ReleaseHeld (or its
+// handle is cancelled), then goes on as the fault says: a test decides when it ends. Where several
+// faults apply to one call, each counts the
 // call and the first injected of those that fire is taken.
 struct Fault {
     std::string call;
@@ -44,13 +46,16 @@ struct Fault {
     int delayMs = 0;
     bool hang = false;
     bool early = false;
+    bool held = false;
 };
 
 TOLV_EXPORT void SetServerFolder(const std::string& folder); // "" goes back to the default
 TOLV_EXPORT std::string ServerFolder();
 
 TOLV_EXPORT void InjectFault(const Fault& fault);
-TOLV_EXPORT void ClearFaults();
+TOLV_EXPORT void ClearFaults(); // also holds held calls again
+// Held calls, those waiting and those to come, go on.
+TOLV_EXPORT void ReleaseHeld();
 
 // One line per call: the name and its arguments, handles shown as "h", sessions "s", tickets
 // "t", null pointers "0", for example "INIT_setTimeout(h,30,0)".

@@ -155,7 +155,9 @@ TolvCall::TolvCall(const char* name, std::initializer_list<std::string> args, vo
 
 bool TolvCall::WaitOutFault() {
     auto cancelled = [&] { return state.ConnCancelled(conn); };
-    if (fault && fault->hang) {
+    if (fault && fault->held) {
+        state.wake.wait(lock, [&] { return state.heldReleased || cancelled(); });
+    } else if (fault && fault->hang) {
         state.wake.wait(lock, cancelled);
     } else if (fault && fault->delayMs > 0) {
         state.wake.wait_for(lock, std::chrono::milliseconds(fault->delayMs), cancelled);
@@ -164,7 +166,7 @@ bool TolvCall::WaitOutFault() {
 }
 
 bool TolvCall::Waits() const {
-    return fault && (fault->hang || fault->delayMs > 0);
+    return fault && (fault->hang || fault->held || fault->delayMs > 0);
 }
 
 TolvStatus TolvCall::Run(const std::function<TolvStatus()>& body) {

@@ -74,6 +74,7 @@ public:
     bool loaded = false;
     int unloads = 0;
     std::string folder;
+    bool heldReleased = false; // held calls go on (until the faults are cleared)
 
     uintptr_t NewId() { return nextId++; }
     // VYR_TOLV_SERVERS, else the folder set by the host or test, else the source tree's.

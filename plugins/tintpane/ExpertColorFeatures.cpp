@@ -7,6 +7,7 @@
 #include "plugins/tintpane/TintsmithBIDIItem.h"
 #include "plugins/tintpane/TintsmithBIDIItemList.h"
 #include "plugins/tintpane/TintsmithErrorCodes.h"
+#include "plugins/tintpane/TintsmithFlowRules.h"
 #include "plugins/tintpane/TintsmithKeywords.h"
 #include "plugins/tintpane/TintsmithPPDItemList.h"
 #include "plugins/tintpane/TintsmithPaneItemList.h"
@@ -125,9 +126,12 @@ void ExpertColorFeatures::refreshFeatures() {
     }
     auto list =
         std::make_unique<TintsmithBIDIItemList>(mPPD, mServerName.c_str(), mHandler, mResolver);
-    if (list->fetch() == kTintsmithNoErr)
+    const UInt32 error = boundedFetch(*list, mHandler);
+    if (error == kTintsmithNoErr)
         list->initialize();
     adoptFeatureList(list.release());
+    if (error != kTintsmithNoErr)
+        mError = error;
 }
 
 int ExpertColorFeatures::getExpertColorFeaturesAsync(TintsmithProgressHandler* handler) {
@@ -141,6 +145,8 @@ int ExpertColorFeatures::getExpertColorFeaturesAsync(TintsmithProgressHandler* h
         mHandler->user_cancel(); // what earlier fetches posted is no longer current
         mHandler->reset();
     }
+    if (mServerName.empty())
+        followPPD(); // two-way off: the PPD's own features at once, not a server's meanwhile
     mFetchError = kTintsmithNoErr;
     mFetchSource = mServerName;
     if (!mServerName.empty())
@@ -149,8 +155,19 @@ int ExpertColorFeatures::getExpertColorFeaturesAsync(TintsmithProgressHandler* h
     mThread = std::make_unique<ExpertColorFeaturesThread>(this, mHandler);
     int status = mThread->run();
     if (status != 0)
-        cancelExpertColorFeaturesAsync();
+        failWithoutThread();
     return status;
+}
+
+// The worker could not be created: the fetch ends at once with its error, reported and completed
+// as a worker's own failure is, so that the pane tells the user.
+void ExpertColorFeatures::failWithoutThread() {
+    cancelExpertColorFeaturesAsync();
+    mError = kTintsmithMemoryErr;
+    if (mHandler != nullptr) {
+        mHandler->reportError(ProgressArg(mError));
+        mHandler->done();
+    }
 }
 
 void ExpertColorFeatures::cancelExpertColorFeaturesAsync() {
@@ -170,13 +187,25 @@ void ExpertColorFeatures::fetchOnWorker(TintsmithProgressHandler* handler) {
             handler->initProgress();
         return;
     }
-    FetchWatchdog watchdog(mFetchBound, [this] { cancelServerCalls(); });
-    mFetchError = mFetching->fetch();
-    if (watchdog.expired()) {
-        mFetchError = kTintsmithConnErr; // no answer within the bound: unreachable
-        if (handler != nullptr)
-            handler->reportError(ProgressArg(mFetchError));
+    mFetchError = boundedFetch(*mFetching, handler);
+}
+
+// The fetch within the bound: unreachable when the bound passes first; not begun when no thread
+// can watch it.
+UInt32 ExpertColorFeatures::boundedFetch(TintsmithBIDIItemList& list,
+                                         TintsmithProgressHandler* handler) {
+    FetchWatchdog watchdog(mFetchBound, [&list] { list.cancel(); });
+    UInt32 error = kTintsmithMemoryErr;
+    if (watchdog.started()) {
+        error = list.fetch();
+        if (watchdog.expired())
+            error = kTintsmithConnErr; // no answer within the bound: unreachable
+        else
+            return error; // the list reported its own error
     }
+    if (handler != nullptr)
+        handler->reportError(ProgressArg(error));
+    return error;
 }
 
 void ExpertColorFeatures::cancelServerCalls() {
@@ -196,11 +225,39 @@ void ExpertColorFeatures::completeFetch() {
         return;
     }
     if (mFetchError != kTintsmithNoErr) {
+        if (listSource() != mFetchSource)
+            followPPD(); // another server's list is no fallback for this one
         mError = mFetchError;
         return;
     }
     fetched->initialize();
     adoptFeatureList(fetched.release());
+}
+
+std::string ExpertColorFeatures::listSource() const {
+    auto* server = dynamic_cast<const TintsmithBIDIItemList*>(mFeatures.get());
+    return server != nullptr ? server->getServerName() : std::string();
+}
+
+void ExpertColorFeatures::followPPD() {
+    if (mFeatures == nullptr || !listSource().empty())
+        adoptFeatureList(new TintsmithPPDItemList(mPPD, true));
+}
+
+void ExpertColorFeatures::switchToPPDFeatures() {
+    cancelExpertColorFeaturesAsync();
+    setServerName(nullptr);
+    followPPD();
+}
+
+bool ExpertColorFeatures::useSavedServerSettings(const char* server) {
+    if (mPPD == nullptr || server == nullptr || *server == '\0' || isFetching())
+        return false;
+    auto saved = std::make_unique<TintsmithBIDIItemList>(mPPD, server, nullptr, mResolver);
+    if (!saved->initializeFromSaved())
+        return false;
+    adoptFeatureList(saved.release());
+    return true;
 }
 
 void ExpertColorFeatures::adoptFeatureList(TintsmithPPDItemList* list) {
@@ -213,6 +270,11 @@ void ExpertColorFeatures::adoptFeatureList(TintsmithPPDItemList* list) {
     }
     dropFeatures();
     mFeatures.reset(list);
+    applyFlowRules();
+}
+
+void ExpertColorFeatures::applyFlowRules() {
+    TintsmithFlowRules::Apply(mFeatures.get());
 }
 
 bool ExpertColorFeatures::isValid() const {
@@ -347,5 +409,6 @@ bool ExpertColorFeatures::setFeaturesToDefaults() {
     if (mFeatures == nullptr)
         return false;
     mFeatures->setToDefaults();
+    applyFlowRules();
     return true;
 }

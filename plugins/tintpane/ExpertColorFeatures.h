@@ -2,10 +2,11 @@
 // server popups made in the PPD, with the pane's own colour controls; their iteration, summary
 // and PostScript.
 //
-// A fetch leaves the current list, and what the job gets from it, in place until it has
-// completed: a list from a successful fetch replaces it, a failed fetch keeps it and gives its
-// error. A fetch that has not ended within the bound is cancelled and reports the server as
-// unreachable.
+// A fetch from a server leaves the current list, and what the job gets from it, in place until it
+// has completed: a list from a successful fetch replaces it; a failed fetch keeps a list that came
+// from the same server (or the PPD's own list, in place of another server's) and gives its error.
+// Without a server (two-way off) the PPD's own list is taken at once. A fetch that has not ended
+// within the bound is cancelled and reports the server as unreachable.
 //
 // Iteration keeps separate cursors for the expert dialog and job output (First/Next/Prev/Current
 // and getPostscriptFeatureData), for the summary of the expert features and for the pane list, so
@@ -79,6 +80,13 @@ public:
     void fetchOnWorker(TintsmithProgressHandler* handler);
     // Any thread: ends the server calls of the running fetch.
     void cancelServerCalls();
+    // Before the first fetch, with two-way communication on for `server`: the server popups the
+    // PPD holds from saved settings become the list, so that the job carries the saved choices
+    // until the server's own arrive. False (the list unchanged) when the PPD holds none.
+    bool useSavedServerSettings(const char* server);
+    // Two-way communication switched off: any running fetch cancelled, no server, and the
+    // PPD's own features in place of a server's list.
+    void switchToPPDFeatures();
     // Takes over a feature list built elsewhere; an invalid one gives its error and is dropped,
     // the current list staying.
     void adoptFeatureList(TintsmithPPDItemList* list);
@@ -134,12 +142,20 @@ public:
     SInt32 getSpecialPostscript(TintsmithItem* item, unsigned char* buffer, SInt32 size);
     bool currentFeatureUIEnabled() const; // the current item's flag; false without one
     bool setFeaturesToDefaults();         // false without a list
+    // Which features take part, from the values (TintsmithFlowRules).
+    void applyFlowRules();
 
 private:
     static TintsmithItem* Advance(TintsmithItem*& cursor, const TintsmithItemList* list);
     static bool Summary(TintsmithItem*& cursor, const TintsmithItemList* list,
                         CFMutableStringRef title, CFMutableStringRef value, bool& enabled);
     void dropFeatures();
+    UInt32 boundedFetch(TintsmithBIDIItemList& list, TintsmithProgressHandler* handler);
+    void failWithoutThread();
+    // The server the current list came from; empty for the PPD's own.
+    std::string listSource() const;
+    // The PPD's own list in place of a server's (or of none).
+    void followPPD();
     void readDeviceLink();
 
     VYRPPD* mPPD = nullptr;

@@ -1,8 +1,15 @@
 #include "plugins/tintpane/FetchWatchdog.h"
 
+#include <system_error>
+
 FetchWatchdog::FetchWatchdog(std::chrono::milliseconds bound, std::function<void()> expire)
     : mExpire(std::move(expire)) {
-    mThread = std::thread(&FetchWatchdog::watch, this, std::chrono::steady_clock::now() + bound);
+    try {
+        mThread =
+            std::thread(&FetchWatchdog::watch, this, std::chrono::steady_clock::now() + bound);
+    } catch (const std::system_error&) {
+        // No thread to be had (EAGAIN): started() tells the caller, who does not go unbounded.
+    }
 }
 
 FetchWatchdog::~FetchWatchdog() {
@@ -11,7 +18,9 @@ FetchWatchdog::~FetchWatchdog() {
         mStop = true;
     }
     mStopped.notify_all();
-    mThread.join();
+    if (mThread.joinable()) {
+        mThread.join();
+    }
 }
 
 bool FetchWatchdog::expired() const {

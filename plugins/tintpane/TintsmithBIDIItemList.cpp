@@ -60,6 +60,16 @@ bool LacksColourFeature(ServerFeatures* features) {
     return features->GetFeatureCount() > 0 && !features->SupportsTintSmith();
 }
 
+bool HasServerPopups(PPDXControls& controls) {
+    for (PPDXPopupControl* p = controls.FirstPopupControl(); p != nullptr;
+         p = controls.NextPopupControl()) {
+        if (isBidiKeyword(p->Keyword())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TintsmithBIDIItemList::TintsmithBIDIItemList(VYRPPD* ppd, const char* server,
@@ -96,6 +106,10 @@ UInt32 TintsmithBIDIItemList::connect() {
         return kTintsmithNoErr;
     case HostLookup::Result::kCancelled:
         return mError = kTintsmithUserCancelErr;
+    case HostLookup::Result::kTooMany:
+        return setError(kTintsmithConnErr); // the name server keeps too many lookups waiting
+    case HostLookup::Result::kNoThread:
+        return setError(kTintsmithMemoryErr);
     default:
         return setError(kTintsmithHostNotFoundErr);
     }
@@ -185,6 +199,35 @@ UInt32 TintsmithBIDIItemList::readColorSettings() {
     return kTintsmithNoErr;
 }
 
+bool TintsmithBIDIItemList::initializeFromSaved() {
+    resetFeatureList();
+    std::fill(std::begin(mControls), std::end(mControls), nullptr);
+    PPDXRollDown* rollDown = findControls();
+    if (rollDown == nullptr || !HasServerPopups(*rollDown->Controls())) {
+        return false;
+    }
+    addServerItems(*rollDown->Controls());
+    return finish();
+}
+
+// One server item per server popup of an expert feature; the PPD's own popups are kept by index.
+void TintsmithBIDIItemList::addServerItems(PPDXControls& controls) {
+    for (PPDXPopupControl* p = controls.FirstPopupControl(); p != nullptr;
+         p = controls.NextPopupControl()) {
+        const int index = findTintsmithKeywordIdx(StripSuffix(p->Keyword()).c_str());
+        if (index < 1) {
+            continue;
+        }
+        if (isBidiKeyword(p->Keyword())) {
+            auto* item = new TintsmithBIDIItem(p);
+            item->setIndex(index);
+            add(item);
+        } else {
+            mControls[index] = p;
+        }
+    }
+}
+
 PPDXControl* TintsmithBIDIItemList::ppdControl(int index) const {
     return index >= 1 && index <= 11 ? mControls[index] : nullptr;
 }
@@ -201,30 +244,12 @@ bool TintsmithBIDIItemList::initialize() {
         return false;
     }
     TintSmithSession& session = *mConnection->GetTintSmithSession();
-    bool haveServerPopups = false;
     PPDXControls* controls = rollDown->Controls();
-    for (PPDXPopupControl* p = controls->FirstPopupControl(); p != nullptr;
-         p = controls->NextPopupControl()) {
-        haveServerPopups = haveServerPopups || isBidiKeyword(p->Keyword());
-    }
-    if (haveServerPopups) {
+    if (HasServerPopups(*controls)) {
         StResyncTintsmithToPPDManager(session, *mPPD);
     } else {
         StTintSmithToPPDManager(session, *mPPD);
     }
-    for (PPDXPopupControl* p = controls->FirstPopupControl(); p != nullptr;
-         p = controls->NextPopupControl()) {
-        const int index = findTintsmithKeywordIdx(StripSuffix(p->Keyword()).c_str());
-        if (index < 1) {
-            continue;
-        }
-        if (isBidiKeyword(p->Keyword())) {
-            auto* item = new TintsmithBIDIItem(p);
-            item->setIndex(index);
-            add(item);
-        } else {
-            mControls[index] = p;
-        }
-    }
+    addServerItems(*controls);
     return finish();
 }

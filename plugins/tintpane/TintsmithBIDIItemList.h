@@ -13,6 +13,7 @@
 #include <string>
 
 class PPDXControl;
+class PPDXControls;
 class TintsmithProgressHandler;
 class Velmorra;
 
@@ -29,12 +30,17 @@ public:
     void cancel();
     // Main thread, after fetch() returned 0: the server popups into the PPD and the items.
     bool initialize() override;
+    // Main thread, without a fetch: the items of the server popups the PPD already holds (as
+    // restored from saved settings), with the values saved in them. False when it holds none.
+    bool initializeFromSaved();
+    const std::string& getServerName() const { return mServer; }
 
     const char* getDeviceName() const { return mDeviceName.c_str(); }
     // The PPD's own control of expert index 1 to 11; null when none.
     PPDXControl* ppdControl(int index) const;
 
 private:
+    void addServerItems(PPDXControls& controls);
     UInt32 connect();
     UInt32 fetchServerData();
     UInt32 readFeatures();

@@ -6,6 +6,7 @@
 #include "pdeutils/PrinterConnection.h"
 #include "pdeutils/VYRJobTicket.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
+#include "platform/cf/CFStringUTF8.h"
 #include "plugins/tintpane/ExpertColorFeatures.h"
 #include "plugins/tintpane/TavrelProperties.h"
 #include "plugins/tintpane/TintsmithItem.h"
@@ -58,7 +59,17 @@ TintsmithData::TintsmithData(PMPrintSession session, VYRPPD* ppd, bool refresh, 
     RestoreSettingsFromJobTicket(&settings);
     ResetTolvanePrinterList();
     mExpert = std::make_unique<ExpertColorFeatures>(ppd, refresh, server, true);
+    UseSavedServerSettings();
     mValid = true;
+}
+
+// With two-way communication on for the printer, its server's choices as the saved settings hold
+// them stand until a fetch brings the server's own.
+void TintsmithData::UseSavedServerSettings() {
+    bool enabled = false;
+    CFStringRef address = GetTolvanePrinterAddress(nullptr, &enabled);
+    if (enabled && address != nullptr)
+        mExpert->useSavedServerSettings(CFStringToUTF8(address).c_str());
 }
 
 TintsmithData::~TintsmithData() = default;
@@ -226,6 +237,7 @@ OSStatus TintsmithData::OutPostscriptData(VYRJobTicket& jobTicket) {
 bool TintsmithData::AddExpertFeatures(VYRJobTicket& jobTicket) {
     if (mExpert == nullptr)
         return true;
+    mExpert->applyFlowRules(); // whoever set the values, the same values send the same features
     mExpert->rewindExpertColorItems();
     while (TintsmithItem* item = mExpert->peekExpertColorItem()) {
         if (!item->isEnabled()) {

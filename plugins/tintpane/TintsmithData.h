@@ -109,6 +109,9 @@ private:
         std::string display;
     };
     ModeOption* OptionSlot(const char* keyword);
+    // Before the first fetch: the server popups of the saved settings, when two-way
+    // communication is on for the printer.
+    void UseSavedServerSettings();
     bool AddKeyword(VYRJobTicket& jobTicket, PPDXControl* control);
     bool AddExpertFeatures(VYRJobTicket& jobTicket);
     bool PrintModeLine(CFMutableStringRef title, CFMutableStringRef value);

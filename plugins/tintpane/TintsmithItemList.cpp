@@ -34,6 +34,13 @@ TintsmithItem* TintsmithItemList::findByKeyword(const char* keyword) const {
     return nullptr;
 }
 
+TintsmithItem* TintsmithItemList::findByIndex(SInt32 index) const {
+    for (TintsmithItem* item = first(); item != nullptr; item = next(item))
+        if (item->getIndex() == index)
+            return item;
+    return nullptr;
+}
+
 bool TintsmithItemList::featureIsAvailable(const char* keyword) const {
     return findByKeyword(keyword) != nullptr;
 }

@@ -21,6 +21,8 @@ public:
     virtual TintsmithItem* findByItemName(const char* name) const;
     virtual TintsmithItem* findByKeyword(const char* keyword) const;
     virtual bool featureIsAvailable(const char* keyword) const;
+    // The first item of the expert index; null when none.
+    TintsmithItem* findByIndex(SInt32 index) const;
     virtual UInt32 getTintsmithErr() const { return mError; }
     // Every item to its default option.
     virtual void setToDefaults();

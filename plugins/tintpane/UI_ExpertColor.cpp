@@ -8,6 +8,7 @@
 #include "plugins/tintpane/TintsmithBIDIItemList.h"
 #include "plugins/tintpane/TintsmithErrorCodes.h"
 #include "plugins/tintpane/TintsmithErrors.h"
+#include "plugins/tintpane/TintsmithFlowRules.h"
 #include "plugins/tintpane/TintsmithItem.h"
 #include "plugins/tintpane/TintsmithPPDItemList.h"
 #include "plugins/tintpane/UI_CustomRGBDialog.h"
@@ -82,13 +83,7 @@ UI_ExpertColor::~UI_ExpertColor() {
 }
 
 TintsmithItem* UI_ExpertColor::itemOfIndex(int index) const {
-    for (TintsmithItem* item = mList ? mList->first() : nullptr; item != nullptr;
-         item = TintsmithItemList::next(item)) {
-        if (item->getIndex() == index) {
-            return item;
-        }
-    }
-    return nullptr;
+    return mList != nullptr ? mList->findByIndex(index) : nullptr;
 }
 
 ControlRef UI_ExpertColor::featureControl(int index) const {
@@ -141,8 +136,8 @@ void UI_ExpertColor::readFlowState() {
     TintsmithItem* cmyk = itemOfIndex(kCMYKSource);
     TintsmithItem* sep = itemOfIndex(kRGBSeparation);
     TintsmithItem* spot = itemOfIndex(kSpotColors);
-    mRGBNone = optionIs(rgb, "NONE");
-    mCMYKNone = optionIs(cmyk, "NONE");
+    mRGBNone = TintsmithFlowRules::SourceIsNone(rgb);
+    mCMYKNone = TintsmithFlowRules::SourceIsNone(cmyk);
     const char* sepKeyword = sep != nullptr ? sep->getValueKeyword() : nullptr;
     mPressSimulation = Is(sepKeyword, mSepSimulation.c_str()) ? 0
                        : Is(sepKeyword, mSepOutput.c_str())   ? 1

@@ -409,6 +409,21 @@ void UI_Panel::SettingsChanged() {
     mData->UpdateSettings(nullptr, BIDIEnabled(), GetHostName());
 }
 
+// The panel switched two-way communication off after a failed fetch: the PPD's own features
+// follow at once, as in a dialog opened with two-way off, without a fetch (whose failure would
+// bring another alert).
+void UI_Panel::FollowTwoWayOff() {
+    ExpertColorFeatures* features = mData->GetExpertColorFeatures();
+    if (features == nullptr) {
+        return;
+    }
+    mExpertDialog->resetExpertColorItemsList();
+    features->switchToPPDFeatures();
+    if (!InitializeExpertColorList()) {
+        EnableExpertSettings(false);
+    }
+}
+
 bool UI_Panel::BIDIEnabled() const {
     return mAddressPane != nullptr && mAddressPane->isBidiMode() &&
            *mAddressPane->getIPAddress() != '\0';
@@ -486,7 +501,9 @@ OSStatus UI_Panel::Dispatch(EventHandlerCallRef, EventRef event) {
 void UI_Panel::ProcessIPAddressEvent(UInt32 command) {
     const bool panelsOwn =
         command == kBidiSwitchedCommand && std::exchange(mSwitchedOffByPanel, false);
-    if (!panelsOwn) {
+    if (panelsOwn) {
+        FollowTwoWayOff();
+    } else {
         SettingsChanged();
     }
     CFRef<CFStringRef> address(NewCFString(mAddressPane->getIPAddress()));

@@ -52,6 +52,8 @@ public:
     void Hide();
     // Starts fetching the expert features again (server address and switch from the pane); a
     // fetch from the same source under way is not started twice.
+    // After the panel's own switch-off: the PPD's features, without a fetch.
+    void FollowTwoWayOff();
     void SettingsChanged();
     // On 'KWFe': true when the fetch succeeded. A failed fetch is told in an alert, which
     // switches two-way communication off; it starts no other fetch, and the settings it kept

@@ -393,6 +393,72 @@ TEST_F(ThreadedGaugepane, OKInTheUnreachableServerAlertAsksForAnAddress) {
     EXPECT_EQ(StoredAddress(), "127.0.0.7");
 }
 
+// The user of the server-address dialog while a held query is let go: the query fails while the
+// dialog is open, the unreachable-server alert's OK asks for the address again (a 'conf' run by
+// the dialog's own modal loop), then an address is entered.
+class UserWhileTheQueryFails {
+public:
+    UserWhileTheQueryFails() { _SetModalResponder(Respond, this); }
+    ~UserWhileTheQueryFails() { _SetModalResponder(nullptr, nullptr); }
+    std::vector<std::string> seen; // "dialog" or "alert", one per answer
+
+private:
+    static Boolean Respond(WindowRef window, void* self) {
+        return static_cast<UserWhileTheQueryFails*>(self)->Answer(window);
+    }
+    bool Answer(WindowRef window) {
+        ControlID fieldID{0x70616564 /* 'paed' */, 0};
+        ControlRef field = nullptr;
+        GetControlByID(window, &fieldID, &field);
+        seen.push_back(field != nullptr ? "dialog" : "alert");
+        if (field == nullptr || mTyped) {
+            return PressCommand(window, 0x6F6B2020 /* 'ok  ' */);
+        }
+        if (!mReleased) {
+            mReleased = true;
+            tolvsim::ReleaseHeld();
+            // Until the failed query's report is in the queue (bounded: 20 s).
+            for (int i = 0; i < 400 && GetNumEventsInQueue(GetMainEventQueue()) == 0; ++i) {
+                usleep(50000);
+            }
+            return true;
+        }
+        mTyped = true;
+        CFStringRef text = CFSTR("127.0.0.7");
+        SetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof text,
+                       &text);
+        return true;
+    }
+    static bool PressCommand(WindowRef window, UInt32 commandID) {
+        pdehost::testsupport::PressCommand(window, commandID);
+        return true;
+    }
+    bool mReleased = false;
+    bool mTyped = false;
+};
+
+// The query fails while the server-address dialog is open: the alert's request for the address
+// joins the open dialog, which is answered once and never freed under its own wait (ASan:
+// heap-use-after-free before).
+TEST_F(ThreadedGaugepane, AQueryFailingWhileTheAddressDialogIsOpenJoinsIt) {
+    StoreAddress("10.200.0.1"); // no simulated server answers it
+    tolvsim::Fault held;
+    held.call = "INIT_connect";
+    held.held = true;
+    tolvsim::InjectFault(held);
+    Open(PlainPPD());
+    ASSERT_TRUE(ConnectsWaiting(1));
+    {
+        UserWhileTheQueryFails user;
+        Press(0x636F6E66 /* 'conf' */);
+        EXPECT_EQ(user.seen, (std::vector<std::string>{"dialog", "alert", "dialog", "dialog"}));
+    }
+    ASSERT_TRUE(WaitForCompletion());
+    ASSERT_TRUE(WaitForCompletion()); // the query of the address entered
+    EXPECT_EQ(StoredAddress(), "127.0.0.7");
+    EXPECT_EQ(Label(130), "Tray 1 (Plain)");
+}
+
 // ---- Differences from the shared panel template ----
 
 // The PPD is parsed afresh each time: a PPD state saved in the ticket (here from the same file

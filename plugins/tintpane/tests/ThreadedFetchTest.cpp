@@ -15,6 +15,7 @@
 #include "TintpaneTestSupport.h"
 #include "pdeutils/UI_ChasingArrows.h"
 #include "pdeutils/tests/SilentNameServer.h"
+#include "pdeutils/tests/ThreadCreationFails.h"
 #include "platform/hitoolbox/Carbon.h"
 #include "platform/hitoolbox/HeadlessHost.h"
 #include "platform/tolv/TolvSim.h"
@@ -27,6 +28,12 @@ namespace {
 
 using namespace tintpanetest;
 using testsupport::SilentNameServer;
+using testsupport::ThreadCreationFails;
+
+// The name server of these tests: it knows no name (no lookup leaves the machine).
+bool NoNameResolves(const char*, char*, size_t) {
+    return false;
+}
 
 class ThreadedTintsmithFetch : public ::testing::Test {
 protected:
@@ -43,6 +50,7 @@ protected:
         mFeatures = std::make_unique<ExpertColorFeatures>(mPPD.get(), false, nullptr, true, false,
                                                           mHandler.get());
         mFeatures->setAsyncMode(true);
+        mFeatures->setHostResolver(NoNameResolves);
     }
     void TearDown() override {
         mFeatures.reset();
@@ -231,10 +239,13 @@ TEST_F(ThreadedTintsmithFetch, AHungServerIsCancelledWithTheFetch) {
 TEST_F(ThreadedTintsmithFetch, OneFetchPerSourceAndAnotherSourceReplacesTheRunningOne) {
     tolvsim::InjectFault({"INIT_connect", 0, 0, 0, true}); // the server hangs
     mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true);
-    mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true); // the same: no second
     for (int i = 0; i < 200 && tolvsim::CallsNamed("INIT_connect").empty(); ++i) {
         _WaitForEvents(0.05); // until the worker waits on the server
     }
+    // The same server asked again while the worker is inside the connect: no second fetch.
+    mFeatures->updateTintsmithSettings(nullptr, true, "127.0.0.2", true);
+    _WaitForEvents(0.2);
+    EXPECT_TRUE(tolvsim::CallsNamed("INIT_cancel").empty());
     // Switching the server off ends the hung fetch at once and reads the PPD's own features.
     mFeatures->updateTintsmithSettings(nullptr, false, nullptr, true);
     for (int i = 0; i < 200 && mFeatures->isFetching(); ++i) {
@@ -246,6 +257,71 @@ TEST_F(ThreadedTintsmithFetch, OneFetchPerSourceAndAnotherSourceReplacesTheRunni
     EXPECT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 1u);
     EXPECT_EQ(std::count(mEvents.begin(), mEvents.end(), "KWFe"), 1)
         << testing::PrintToString(mEvents);
+}
+
+// A server's list stands for that server only: a failed fetch from another server leaves the
+// PPD's own features, and switching two-way off takes them at once, before its completion.
+TEST_F(ThreadedTintsmithFetch, AServersListStandsOnlyForThatServer) {
+    auto serverList = [this] {
+        return dynamic_cast<TintsmithBIDIItemList*>(mFeatures->getExpertColorFeatures());
+    };
+    Fetch("127.0.0.2");
+    ASSERT_NE(serverList(), nullptr);
+    tolvsim::InjectFault({"INIT_connect", -1, 1, 0, false});
+    Fetch("127.0.0.2"); // the same server failing: its list stays
+    EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithConnErr);
+    EXPECT_NE(serverList(), nullptr);
+    Fetch("127.0.0.250"); // another server failing
+    EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithConnErr);
+    EXPECT_EQ(serverList(), nullptr);
+    EXPECT_TRUE(mFeatures->isValid());
+    Fetch("127.0.0.2");
+    ASSERT_NE(serverList(), nullptr);
+    mFeatures->updateTintsmithSettings(nullptr, false, nullptr, true);
+    EXPECT_TRUE(mFeatures->isFetching());
+    EXPECT_EQ(serverList(), nullptr);
+    EXPECT_TRUE(mFeatures->isValid());
+}
+
+// A thread that cannot be created (the worker, the fetch's bound, the name's lookup) ends the
+// fetch with its error, reported to the window, never an abort.
+TEST_F(ThreadedTintsmithFetch, AThreadThatCannotBeCreatedEndsTheFetchWithItsError) {
+    struct Case {
+        const char* thread;
+        bool async;
+        const char* server;
+    };
+    const Case cases[] = {
+        {"worker", true, "127.0.0.2"},
+        {"bound", false, "127.0.0.2"},
+        {"lookup", false, "colour-server.example"},
+    };
+    TintsmithPPDItemList* complete = mFeatures->getExpertColorFeatures();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thread);
+        mEvents.clear();
+        mFeatures->setAsyncMode(c.async);
+        {
+            ThreadCreationFails failing;
+            ASSERT_TRUE(failing.Set());
+            if (std::string(c.thread) == "lookup") {
+                TintsmithBIDIItemList list(mPPD.get(), c.server, mHandler.get(), NoNameResolves);
+                EXPECT_EQ(list.fetch(), kTintsmithMemoryErr);
+            } else {
+                mFeatures->updateTintsmithSettings(nullptr, true, c.server, true);
+                EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithMemoryErr);
+                EXPECT_FALSE(mFeatures->isFetching());
+                EXPECT_EQ(mFeatures->getExpertColorFeatures(), complete);
+            }
+        }
+        _PumpEvents();
+        EXPECT_NE(std::find(mEvents.begin(), mEvents.end(), "error 20"), mEvents.end())
+            << testing::PrintToString(mEvents);
+        if (c.async) {
+            ASSERT_FALSE(mEvents.empty());
+            EXPECT_EQ(mEvents.back(), "KWFe"); // the pane hears of it as of any failed fetch
+        }
+    }
 }
 
 TEST_F(ThreadedTintsmithFetch, ProgressOfAWorkerGivenUpMovesNoArrows) {

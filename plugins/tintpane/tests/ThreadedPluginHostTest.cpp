@@ -23,6 +23,8 @@ using tintpanetest::SaveServerAddress;
 namespace fs = std::filesystem;
 using pdehost::DialogResult;
 
+constexpr UInt32 kCompletion = 0x4B574665; // 'KWFe'
+
 // Choosing the colour server 127.0.0.2 through the address pane, and waiting for its features.
 const std::vector<std::string> kWithServer = {
     "--set", "bidi:0=1", "--answer", "paed:0=127.0.0.2", "--answer", "ok", "--wait", "KWFe"};
@@ -47,6 +49,10 @@ protected:
             SaveServerAddress(mHome, server);
         }
         args.insert(args.begin(), start.begin(), start.end());
+        return RunAgain(args);
+    }
+    // Runs the dialog over Tintpane from the start, in the home the last run left.
+    DialogResult RunAgain(std::vector<std::string> args) {
         args.insert(args.begin(), {"--home", mHome.string()});
         args.push_back(VYR_TINTPANE_BUNDLE);
         pdehost::HostOptions options;
@@ -54,6 +60,8 @@ protected:
         pdehost::RemoveJobDataFiles(result);
         return result;
     }
+    // Where a run hands its print settings (--ticket-out) for a later run (--settings).
+    std::string TicketFile() const { return mHome.string() + "-ticket.plist"; }
     static std::string Summary(const DialogResult& result, const std::string& title) {
         return pdehost::testsupport::SummaryLine(result, title);
     }
@@ -301,6 +309,162 @@ TEST_F(ThreadedTintpaneHost, AReinitialisedDialogHasOnePaneAndOneFetch) {
     ASSERT_GE(result.actions.size(), 2u);
     EXPECT_EQ(result.actions.at(1).status, eventLoopTimedOutErr) // no second completion
         << result.actions.at(1).operation;
+    EXPECT_EQ(Summary(result, "*KWSpotColors"), "On"); // the server's features
+}
+
+// The choices saved for the colour server go to the job while a slow or hung server is still
+// asked, as the dialog that saved them sent them.
+TEST_F(ThreadedTintpaneHost, SavedServerChoicesGoToTheJobUntilTheFetchEnds) {
+    const DialogResult saving =
+        RunFrom({"--wait", "KWFe"},
+                {"--click", "Cntl:108", "--answer", "JXSE:201=2", "--answer", "JXSE:207=2",
+                 "--answer", "ok", "--ticket-out", TicketFile()},
+                "127.0.0.2");
+    const auto saved = AllRecords(saving);
+    ASSERT_EQ(Records(saving, 70, "%%BeginFeature: *KWRGBOverride NONE\n").size(), 1u);
+    ASSERT_EQ(Records(saving, 70, "%%BeginFeature: *KWSpotColors Off\n").size(), 1u);
+    for (const char* fault : {"delay:1500", "hang"}) {
+        SCOPED_TRACE(fault);
+        const DialogResult restored = RunAgain({"--settings", TicketFile(), "--server-fault",
+                                                std::string("FEAT_getFeatureList=") + fault});
+        EXPECT_EQ(AllRecords(restored), saved);
+    }
+    fs::remove(TicketFile());
+}
+
+// A failed fetch leaves two-way communication off and the job with what a dialog opened with that
+// saved state sends: the PPD's own features, not a server's, whether the fetch was for another
+// server or for the one whose list was shown.
+TEST_F(ThreadedTintpaneHost, AFailedFetchLeavesThePPDsFeaturesAsAFreshDialogHas) {
+    struct Case {
+        const char* what;
+        const char* address; // entered after the features of 127.0.0.2 came
+        const char* fault;   // of this run's servers
+    };
+    const Case cases[] = {
+        {"another server", "127.0.0.250", nullptr},
+        {"the same server", "127.0.0.2", "INIT_connect=status:-1@2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {
+            "--click",  "conf:0", "--answer",     "paed:0=" + std::string(c.address),
+            "--answer", "ok",     "--wait",       "KWFe@20",
+            "--answer", "ok",     "--ticket-out", TicketFile()};
+        if (c.fault != nullptr) {
+            args.insert(args.begin(), {"--server-fault", c.fault});
+        }
+        const DialogResult failed = RunFrom({"--wait", "KWFe"}, args, "127.0.0.2");
+        EXPECT_EQ(Alerts(failed), 1u);
+        EXPECT_EQ(Records(failed, -9).size(), 14u);
+        // The summary, as the expert dialog, shows the PPD's features.
+        EXPECT_EQ(Summary(failed, "Spot Color Matching"), "On");
+        const DialogResult fresh = RunAgain({"--settings", TicketFile(), "--wait", "KWFe"});
+        EXPECT_EQ(Alerts(fresh), 0u); // two-way was saved off
+        EXPECT_EQ(AllRecords(failed), AllRecords(fresh));
+    }
+    fs::remove(TicketFile());
+}
+
+// Which expert features take part follows from the values alone: the dialog that chose them and
+// a dialog restored from its settings send the same records.
+TEST_F(ThreadedTintpaneHost, TheSameSettingsGiveTheSameJobRestoredOrNot) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> answers; // in the expert dialog
+        const char* absent;               // the feature that takes no part
+    };
+    const Case cases[] = {
+        {"RGB source none", {"--answer", "JXSE:201=3", "--answer", "ok"}, "*KWRGBSep"},
+        {"Defaults", {"--answer", "rvrt", "--answer", "ok"}, "*KWSimSpeed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--click", "Cntl:108"};
+        args.insert(args.end(), c.answers.begin(), c.answers.end());
+        args.insert(args.end(), {"--ticket-out", TicketFile()});
+        const DialogResult saving = Run(args);
+        EXPECT_TRUE(Records(saving, 70, std::string("%%BeginFeature: ") + c.absent).empty());
+        for (const auto& start : {std::vector<std::string>{}, {"--wait", "KWFe"}}) {
+            std::vector<std::string> again = {"--settings", TicketFile()};
+            again.insert(again.end(), start.begin(), start.end());
+            EXPECT_EQ(AllRecords(RunAgain(again)), AllRecords(saving)) << start.size();
+        }
+    }
+    // A dialog that never opened the expert dialog sends what Defaults sends.
+    const DialogResult untouched = Run({});
+    EXPECT_TRUE(Records(untouched, 70, "%%BeginFeature: *KWSimSpeed").empty());
+    fs::remove(TicketFile());
+}
+
+// Only a change the user makes opens the custom RGB dialog: Cancel putting back a saved RGB source
+// "Other" (whose custom values were cancelled, so none is requested) opens nothing.
+TEST_F(ThreadedTintpaneHost, CustomRGBOpensOnlyOnAUserChange) {
+    const std::string ppd = VYR_TINTPANE_TESTDATA "/other-rgb.ppd";
+    const DialogResult saving =
+        Run({"--ppd", ppd, "--click", "Cntl:108", "--answer", "JXSE:201=4", "--answer", "not!",
+             "--answer", "ok", "--ticket-out", TicketFile()});
+    ASSERT_EQ(saving.dialogs.size(), 3u);
+    EXPECT_EQ(saving.dialogs.at(1).operation, "\"Custom RGB\": --press not!");
+    const DialogResult restored =
+        RunAgain({"--ppd", ppd, "--settings", TicketFile(), "--wait", "KWFe", "--click", "Cntl:108",
+                  "--answer", "JXSE:201=1", "--answer", "not!"});
+    ASSERT_EQ(restored.dialogs.size(), 2u);
+    EXPECT_EQ(restored.dialogs.at(1).operation, "\"Expert Color Settings\": --press not!");
+    EXPECT_EQ(Summary(restored, "RGB Source"), "Other");
+    fs::remove(TicketFile());
+}
+
+// Cancel puts back the custom RGB request with the RGB source: choosing "Other" again, while it is
+// chosen and its custom values kept, opens nothing.
+TEST_F(ThreadedTintpaneHost, CancelPutsBackTheCustomRGBRequest) {
+    DialogResult result = Run({"--ppd",    VYR_TINTPANE_TESTDATA "/other-rgb.ppd",
+                               "--click",  "Cntl:108",
+                               "--answer", "JXSE:201=4",
+                               "--answer", "ok", // custom RGB
+                               "--answer", "ok",
+                               "--click",  "Cntl:108",
+                               "--answer", "JXSE:201=1",
+                               "--answer", "not!",
+                               "--click",  "Cntl:108",
+                               "--answer", "JXSE:201=4",
+                               "--answer", "ok"});
+    const auto customRGB =
+        std::count_if(result.dialogs.begin(), result.dialogs.end(),
+                      [](const auto& d) { return d.operation.rfind("\"Custom RGB\"", 0) == 0; });
+    EXPECT_EQ(customRGB, 1);
+    ASSERT_EQ(result.dialogs.size(), 7u);
+    EXPECT_EQ(result.dialogs.back().operation, "\"Expert Color Settings\": --press ok");
+}
+
+// The pane asks the server when it is first shown; shown again (the user back from another pane)
+// it keeps the features it has.
+TEST_F(ThreadedTintpaneHost, ThePaneFetchesOnItsFirstShowOnly) {
+    fs::remove_all(mHome);
+    fs::create_directories(mHome);
+    SaveServerAddress(mHome, "127.0.0.2");
+    tolvsim::ClearCallLog();
+    pdehost::HostOptions options;
+    options.home = mHome.string();
+    pdehost::PrintDialog dialog(options);
+    std::string error;
+    ASSERT_TRUE(dialog.Setup(error)) << error;
+    ASSERT_TRUE(dialog.Load(VYR_TINTPANE_BUNDLE, error)) << error;
+    const ItemCount before = _CountDispatchedCommands(kCompletion);
+    dialog.Start();
+    for (int i = 0; i < 400 && _CountDispatchedCommands(kCompletion) == before; ++i) {
+        _WaitForEvents(0.05);
+    }
+    ASSERT_EQ(_CountDispatchedCommands(kCompletion), before + 1);
+    pdehost::PanelRun& panel = dialog.Result().panels.at(0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(panel.intf->vtable->Close(panel.context), noErr);
+        EXPECT_EQ(panel.intf->vtable->Open(panel.context), noErr);
+        _WaitForEvents(0.2);
+    }
+    EXPECT_EQ(tolvsim::CallsNamed("INIT_connect").size(), 1u);
+    EXPECT_EQ(_CountDispatchedCommands(kCompletion), before + 1);
+    const DialogResult& result = pdehost::testsupport::FinishDialog(dialog);
     EXPECT_EQ(Summary(result, "*KWSpotColors"), "On"); // the server's features
 }
 

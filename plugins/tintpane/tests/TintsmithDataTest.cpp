@@ -179,11 +179,14 @@ TEST_F(TintsmithDataTest, JobRecordsKeywordsThenPostScript) {
     keywords.insert(keywords.end(), kExpertKeywords.begin(), kExpertKeywords.end());
     EXPECT_EQ(Keywords(), keywords);
     std::vector<std::string> heads = BlockHeads();
-    ASSERT_EQ(heads.size(), 14u);
+    // The PPD simulates no CMYK source by default: the simulation speed takes no part.
+    ASSERT_EQ(heads.size(), 13u);
     EXPECT_EQ(heads[0], "%%BeginFeature: *KWColorMode CMYK");
     EXPECT_EQ(heads[1], "%%BeginFeature: *KWImageSmooth False");
     EXPECT_EQ(heads[3], "%%BeginFeature: *KWRGBOverride sRGB");
-    EXPECT_EQ(heads[13], "%%BeginFeature: *KWRGBOtherWtPt D65");
+    EXPECT_EQ(heads[5], "%%BeginFeature: *KWSimulation None");
+    EXPECT_EQ(heads[8], "%%BeginFeature: *KWSpotColors On");
+    EXPECT_EQ(heads[12], "%%BeginFeature: *KWRGBOtherWtPt D65");
     // Records hold the bytes only.
     EXPECT_EQ(
         Sites(kColorPostScriptSite)[0],
@@ -198,11 +201,11 @@ TEST_F(TintsmithDataTest, FeaturesWithoutPostScriptOrDisabledArePassedOver) {
     list->findByKeyword("*KWOutProfile")->setFeatureDisabled();
     mData->OutPostscriptData(Job());
     std::vector<std::string> heads = BlockHeads();
-    ASSERT_EQ(heads.size(), 12u);
+    ASSERT_EQ(heads.size(), 11u); // nor the simulation speed, without a CMYK source
     EXPECT_EQ(heads[3], "%%BeginFeature: *KWRGBOverride sRGB");
     EXPECT_EQ(heads[4], "%%BeginFeature: *KWSimulation None");
     EXPECT_EQ(heads[5], "%%BeginFeature: *KWRGBSep Output");
-    EXPECT_EQ(heads[11], "%%BeginFeature: *KWRGBOtherWtPt D65");
+    EXPECT_EQ(heads[10], "%%BeginFeature: *KWRGBOtherWtPt D65");
 }
 
 TEST_F(TintsmithDataTest, LongFeaturesGoOutWhole) {
@@ -228,7 +231,7 @@ TEST_F(TintsmithDataTest, JobOutputAfterAPartSummaryStartsFromTheFirstFeature) {
     features->getCurrentExpertColorItem(); // the dialog's cursor moved as well
     features->getCurrentExpertColorItem();
     mData->OutPostscriptData(Job());
-    EXPECT_EQ(BlockHeads().size(), 14u);
+    EXPECT_EQ(BlockHeads().size(), 13u);
     EXPECT_EQ(BlockHeads()[3], "%%BeginFeature: *KWRGBOverride sRGB");
 }
 
