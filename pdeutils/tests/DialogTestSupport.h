@@ -79,11 +79,11 @@ public:
         _SetModalIdleLimit(30);
     }
     ScriptedUser& Press(OSType command) {
-        mSteps.push_back({command, {}});
+        mSteps.push_back({command, {}, {}});
         return *this;
     }
     ScriptedUser& Type(const std::string& text) {
-        mSteps.push_back({0, text});
+        mSteps.push_back({0, text, {}});
         return *this;
     }
     // Something else happens while the window waits (a worker's report, a posted command).
