@@ -265,20 +265,26 @@ TEST(AddressList, SaveReplaysChangesOnTheNewerList) {
     EXPECT_EQ(Text(first.Find(CFSTR("B"))), "b"); // the saver sees the merged list
 }
 
-TEST(AddressList, RewriteKeepsTheFilesMode) {
-    ScopedHome home;
-    {
-        VYRTolvanePrinterPList list;
-        list.Add(CFSTR("A"), CFSTR("a"), true);
-        ASSERT_TRUE(list.Save());
+// The list can lead to a password: it is the user's alone, whatever the umask, also when an
+// earlier list was readable by others.
+TEST(AddressList, TheFileIsTheUsersAloneWhateverTheUmask) {
+    for (mode_t mask : {0000, 0022, 0077}) {
+        SCOPED_TRACE(mask);
+        ScopedHome home;
+        const mode_t old = umask(mask);
+        for (mode_t before : {mode_t(0), mode_t(0644)}) { // a new file, then a rewritten one
+            if (before != 0) {
+                ASSERT_EQ(chmod(ListPath(home).c_str(), before), 0);
+            }
+            VYRTolvanePrinterPList list;
+            list.Add(CFSTR("A"), CFSTR("a"), true);
+            ASSERT_TRUE(list.Save());
+            struct stat st;
+            ASSERT_EQ(stat(ListPath(home).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << "before: " << before;
+        }
+        umask(old);
     }
-    ASSERT_EQ(chmod(ListPath(home).c_str(), 0600), 0);
-    VYRTolvanePrinterPList list;
-    list.Add(CFSTR("B"), CFSTR("b"), true);
-    ASSERT_TRUE(list.Save());
-    struct stat st;
-    ASSERT_EQ(stat(ListPath(home).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(AddressList, WithoutHomeNothingIsWritten) {
