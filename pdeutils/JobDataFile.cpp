@@ -27,20 +27,21 @@ int checkWriteHook(size_t piece) {
     return 0;
 }
 
-// Why the spooler's user cannot be given read access alone, for the errors that make job-data
+// Why the spooler's user cannot be given read access alone, for the outcomes that make job-data
 // files readable by everyone rather than stop the print.
 struct OpenAccessReason {
-    int error;
+    SpoolerAccess access;
     const char* why;
 };
 constexpr OpenAccessReason kOpenAccessReasons[] = {
-    {EOPNOTSUPP, "the file system takes no access lists"}, // ENOTSUP is the same on Linux
-    {ESRCH, "the print spooler's user does not exist"},
+    {SpoolerAccess::kNoAccessLists, "the file system takes no access lists"},
+    {SpoolerAccess::kNoSuchUser, "the print spooler's user does not exist"},
+    {SpoolerAccess::kLookupFailed, "the print spooler's user could not be looked up"},
 };
 
-const char* openAccessReason(int error) {
+const char* openAccessReason(SpoolerAccess access) {
     for (const OpenAccessReason& reason : kOpenAccessReasons) {
-        if (reason.error == error) {
+        if (reason.access == access) {
             return reason.why;
         }
     }
@@ -50,10 +51,13 @@ const char* openAccessReason(int error) {
 // Owner and spooler's user only; where that cannot be, mode 0644 so that the job still reaches
 // the filter, and stderr says so once per process. 0 or an errno value.
 int limitAccess(int fd) {
-    int error = GrantSpoolerRead(fd);
-    const char* why = openAccessReason(error);
-    if (error == 0 || why == nullptr) {
-        return error;
+    const SpoolerGrant grant = GrantSpoolerRead(fd);
+    if (grant.access == SpoolerAccess::kGranted) {
+        return 0;
+    }
+    const char* why = openAccessReason(grant.access);
+    if (why == nullptr) {
+        return grant.error != 0 ? grant.error : EACCES;
     }
     static std::atomic<bool> warned{false};
     if (!warned.exchange(true)) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AccessListText.h"
+#include "PrivateRamfs.h"
 #include "pdeutils/JobDataFile.h"
 #include "pdeutils/JobDataFileHistory.h"
 #include "pdeutils/PDEIdentity.h"
@@ -31,6 +32,8 @@ extern char** environ;
 namespace {
 
 using namespace testsupport;
+using ramfs_test::RamfsRun;
+using ramfs_test::RunWithRamfsAt;
 
 // A control whose PostScript is exactly the bytes it was given.
 class RawControl : public PPDXControl {
@@ -315,6 +318,102 @@ TEST_P(JobDataAccess, OwnerAndSpoolerUserOnlyWhateverTheUmask) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Umasks, JobDataAccess, ::testing::Values(0000, 0022, 0077, 0777));
+
+// A user look-up that behaves as getpwnam_r over one entry of a given size.
+size_t gEntryBytes = 0;
+int gLookupError = 0; // the name service's failure, or 0
+std::vector<size_t> gBuffersOffered;
+
+int SizedLookup(const char*, struct passwd* entry, char*, size_t size, struct passwd** result) {
+    gBuffersOffered.push_back(size);
+    *result = nullptr;
+    if (gLookupError != 0) {
+        return gLookupError;
+    }
+    if (gEntryBytes == 0) {
+        return 0; // no such user
+    }
+    if (size < gEntryBytes) {
+        return ERANGE;
+    }
+    entry->pw_uid = 4242;
+    *result = entry;
+    return 0;
+}
+
+// A large entry is looked up again with a larger buffer; "no such user" and a failure of the name
+// service are told apart, and only the first is ESRCH's old "does not exist".
+TEST(SpoolerUserLookup, LargeEntriesAreFoundAndFailuresAreNotNoSuchUser) {
+    struct Case {
+        const char* name;
+        size_t entryBytes;
+        int error;
+        SpoolerLookup lookup;
+        int reported;
+        size_t lookups;
+    } const cases[] = {
+        {"small entry", 100, 0, SpoolerLookup::kFound, 0, 1},
+        {"entry past 4096 bytes", 5000, 0, SpoolerLookup::kFound, 0, 2},
+        {"entry past 64 KiB", 70000, 0, SpoolerLookup::kFound, 0, 6},
+        {"entry past every buffer", 4u << 20, 0, SpoolerLookup::kFailed, ERANGE, 9},
+        {"no such user", 0, 0, SpoolerLookup::kNotFound, 0, 1},
+        {"not found as ENOENT", 0, ENOENT, SpoolerLookup::kNotFound, 0, 1},
+        {"name service down", 100, EIO, SpoolerLookup::kFailed, EIO, 1},
+        {"name service busy", 100, EAGAIN, SpoolerLookup::kFailed, EAGAIN, 1},
+        {"out of descriptors", 100, EMFILE, SpoolerLookup::kFailed, EMFILE, 1},
+    };
+    TempDir root;
+    std::ofstream(root.Path() + "/cups-files.conf") << "User spooler\n";
+    setenv("CUPS_SERVERROOT", root.Path().c_str(), 1);
+    SetPasswordLookup(SizedLookup);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gEntryBytes = c.entryBytes;
+        gLookupError = c.error;
+        gBuffersOffered.clear();
+        uid_t uid = 0;
+        int error = -1;
+        EXPECT_EQ(SpoolerUserID(uid, error), c.lookup);
+        EXPECT_EQ(error, c.reported);
+        EXPECT_EQ(gBuffersOffered.size(), c.lookups);
+        EXPECT_GE(gBuffersOffered.front(), 4096u);
+        if (c.lookup == SpoolerLookup::kFound) {
+            EXPECT_EQ(uid, 4242u);
+        }
+    }
+    SetPasswordLookup(nullptr);
+    unsetenv("CUPS_SERVERROOT");
+}
+
+// The same through the system's own look-up: a passwd file (bound over /etc/passwd in a private
+// mount name space) whose spooler entry is larger than 4096 bytes.
+TEST(SpoolerUserLookup, ARealEntryLargerThanTheFirstBufferIsFound) {
+    TempDir dir;
+    const RamfsRun run = RunWithRamfsAt(dir.Path(), [&dir] {
+        const std::string passwd = dir.Path() + "/passwd";
+        {
+            std::ofstream out(passwd);
+            out << "root:x:0:0:root:/root:/bin/sh\nvyrspool:x:4321:4321:" << std::string(6000, 'g')
+                << ":/nonexistent:/usr/sbin/nologin\n";
+            std::ofstream(dir.Path() + "/cups-files.conf") << "User vyrspool\n";
+        }
+        if (mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) {
+            return 77;
+        }
+        setenv("CUPS_SERVERROOT", dir.Path().c_str(), 1);
+        uid_t uid = 0;
+        int error = 0;
+        const SpoolerLookup lookup = SpoolerUserID(uid, error);
+        std::printf("%s %u %d\n", lookup == SpoolerLookup::kFound ? "found" : "not found",
+                    unsigned(uid), error);
+        return 0;
+    });
+    if (run.skipped) {
+        GTEST_SKIP() << "no private mount name space here";
+    }
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "found 4321 0\n");
+}
 
 TEST(SpoolerUser, IsTheLastUserDirectiveOrLp) {
     const std::pair<const char*, const char*> cases[] = {
