@@ -27,8 +27,8 @@ int checkWriteHook(size_t piece) {
     return 0;
 }
 
-// Why the spooler's user cannot be given read access alone, for the outcomes that make job-data
-// files readable by everyone rather than stop the print.
+// Why the spooler's user cannot be given read access alone, for the outcomes that make a file
+// without a password readable by everyone rather than stop the print.
 struct OpenAccessReason {
     SpoolerAccess access;
     const char* why;
@@ -48,22 +48,37 @@ const char* openAccessReason(SpoolerAccess access) {
     return nullptr;
 }
 
-// Owner and spooler's user only; where that cannot be, mode 0644 so that the job still reaches
-// the filter, and stderr says so once per process. 0 or an errno value.
-int limitAccess(int fd) {
-    const SpoolerGrant grant = GrantSpoolerRead(fd);
-    if (grant.access == SpoolerAccess::kGranted) {
-        return 0;
-    }
-    const char* why = openAccessReason(grant.access);
-    if (why == nullptr) {
-        return grant.error != 0 ? grant.error : EACCES;
-    }
+void warnOnce(const char* why) {
     static std::atomic<bool> warned{false};
     if (!warned.exchange(true)) {
         std::fprintf(stderr, "Vanta: job-data files are readable by every local user: %s\n", why);
     }
+}
+
+// limitAccess refused a file that carries a password (no errno value is negative).
+constexpr int kJobDataRefused = -1;
+
+// Owner and spooler's user only. Where that cannot be, a file that carries a password is refused
+// and any other gets mode 0644 so that the job still reaches the filter; *why says why. 0,
+// kJobDataRefused or an errno value.
+int limitAccess(int fd, JobDataContent content, const char** why) {
+    const SpoolerGrant grant = GrantSpoolerRead(fd);
+    *why = openAccessReason(grant.access);
+    if (grant.access == SpoolerAccess::kGranted) {
+        return 0;
+    }
+    if (*why == nullptr) {
+        return grant.error != 0 ? grant.error : EACCES;
+    }
+    if (content == JobDataContent::kCarriesPassword) {
+        return kJobDataRefused;
+    }
+    warnOnce(*why);
     return ::fchmod(fd, 0644) == 0 ? 0 : errno;
+}
+
+OSStatus statusOf(int error) {
+    return error == kJobDataRefused ? kJobDataNotPrivateErr : OSStatusFromWriteErrno(error);
 }
 
 } // namespace
@@ -72,7 +87,12 @@ void SetJobDataWriteHook(JobDataWriteHook hook) {
     gWriteHook.store(hook);
 }
 
-OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, CFStringRef* path) {
+OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, JobDataContent content,
+                          CFStringRef* path, const char** openReason) {
+    const char* why = nullptr;
+    if (openReason != nullptr) {
+        *openReason = nullptr;
+    }
     if (path == nullptr) {
         return paramErr;
     }
@@ -95,7 +115,10 @@ OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, CFStringRef* path)
             }
             return OSStatusFromWriteErrno(error);
         }
-        int error = limitAccess(fd);
+        int error = limitAccess(fd, content, &why);
+        if (openReason != nullptr) {
+            *openReason = why;
+        }
         if (error == 0) {
             error =
                 WriteAllBytes(fd, CFDataGetBytePtr(data),
@@ -107,7 +130,7 @@ OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, CFStringRef* path)
         if (error != 0) {
             ::unlink(name);
             CFRelease(candidate);
-            return OSStatusFromWriteErrno(error);
+            return statusOf(error);
         }
         *path = candidate;
         return noErr;

@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sched.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +33,7 @@ extern char** environ;
 namespace {
 
 using namespace testsupport;
+using ramfs_test::PrintFileModes;
 using ramfs_test::RamfsRun;
 using ramfs_test::RunWithRamfsAt;
 
@@ -415,6 +417,28 @@ TEST(SpoolerUserLookup, ARealEntryLargerThanTheFirstBufferIsFound) {
     EXPECT_EQ(run.output, "found 4321 0\n");
 }
 
+// A passing failure of the name service keeps a file that carries a password from being written
+// and is named as such: it is not taken for a missing user.
+TEST(SpoolerUserLookup, ANameServiceFailureIsSaidAsSuch) {
+    TempDir root;
+    std::ofstream(root.Path() + "/cups-files.conf") << "User spooler\n";
+    setenv("CUPS_SERVERROOT", root.Path().c_str(), 1);
+    SetPasswordLookup(SizedLookup);
+    gLookupError = EAGAIN;
+    TempDir dir;
+    CFRef<CFDataRef> data(CFDataCreate(nullptr, (const UInt8*)"x", 1));
+    CFStringRef path = nullptr;
+    const char* why = nullptr;
+    EXPECT_EQ(WriteJobDataFile((dir.Path() + "/Vanta.temp").c_str(), data.get(),
+                               JobDataContent::kCarriesPassword, &path, &why),
+              kJobDataNotPrivateErr);
+    EXPECT_STREQ(why, "the print spooler's user could not be looked up");
+    EXPECT_EQ(path, nullptr);
+    gLookupError = 0;
+    SetPasswordLookup(nullptr);
+    unsetenv("CUPS_SERVERROOT");
+}
+
 TEST(SpoolerUser, IsTheLastUserDirectiveOrLp) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "lp"},
@@ -443,54 +467,66 @@ TEST(JobDataFileNames, AFullSixteenBitNameSpaceLeavesRoom) {
     }
     CFDataRef data = CFDataCreate(nullptr, (const UInt8*)"x", 1);
     CFStringRef path = nullptr;
-    ASSERT_EQ(WriteJobDataFile(prefix.c_str(), data, &path), noErr);
+    ASSERT_EQ(WriteJobDataFile(prefix.c_str(), data, JobDataContent::kPlain, &path), noErr);
     EXPECT_GT(std::stoull(Text(path).substr(prefix.size())), 65535ull);
     EXPECT_FALSE(Exists(target)); // no link was followed
     CFRelease(path);
 
     gDrawn = 0;
     SetRandomFileNumberSource(Next16BitNumber); // as names were drawn before
-    EXPECT_EQ(WriteJobDataFile(prefix.c_str(), data, &path), dupFNErr);
+    EXPECT_EQ(WriteJobDataFile(prefix.c_str(), data, JobDataContent::kPlain, &path), dupFNErr);
     SetRandomFileNumberSource(nullptr);
     CFRelease(data);
 }
 
-// A file system without access lists (ramfs, in a mount name space of a child process): the
-// file is made readable by everyone so that the job still prints, and stderr says so once.
-TEST(JobDataFileNames, WithoutAccessListsTheFileIsReadableByAllAndThatIsSaidOnce) {
+// A file system without access lists (ramfs, in a mount name space of a child process): a file
+// without password is made readable by everyone so that the job still prints, the caller gets
+// the reason and stderr says so once; a file that carries a password is not written at all.
+TEST(JobDataFileNames, WithoutAccessListsOnlyAFileWithoutPasswordIsWrittenReadableByAll) {
     TempDir dir;
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(err[1], 2);
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("none", dir.Path().c_str(), "ramfs", 0, nullptr) != 0) {
-            _exit(77);
-        }
+    const RamfsRun run = RunWithRamfsAt(dir.Path(), [&dir] {
         const std::string prefix = dir.Path() + "/Vanta.temp";
         CFDataRef data = CFDataCreate(nullptr, (const UInt8*)"x", 1);
-        struct stat st[2] = {};
-        for (struct stat& s : st) {
+        for (int i = 0; i < 2; ++i) {
             CFStringRef path = nullptr;
-            if (WriteJobDataFile(prefix.c_str(), data, &path) != noErr ||
-                stat(Text(path).c_str(), &s) != 0) {
-                _exit(1);
-            }
+            const char* why = nullptr;
+            OSStatus status =
+                WriteJobDataFile(prefix.c_str(), data, JobDataContent::kPlain, &path, &why);
+            std::printf("plain %d %s\n", int(status), why ? why : "(none)");
         }
-        _exit((st[0].st_mode & 07777) == 0644 && (st[1].st_mode & 07777) == 0644 ? 0 : 2);
-    }
-    close(err[1]);
-    int status = 0;
-    const std::string said = OutputUntilExit(err[0], child, status);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        CFStringRef path = nullptr;
+        const char* why = nullptr;
+        OSStatus status =
+            WriteJobDataFile(prefix.c_str(), data, JobDataContent::kCarriesPassword, &path, &why);
+        std::printf("password %d %s %s\n", int(status), why ? why : "(none)",
+                    path ? "path" : "no path");
+        PrintFileModes(dir.Path(), "Vanta.temp");
+        return 0;
+    });
+    if (run.skipped) {
         GTEST_SKIP() << "no private mount name space here";
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(said, "Vanta: job-data files are readable by every local user: the file system "
-                    "takes no access lists\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string none = "the file system takes no access lists";
+    std::istringstream lines(run.output);
+    std::vector<std::string> said;
+    std::vector<std::string> modes;
+    int warnings = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "Vanta: job-data files are readable by every local user: " + none) {
+            ++warnings;
+            continue;
+        }
+        (line.rfind("file ", 0) == 0 ? modes : said).push_back(line);
+    }
+    EXPECT_LE(warnings, 1); // once per process (an earlier test of this one may have said it)
+    EXPECT_EQ(said, (std::vector<std::string>{"plain 0 " + none, "plain 0 " + none,
+                                              "password " + std::to_string(kJobDataNotPrivateErr) +
+                                                  " " + none + " no path"}));
+    ASSERT_EQ(modes.size(), 2u) << run.output; // nothing left of the refused file
+    for (const std::string& line : modes) {
+        EXPECT_TRUE(line.ends_with(" mode 644")) << line;
+    }
 }
 
 bool FailWithDiskFull(size_t, int* error) {
