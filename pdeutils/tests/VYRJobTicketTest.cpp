@@ -321,6 +321,71 @@ TEST_P(JobDataAccess, OwnerAndSpoolerUserOnlyWhateverTheUmask) {
 
 INSTANTIATE_TEST_SUITE_P(Umasks, JobDataAccess, ::testing::Values(0000, 0022, 0077, 0777));
 
+// The access list is in place before the first byte of the records reaches the file: nobody can
+// open the file in between and read what follows.
+std::string gJobDataDir;
+std::vector<std::string> gListsAtWrite;
+
+bool RecordAccessList(size_t, int*) {
+    for (const auto& entry : std::filesystem::directory_iterator(gJobDataDir)) {
+        gListsAtWrite.push_back(AccessListText(entry.path()));
+    }
+    return true;
+}
+
+TEST(JobDataAccessOrder, TheAccessListIsSetBeforeAnyRecordIsWritten) {
+    TempDir root; // no cups-files.conf: the spooler's user is "lp"
+    setenv("CUPS_SERVERROOT", root.Path().c_str(), 1);
+    TempDir dir;
+    gJobDataDir = dir.Path();
+    gListsAtWrite.clear();
+    SetJobDataWriteHook(RecordAccessList);
+    CFRef<CFDataRef> data(CFDataCreate(nullptr, (const UInt8*)"records", 7));
+    CFStringRef path = nullptr;
+    const OSStatus status = WriteJobDataFile((dir.Path() + "/Vanta.temp").c_str(), data.get(),
+                                             JobDataContent::kCarriesPassword, &path);
+    SetJobDataWriteHook(nullptr);
+    unsetenv("CUPS_SERVERROOT");
+    ASSERT_EQ(status, noErr);
+    CFRelease(path);
+    EXPECT_EQ(gListsAtWrite, std::vector<std::string>{"user::rw-\nuser:lp:r--\ngroup::---\n"
+                                                      "mask::r--\nother::---\n"});
+}
+
+// The installation names a spooler's user that does not exist: a file without password falls
+// back to mode 0644 and says why; one that carries a password is not written.
+TEST(JobDataAccessFallback, WithoutTheSpoolerUserOnlyAFileWithoutPasswordIsWritten) {
+    TempDir root;
+    std::ofstream(root.Path() + "/cups-files.conf") << "User vyr-no-such-spooler\n";
+    setenv("CUPS_SERVERROOT", root.Path().c_str(), 1);
+    TempDir dir;
+    const std::string prefix = dir.Path() + "/Vanta.temp";
+    CFRef<CFDataRef> data(CFDataCreate(nullptr, (const UInt8*)"x", 1));
+    struct Case {
+        JobDataContent content;
+        OSStatus status;
+        bool written;
+    } const cases[] = {
+        {JobDataContent::kPlain, noErr, true},
+        {JobDataContent::kCarriesPassword, kJobDataNotPrivateErr, false},
+    };
+    for (const Case& c : cases) {
+        CFStringRef path = nullptr;
+        const char* why = nullptr;
+        EXPECT_EQ(WriteJobDataFile(prefix.c_str(), data.get(), c.content, &path, &why), c.status);
+        EXPECT_STREQ(why, "the print spooler's user does not exist");
+        ASSERT_EQ(path != nullptr, c.written);
+        if (path != nullptr) {
+            struct stat st;
+            ASSERT_EQ(stat(Text(path).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
+            CFRelease(path);
+        }
+    }
+    unsetenv("CUPS_SERVERROOT");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
 // A user look-up that behaves as getpwnam_r over one entry of a given size.
 size_t gEntryBytes = 0;
 int gLookupError = 0; // the name service's failure, or 0
