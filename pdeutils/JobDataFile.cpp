@@ -27,39 +27,58 @@ int checkWriteHook(size_t piece) {
     return 0;
 }
 
-// Why the spooler's user cannot be given read access alone, for the errors that make job-data
-// files readable by everyone rather than stop the print.
+// Why the spooler's user cannot be given read access alone, for the outcomes that make a file
+// without a password readable by everyone rather than stop the print.
 struct OpenAccessReason {
-    int error;
+    SpoolerAccess access;
     const char* why;
 };
 constexpr OpenAccessReason kOpenAccessReasons[] = {
-    {EOPNOTSUPP, "the file system takes no access lists"}, // ENOTSUP is the same on Linux
-    {ESRCH, "the print spooler's user does not exist"},
+    {SpoolerAccess::kNoAccessLists, "the file system takes no access lists"},
+    {SpoolerAccess::kNoSuchUser, "the print spooler's user does not exist"},
+    {SpoolerAccess::kLookupFailed, "the print spooler's user could not be looked up"},
 };
 
-const char* openAccessReason(int error) {
+const char* openAccessReason(SpoolerAccess access) {
     for (const OpenAccessReason& reason : kOpenAccessReasons) {
-        if (reason.error == error) {
+        if (reason.access == access) {
             return reason.why;
         }
     }
     return nullptr;
 }
 
-// Owner and spooler's user only; where that cannot be, mode 0644 so that the job still reaches
-// the filter, and stderr says so once per process. 0 or an errno value.
-int limitAccess(int fd) {
-    int error = GrantSpoolerRead(fd);
-    const char* why = openAccessReason(error);
-    if (error == 0 || why == nullptr) {
-        return error;
-    }
+void warnOnce(const char* why) {
     static std::atomic<bool> warned{false};
     if (!warned.exchange(true)) {
         std::fprintf(stderr, "Vanta: job-data files are readable by every local user: %s\n", why);
     }
+}
+
+// limitAccess refused a file that carries a password (no errno value is negative).
+constexpr int kJobDataRefused = -1;
+
+// Owner and spooler's user only. Where that cannot be, a file that carries a password is refused
+// and any other gets mode 0644 so that the job still reaches the filter; *why says why. 0,
+// kJobDataRefused or an errno value.
+int limitAccess(int fd, JobDataContent content, const char** why) {
+    const SpoolerGrant grant = GrantSpoolerRead(fd);
+    *why = openAccessReason(grant.access);
+    if (grant.access == SpoolerAccess::kGranted) {
+        return 0;
+    }
+    if (*why == nullptr) {
+        return grant.error != 0 ? grant.error : EACCES;
+    }
+    if (content == JobDataContent::kCarriesPassword) {
+        return kJobDataRefused;
+    }
+    warnOnce(*why);
     return ::fchmod(fd, 0644) == 0 ? 0 : errno;
+}
+
+OSStatus statusOf(int error) {
+    return error == kJobDataRefused ? kJobDataNotPrivateErr : OSStatusFromWriteErrno(error);
 }
 
 } // namespace
@@ -68,7 +87,12 @@ void SetJobDataWriteHook(JobDataWriteHook hook) {
     gWriteHook.store(hook);
 }
 
-OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, CFStringRef* path) {
+OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, JobDataContent content,
+                          CFStringRef* path, const char** openReason) {
+    const char* why = nullptr;
+    if (openReason != nullptr) {
+        *openReason = nullptr;
+    }
     if (path == nullptr) {
         return paramErr;
     }
@@ -91,7 +115,10 @@ OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, CFStringRef* path)
             }
             return OSStatusFromWriteErrno(error);
         }
-        int error = limitAccess(fd);
+        int error = limitAccess(fd, content, &why);
+        if (openReason != nullptr) {
+            *openReason = why;
+        }
         if (error == 0) {
             error =
                 WriteAllBytes(fd, CFDataGetBytePtr(data),
@@ -103,7 +130,7 @@ OSStatus WriteJobDataFile(const char* prefix, CFDataRef data, CFStringRef* path)
         if (error != 0) {
             ::unlink(name);
             CFRelease(candidate);
-            return OSStatusFromWriteErrno(error);
+            return statusOf(error);
         }
         *path = candidate;
         return noErr;

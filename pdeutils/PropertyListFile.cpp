@@ -197,13 +197,14 @@ bool PropertyListFile::Save(CFPropertyListRef list) {
         mError = fromErrno(err);
         return false;
     }
-    // The temporary file is made with the default mode; a file being replaced passes its mode on.
+    // The lists are the user's own (the address list can lead to a password): mode 0600,
+    // whatever the file-creation mask and the mode of the file replaced.
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = path + ".tmp." + std::to_string(::getpid()) + "." +
                std::to_string(gTempCounter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
@@ -216,9 +217,8 @@ bool PropertyListFile::Save(CFPropertyListRef list) {
     size_t length = static_cast<size_t>(CFDataGetLength(data));
     int error = WriteAllBytes(fd, CFDataGetBytePtr(data), length, 4096, nullptr,
                               [length](size_t done) { notifyObserver(done, length); });
-    struct stat old;
-    if (error == 0 && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd, old.st_mode & 07777);
+    if (error == 0 && ::fchmod(fd, 0600) != 0) {
+        error = errno;
     }
     if (error == 0 && ::fsync(fd) != 0) {
         error = errno;

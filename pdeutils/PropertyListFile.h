@@ -1,8 +1,8 @@
 // A file holding one XML property list, read whole when the object is made and rewritten whole
 // by Save. Save writes a temporary file beside the file and renames it over the old one, making
 // the folder first when it is missing, so that a crash in the middle of a save leaves either the
-// old list or the new one, never a broken file. A rewritten file keeps the old file's mode; a new
-// one gets the process's default mode.
+// old list or the new one, never a broken file. The file is written mode 0600 (its owner's
+// alone), whatever the file-creation mask.
 #pragma once
 
 #include "platform/cf/CoreFoundation.h"

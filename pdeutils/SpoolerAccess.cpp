@@ -2,18 +2,62 @@
 #include "pdeutils/SpoolerAccess.h"
 
 #include <acl/libacl.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
 #include <strings.h>
 #include <sys/acl.h>
+#include <vector>
 
 namespace {
 
 // cups-files.conf is a few kilobytes; more than this is not read.
 constexpr std::streamsize kMaxConfBytes = 64 << 10;
+
+// The first buffer for a user entry, and the largest one tried: an entry with a long member
+// list or home path may not fit the first.
+constexpr size_t kFirstEntryBytes = 4096;
+constexpr size_t kMaxEntryBytes = 1 << 20;
+constexpr int kMaxInterruptions = 8;
+
+std::atomic<PasswordLookup> gLookup{nullptr};
+
+// The errors getpwnam_r gives for a name that is not there (besides 0 with no entry).
+bool MeansNotFound(int error) {
+    return error == ENOENT || error == ESRCH || error == EBADF || error == EPERM;
+}
+
+// Looks `name` up, with a larger buffer as long as the entry does not fit, up to the limit.
+SpoolerLookup LookUpUser(const std::string& name, uid_t& uid, int& error) {
+    PasswordLookup lookup = gLookup.load();
+    if (lookup == nullptr) {
+        lookup = ::getpwnam_r;
+    }
+    std::vector<char> buffer(kFirstEntryBytes);
+    for (int interrupted = 0;;) {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        error = lookup(name.c_str(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < kMaxEntryBytes) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error == EINTR && ++interrupted < kMaxInterruptions) {
+            continue;
+        }
+        if (error == 0 && found != nullptr) {
+            uid = found->pw_uid;
+            return SpoolerLookup::kFound;
+        }
+        if (error == 0 || MeansNotFound(error)) {
+            error = 0;
+            return SpoolerLookup::kNotFound;
+        }
+        return SpoolerLookup::kFailed;
+    }
+}
 
 // The directive's value when `line` is a `User` directive.
 bool UserDirective(const std::string& line, std::string& value) {
@@ -68,33 +112,40 @@ std::string CupsFilesConfPath() {
            "/cups-files.conf";
 }
 
-bool SpoolerUserID(uid_t& uid) {
+SpoolerLookup SpoolerUserID(uid_t& uid, int& error) {
+    error = 0;
     const std::string name = SpoolerUserName(ReadConf(CupsFilesConfPath()));
     if (AllDigits(name)) {
         uid = static_cast<uid_t>(std::strtoul(name.c_str(), nullptr, 10));
-        return true;
+        return SpoolerLookup::kFound;
     }
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwnam_r(name.c_str(), &entry, buffer, sizeof buffer, &found) != 0 ||
-        found == nullptr) {
-        return false;
-    }
-    uid = found->pw_uid;
-    return true;
+    return LookUpUser(name, uid, error);
 }
 
-int GrantSpoolerRead(int fd) {
+SpoolerGrant GrantSpoolerRead(int fd) {
     uid_t uid = 0;
-    if (!SpoolerUserID(uid)) {
-        return ESRCH;
+    int error = 0;
+    switch (SpoolerUserID(uid, error)) {
+    case SpoolerLookup::kNotFound:
+        return {SpoolerAccess::kNoSuchUser, 0};
+    case SpoolerLookup::kFailed:
+        return {SpoolerAccess::kLookupFailed, error};
+    case SpoolerLookup::kFound:
+        break;
     }
     acl_t list = SpoolerReadList(uid);
     if (list == nullptr) {
-        return errno != 0 ? errno : ENOMEM;
+        return {SpoolerAccess::kFailed, errno != 0 ? errno : ENOMEM};
     }
-    int error = ::acl_set_fd(fd, list) == 0 ? 0 : errno;
+    error = ::acl_set_fd(fd, list) == 0 ? 0 : errno;
     ::acl_free(list);
-    return error;
+    if (error == 0) {
+        return {};
+    }
+    // ENOTSUP is the same value on Linux.
+    return {error == EOPNOTSUPP ? SpoolerAccess::kNoAccessLists : SpoolerAccess::kFailed, error};
+}
+
+void SetPasswordLookup(PasswordLookup lookup) {
+    gLookup.store(lookup);
 }

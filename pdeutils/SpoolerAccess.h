@@ -3,6 +3,7 @@
 // none), and only it and the file's owner may read the file.
 #pragma once
 
+#include <pwd.h>
 #include <string>
 #include <sys/types.h>
 
@@ -15,12 +16,36 @@ std::string SpoolerUserName(const std::string& cupsFilesConf);
 // /etc/cups/cups-files.conf.
 std::string CupsFilesConfPath();
 
+// What a look-up of the spooler's user found: the user, no such user, or nothing, because the
+// name service failed (then `error` holds why: EIO, EAGAIN, ENOMEM, ...). A passing failure of
+// the name service is not "no such user".
+enum class SpoolerLookup { kFound, kNotFound, kFailed };
+
 // The spooler's user id, read from the installation's cups-files.conf (a missing file names
-// "lp"); a name of digits only is taken as an id. False when no such user exists.
-bool SpoolerUserID(uid_t& uid);
+// "lp"); a name of digits only is taken as an id. An entry larger than the first buffer is
+// looked up again with a larger one.
+SpoolerLookup SpoolerUserID(uid_t& uid, int& error);
+
+// How the access list of a job-data file could be set.
+enum class SpoolerAccess {
+    kGranted,       // owner read-write, the spooler's user read, nobody else anything
+    kNoAccessLists, // the file system takes no access lists
+    kNoSuchUser,    // the spooler's user does not exist
+    kLookupFailed,  // the spooler's user could not be looked up (error: why)
+    kFailed,        // another failure (error: the errno value)
+};
+struct SpoolerGrant {
+    SpoolerAccess access = SpoolerAccess::kGranted;
+    int error = 0;
+};
 
 // Gives the file open on `fd` the access list owner read-write, the spooler's user read, nobody
-// else anything (mode bits 0600 plus the entry). 0, or the errno value that prevented it:
-// EOPNOTSUPP (or ENOTSUP) when the file system takes no access lists, ESRCH when the spooler's
-// user does not exist.
-int GrantSpoolerRead(int fd);
+// else anything (mode bits 0600 plus the entry), or tells why it could not.
+SpoolerGrant GrantSpoolerRead(int fd);
+
+// Fault injection for tests: the user look-up in place of getpwnam_r (same contract: 0 with
+// *result null for no such user, ERANGE when the buffer is too small for the entry, another
+// errno value for a failure of the name service). Null restores getpwnam_r.
+typedef int (*PasswordLookup)(const char* name, struct passwd* entry, char* buffer, size_t size,
+                              struct passwd** result);
+void SetPasswordLookup(PasswordLookup lookup);

@@ -163,7 +163,9 @@ bool VYRJobTicket::Save(CFStringRef clientID) {
         return false;
     }
     CFStringRef path = nullptr;
-    mJobStatus = WriteJobDataFile(kJobDataFilePrefix, xml, &path);
+    // The records are PostScript fragments, never passwords.
+    mJobStatus = WriteJobDataFile(kJobDataFilePrefix, xml, JobDataContent::kPlain, &path,
+                                  &mOpenAccessReason);
     CFRelease(xml);
     if (mJobStatus != noErr) {
         return false;

@@ -60,6 +60,9 @@ public:
     CFStringRef JobDataKey() const { return mKey; }
     bool Dirty() const { return mDirty; }
     OSStatus Status() const { return mJobStatus; }
+    // Why the file of the last Save that wrote one is readable by every local user (a static
+    // English text); null when only its owner and the spooler's user may read it.
+    const char* OpenAccessReason() const { return mOpenAccessReason; }
 
 private:
     PrintSettingsTicket* mPrintSettingsTicket = nullptr;
@@ -68,6 +71,7 @@ private:
     UInt32 mRecordCount = 0;
     CFMutableArrayRef mRecords = nullptr;
     OSStatus mJobStatus = noErr;
+    const char* mOpenAccessReason = nullptr;
     bool mDirty = true;
     bool mJobValid = false;
 };

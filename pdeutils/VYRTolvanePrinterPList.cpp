@@ -2,16 +2,19 @@
 #include "pdeutils/VYRTolvanePrinterPList.h"
 
 #include "pdeutils/FileLock.h"
-#include "pdeutils/PDEBundle.h"
+#include "pdeutils/UserNotice.h"
 #include "platform/cf/CFRef.h"
-#include "platform/hitoolbox/Dialogs.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 
 namespace {
+
+// How many unreadable lists are kept beside the list.
+constexpr int kMostKeptLists = 99;
 
 bool isType(CFTypeRef value, CFTypeID type) {
     return value != nullptr && CFGetTypeID(value) == type;
@@ -74,35 +77,37 @@ bool storableTriple(CFArrayRef list, CFIndex i) {
 }
 
 // Renames the file at `path` to a free name beside it ("<path>.unreadable", then ".unreadable-2",
-// ...), never replacing a file; the new path, or empty when it could not be moved.
-std::string moveAside(const std::string& path) {
-    for (int n = 1; n < 100; ++n) {
+// ...), never replacing a file; the new path, or empty (and *why) when it could not be moved.
+std::string moveAside(const std::string& path, std::string& why) {
+    for (int n = 1; n <= kMostKeptLists; ++n) {
         std::string kept = path + ".unreadable" + (n > 1 ? "-" + std::to_string(n) : "");
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
             return kept;
         }
         if (errno != EEXIST) {
+            why = std::string("the list could not be read whole and not be kept under another "
+                              "name (") +
+                  std::strerror(errno) + ")";
             return {};
         }
     }
+    why = "the list could not be read whole and every name to keep it under is taken (up to "
+          "\".unreadable-" +
+          std::to_string(kMostKeptLists) + "\")";
     return {};
 }
 
-// Tells the user that the list was kept under another name and a new one begun: the bundle's
-// "ADDRESS_LIST_KEPT" text (English when the bundle has none) and the path it was kept at.
-void tellKeptAside(const std::string& kept) {
-    CFRef<CFStringRef> message(
-        PDEBundle::CopyTableString(CFSTR("ADDRESS_LIST_KEPT"), CFSTR("BidiStrings")));
-    CFRef<CFStringRef> where(
-        CFStringCreateWithCString(nullptr, kept.c_str(), kCFStringEncodingUTF8));
-    DialogRef alert = nullptr;
-    if (CreateStandardAlert(kAlertCautionAlert,
-                            message ? message.get()
-                                    : CFSTR("The printer address list could not be read whole. "
-                                            "It was kept under another name and a new list was "
-                                            "begun."),
-                            where.get(), nullptr, &alert) == noErr) {
-        RunStandardAlert(alert, nullptr, nullptr);
+// A failed write of the list in words.
+std::string writeFailure(SInt32 error) {
+    switch (error) {
+    case dskFulErr:
+        return "the disk is full";
+    case permErr:
+        return "the folder may not be written";
+    case memFullErr:
+        return "out of memory";
+    default:
+        return "it could not be written (error " + std::to_string(error) + ")";
     }
 }
 
@@ -228,18 +233,39 @@ bool VYRTolvanePrinterPList::getIPEnabled(CFStringRef name) const {
     return isType(flag, CFBooleanGetTypeID()) && CFBooleanGetValue(static_cast<CFBooleanRef>(flag));
 }
 
+bool VYRTolvanePrinterPList::Store(CFStringRef name, CFStringRef address, bool enabled) {
+    if (!Add(name, address, enabled)) {
+        TellUserAboutFiles(kAddressNotStoredNotice, "the address cannot be kept in the list");
+        return false;
+    }
+    return Save();
+}
+
 bool VYRTolvanePrinterPList::Save() {
+    std::string why;
+    if (SaveUnderLock(why)) {
+        return true;
+    }
+    const std::string path = Path();
+    TellUserAboutFiles(kAddressNotStoredNotice, path.empty() ? why : why + ": " + path);
+    return false;
+}
+
+bool VYRTolvanePrinterPList::SaveUnderLock(std::string& why) {
     const std::string path = Path();
     if (mWorking == nullptr || path.empty()) {
+        why = "no home folder is set";
         return false;
     }
     FileLock lock(path + ".lock");
     if (lock.error() != 0) {
+        why = std::string("the list could not be locked (") + std::strerror(lock.error()) + ")";
         return false;
     }
     CreatePropertyListFromFile(URL(), kCFPropertyListImmutable);
     CFMutableArrayRef merged = CopyStored();
     if (merged == nullptr) {
+        why = "out of memory";
         return false;
     }
     for (const Change& change : mChanges) {
@@ -249,16 +275,18 @@ bool VYRTolvanePrinterPList::Save() {
     mWorking = merged;
     // A list that cannot be written back as read is kept whole under another name first.
     std::string kept;
-    if (!StoredWhole() && (kept = moveAside(path)).empty()) {
+    if (!StoredWhole() && (kept = moveAside(path, why)).empty()) {
         return false;
     }
     const bool saved = PropertyListFile::Save(mWorking);
     if (!kept.empty()) {
         mKeptAs = kept;
-        tellKeptAside(kept);
+        TellUserAboutFiles(kAddressListKeptNotice, kept);
     }
-    if (saved) {
-        ClearChanges();
+    if (!saved) {
+        why = writeFailure(Error());
+        return false;
     }
-    return saved;
+    ClearChanges();
+    return true;
 }

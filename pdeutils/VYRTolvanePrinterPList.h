@@ -10,7 +10,9 @@
 // name beside it ("VYR.TolvanePrinter.plist.unreadable", "...unreadable-2", ...), writes the
 // printers it could read and this object's changes as the new list, and tells the user in an
 // alert where the old list was kept. An entry of the wrong type reads as not listed (name), no
-// address, or off.
+// address, or off. A save that fails (no free name to keep an unreadable list under, a full
+// disk, ...) changes no file and tells the user why in an alert; the changes stay for the next
+// save.
 //
 // Several dialogs (in one or more processes) may change the list at once. Save holds an
 // advisory lock on the lock file beside the list ("VYR.TolvanePrinter.plist.lock") for its whole
@@ -43,8 +45,11 @@ public:
     bool setIPEnabled(CFStringRef name, bool enabled);
     // False when the printer is not listed or its flag is not a boolean.
     bool getIPEnabled(CFStringRef name) const;
+    // Add, then Save; an address Add refuses is told to the user like a failed save.
+    bool Store(CFStringRef name, CFStringRef address, bool enabled);
     // Under the lock: reads the file again, applies this object's changes and writes the result,
-    // changed or not; a list not read whole is first kept under another name (KeptAs).
+    // changed or not; a list not read whole is first kept under another name (KeptAs). False,
+    // after telling the user why, when the list could not be written.
     bool Save();
 
     bool Changed() const { return mChanged; }
@@ -66,6 +71,8 @@ private:
     // The file is missing, or CopyStored holds all of it.
     bool StoredWhole() const;
     bool Apply(CFMutableArrayRef list, const Change& change) const;
+    // Save without the alert; false with the reason in `why`.
+    bool SaveUnderLock(std::string& why);
     void ClearChanges();
 
     std::vector<Change> mChanges;

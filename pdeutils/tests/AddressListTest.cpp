@@ -265,20 +265,99 @@ TEST(AddressList, SaveReplaysChangesOnTheNewerList) {
     EXPECT_EQ(Text(first.Find(CFSTR("B"))), "b"); // the saver sees the merged list
 }
 
-TEST(AddressList, RewriteKeepsTheFilesMode) {
-    ScopedHome home;
-    {
-        VYRTolvanePrinterPList list;
-        list.Add(CFSTR("A"), CFSTR("a"), true);
-        ASSERT_TRUE(list.Save());
+// The list can lead to a password: it is the user's alone, whatever the umask, also when an
+// earlier list was readable by others.
+TEST(AddressList, TheFileIsTheUsersAloneWhateverTheUmask) {
+    for (mode_t mask : {0000, 0022, 0077}) {
+        SCOPED_TRACE(mask);
+        ScopedHome home;
+        const mode_t old = umask(mask);
+        for (mode_t before : {mode_t(0), mode_t(0644)}) { // a new file, then a rewritten one
+            if (before != 0) {
+                ASSERT_EQ(chmod(ListPath(home).c_str(), before), 0);
+            }
+            VYRTolvanePrinterPList list;
+            list.Add(CFSTR("A"), CFSTR("a"), true);
+            ASSERT_TRUE(list.Save());
+            struct stat st;
+            ASSERT_EQ(stat(ListPath(home).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << "before: " << before;
+        }
+        umask(old);
     }
-    ASSERT_EQ(chmod(ListPath(home).c_str(), 0600), 0);
+}
+
+// What a save that fails tells the user (the alert's explanation), and that there was one alert.
+std::string TheOneAlert() {
+    EXPECT_EQ(_CountAlerts(), 1u);
+    CFStringRef message = nullptr;
+    CFStringRef explanation = nullptr;
+    if (_CountAlerts() != 1 ||
+        _CopyAlertRecord(0, nullptr, &message, &explanation, nullptr) != noErr) {
+        return "(no alert)";
+    }
+    const std::string text = Text(message) + " | " + Text(explanation);
+    CFRelease(message);
+    CFRelease(explanation);
+    _ClearAlertRecords();
+    return text;
+}
+
+// 99 kept copies and an unreadable list: the list cannot be kept aside once more, so nothing is
+// written, the user is told why, and every file stays as it was; once a name is free again, the
+// next save keeps the list there and stores the address.
+TEST(AddressList, WithEveryKeptNameTakenTheUserIsToldAndNothingIsLost) {
+    ScopedHome home;
+    const std::string path = ListPath(home);
+    WriteFile(path, "unreadable");
+    std::vector<std::string> kept{path + ".unreadable"};
+    for (int n = 2; n <= 99; ++n) {
+        kept.push_back(path + ".unreadable-" + std::to_string(n));
+    }
+    for (const std::string& file : kept) {
+        WriteFile(file, "kept " + file);
+    }
+    _ClearAlertRecords();
     VYRTolvanePrinterPList list;
-    list.Add(CFSTR("B"), CFSTR("b"), true);
-    ASSERT_TRUE(list.Save());
-    struct stat st;
-    ASSERT_EQ(stat(ListPath(home).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(list.Add(CFSTR("P"), CFSTR("10.0.0.7"), false));
+    EXPECT_FALSE(list.Save());
+    EXPECT_EQ(TheOneAlert(),
+              "The printer address could not be stored. The list of printer addresses was left "
+              "as it was. | the list could not be read whole and every name to keep it under is "
+              "taken (up to \".unreadable-99\"): " +
+                  path);
+    const auto contents = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(contents(path), "unreadable");
+    for (const std::string& file : kept) {
+        EXPECT_EQ(contents(file), "kept " + file);
+    }
+    EXPECT_EQ(std::distance(
+                  std::filesystem::directory_iterator(home.Path() + "/Library/Preferences"), {}),
+              101); // the list, its lock file and the kept copies: no new file
+
+    ASSERT_EQ(unlink(kept[49].c_str()), 0);
+    EXPECT_TRUE(list.Save());
+    EXPECT_EQ(list.KeptAs(), kept[49]);
+    EXPECT_EQ(contents(kept[49]), "unreadable");
+    VYRTolvanePrinterPList after;
+    EXPECT_EQ(Text(after.Find(CFSTR("P"))), "10.0.0.7");
+    _ClearAlertRecords();
+}
+
+// Store: an address the list cannot hold is refused aloud, like a failed save.
+TEST(AddressList, AnAddressTheListCannotHoldIsRefusedAloud) {
+    ScopedHome home;
+    _ClearAlertRecords();
+    VYRTolvanePrinterPList list;
+    EXPECT_FALSE(list.Store(CFSTR("P"), CFSTR("10.0.0.7\x01"), true));
+    EXPECT_EQ(TheOneAlert(), "The printer address could not be stored. The list of printer "
+                             "addresses was left as it was. | the address cannot be kept in the "
+                             "list");
+    EXPECT_TRUE(list.Store(CFSTR("P"), CFSTR("10.0.0.7"), true));
+    EXPECT_EQ(_CountAlerts(), 0u);
 }
 
 TEST(AddressList, WithoutHomeNothingIsWritten) {
@@ -287,7 +366,10 @@ TEST(AddressList, WithoutHomeNothingIsWritten) {
     VYRTolvanePrinterPList list;
     EXPECT_TRUE(list.Valid()); // an empty working list
     EXPECT_TRUE(list.Add(CFSTR("A"), CFSTR("a"), true));
+    _ClearAlertRecords();
     EXPECT_FALSE(list.Save());
+    EXPECT_EQ(TheOneAlert(), "The printer address could not be stored. The list of printer "
+                             "addresses was left as it was. | no home folder is set");
 }
 
 TEST(SupportedPrinters, ListNeedsPCFileNameArray) {

@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sched.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "AccessListText.h"
+#include "PrivateRamfs.h"
 #include "pdeutils/JobDataFile.h"
 #include "pdeutils/JobDataFileHistory.h"
 #include "pdeutils/PDEIdentity.h"
@@ -31,6 +33,9 @@ extern char** environ;
 namespace {
 
 using namespace testsupport;
+using ramfs_test::PrintFileModes;
+using ramfs_test::RamfsRun;
+using ramfs_test::RunWithRamfsAt;
 
 // A control whose PostScript is exactly the bytes it was given.
 class RawControl : public PPDXControl {
@@ -316,6 +321,189 @@ TEST_P(JobDataAccess, OwnerAndSpoolerUserOnlyWhateverTheUmask) {
 
 INSTANTIATE_TEST_SUITE_P(Umasks, JobDataAccess, ::testing::Values(0000, 0022, 0077, 0777));
 
+// The access list is in place before the first byte of the records reaches the file: nobody can
+// open the file in between and read what follows.
+std::string gJobDataDir;
+std::vector<std::string> gListsAtWrite;
+
+bool RecordAccessList(size_t, int*) {
+    for (const auto& entry : std::filesystem::directory_iterator(gJobDataDir)) {
+        gListsAtWrite.push_back(AccessListText(entry.path()));
+    }
+    return true;
+}
+
+TEST(JobDataAccessOrder, TheAccessListIsSetBeforeAnyRecordIsWritten) {
+    TempDir root; // no cups-files.conf: the spooler's user is "lp"
+    setenv("CUPS_SERVERROOT", root.Path().c_str(), 1);
+    TempDir dir;
+    gJobDataDir = dir.Path();
+    gListsAtWrite.clear();
+    SetJobDataWriteHook(RecordAccessList);
+    CFRef<CFDataRef> data(CFDataCreate(nullptr, (const UInt8*)"records", 7));
+    CFStringRef path = nullptr;
+    const OSStatus status = WriteJobDataFile((dir.Path() + "/Vanta.temp").c_str(), data.get(),
+                                             JobDataContent::kCarriesPassword, &path);
+    SetJobDataWriteHook(nullptr);
+    unsetenv("CUPS_SERVERROOT");
+    ASSERT_EQ(status, noErr);
+    CFRelease(path);
+    EXPECT_EQ(gListsAtWrite, std::vector<std::string>{"user::rw-\nuser:lp:r--\ngroup::---\n"
+                                                      "mask::r--\nother::---\n"});
+}
+
+// The installation names a spooler's user that does not exist: a file without password falls
+// back to mode 0644 and says why; one that carries a password is not written.
+TEST(JobDataAccessFallback, WithoutTheSpoolerUserOnlyAFileWithoutPasswordIsWritten) {
+    TempDir root;
+    std::ofstream(root.Path() + "/cups-files.conf") << "User vyr-no-such-spooler\n";
+    setenv("CUPS_SERVERROOT", root.Path().c_str(), 1);
+    TempDir dir;
+    const std::string prefix = dir.Path() + "/Vanta.temp";
+    CFRef<CFDataRef> data(CFDataCreate(nullptr, (const UInt8*)"x", 1));
+    struct Case {
+        JobDataContent content;
+        OSStatus status;
+        bool written;
+    } const cases[] = {
+        {JobDataContent::kPlain, noErr, true},
+        {JobDataContent::kCarriesPassword, kJobDataNotPrivateErr, false},
+    };
+    for (const Case& c : cases) {
+        CFStringRef path = nullptr;
+        const char* why = nullptr;
+        EXPECT_EQ(WriteJobDataFile(prefix.c_str(), data.get(), c.content, &path, &why), c.status);
+        EXPECT_STREQ(why, "the print spooler's user does not exist");
+        ASSERT_EQ(path != nullptr, c.written);
+        if (path != nullptr) {
+            struct stat st;
+            ASSERT_EQ(stat(Text(path).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
+            CFRelease(path);
+        }
+    }
+    unsetenv("CUPS_SERVERROOT");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// A user look-up that behaves as getpwnam_r over one entry of a given size.
+size_t gEntryBytes = 0;
+int gLookupError = 0; // the name service's failure, or 0
+std::vector<size_t> gBuffersOffered;
+
+int SizedLookup(const char*, struct passwd* entry, char*, size_t size, struct passwd** result) {
+    gBuffersOffered.push_back(size);
+    *result = nullptr;
+    if (gLookupError != 0) {
+        return gLookupError;
+    }
+    if (gEntryBytes == 0) {
+        return 0; // no such user
+    }
+    if (size < gEntryBytes) {
+        return ERANGE;
+    }
+    entry->pw_uid = 4242;
+    *result = entry;
+    return 0;
+}
+
+// A large entry is looked up again with a larger buffer; "no such user" and a failure of the name
+// service are told apart, and only the first is ESRCH's old "does not exist".
+TEST(SpoolerUserLookup, LargeEntriesAreFoundAndFailuresAreNotNoSuchUser) {
+    struct Case {
+        const char* name;
+        size_t entryBytes;
+        int error;
+        SpoolerLookup lookup;
+        int reported;
+        size_t lookups;
+    } const cases[] = {
+        {"small entry", 100, 0, SpoolerLookup::kFound, 0, 1},
+        {"entry past 4096 bytes", 5000, 0, SpoolerLookup::kFound, 0, 2},
+        {"entry past 64 KiB", 70000, 0, SpoolerLookup::kFound, 0, 6},
+        {"entry past every buffer", 4u << 20, 0, SpoolerLookup::kFailed, ERANGE, 9},
+        {"no such user", 0, 0, SpoolerLookup::kNotFound, 0, 1},
+        {"not found as ENOENT", 0, ENOENT, SpoolerLookup::kNotFound, 0, 1},
+        {"name service down", 100, EIO, SpoolerLookup::kFailed, EIO, 1},
+        {"name service busy", 100, EAGAIN, SpoolerLookup::kFailed, EAGAIN, 1},
+        {"out of descriptors", 100, EMFILE, SpoolerLookup::kFailed, EMFILE, 1},
+    };
+    TempDir root;
+    std::ofstream(root.Path() + "/cups-files.conf") << "User spooler\n";
+    setenv("CUPS_SERVERROOT", root.Path().c_str(), 1);
+    SetPasswordLookup(SizedLookup);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gEntryBytes = c.entryBytes;
+        gLookupError = c.error;
+        gBuffersOffered.clear();
+        uid_t uid = 0;
+        int error = -1;
+        EXPECT_EQ(SpoolerUserID(uid, error), c.lookup);
+        EXPECT_EQ(error, c.reported);
+        EXPECT_EQ(gBuffersOffered.size(), c.lookups);
+        EXPECT_GE(gBuffersOffered.front(), 4096u);
+        if (c.lookup == SpoolerLookup::kFound) {
+            EXPECT_EQ(uid, 4242u);
+        }
+    }
+    SetPasswordLookup(nullptr);
+    unsetenv("CUPS_SERVERROOT");
+}
+
+// The same through the system's own look-up: a passwd file (bound over /etc/passwd in a private
+// mount name space) whose spooler entry is larger than 4096 bytes.
+TEST(SpoolerUserLookup, ARealEntryLargerThanTheFirstBufferIsFound) {
+    TempDir dir;
+    const RamfsRun run = RunWithRamfsAt(dir.Path(), [&dir] {
+        const std::string passwd = dir.Path() + "/passwd";
+        {
+            std::ofstream out(passwd);
+            out << "root:x:0:0:root:/root:/bin/sh\nvyrspool:x:4321:4321:" << std::string(6000, 'g')
+                << ":/nonexistent:/usr/sbin/nologin\n";
+            std::ofstream(dir.Path() + "/cups-files.conf") << "User vyrspool\n";
+        }
+        if (mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) {
+            return 77;
+        }
+        setenv("CUPS_SERVERROOT", dir.Path().c_str(), 1);
+        uid_t uid = 0;
+        int error = 0;
+        const SpoolerLookup lookup = SpoolerUserID(uid, error);
+        std::printf("%s %u %d\n", lookup == SpoolerLookup::kFound ? "found" : "not found",
+                    unsigned(uid), error);
+        return 0;
+    });
+    if (run.skipped) {
+        GTEST_SKIP() << "no private mount name space here";
+    }
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "found 4321 0\n");
+}
+
+// A passing failure of the name service keeps a file that carries a password from being written
+// and is named as such: it is not taken for a missing user.
+TEST(SpoolerUserLookup, ANameServiceFailureIsSaidAsSuch) {
+    TempDir root;
+    std::ofstream(root.Path() + "/cups-files.conf") << "User spooler\n";
+    setenv("CUPS_SERVERROOT", root.Path().c_str(), 1);
+    SetPasswordLookup(SizedLookup);
+    gLookupError = EAGAIN;
+    TempDir dir;
+    CFRef<CFDataRef> data(CFDataCreate(nullptr, (const UInt8*)"x", 1));
+    CFStringRef path = nullptr;
+    const char* why = nullptr;
+    EXPECT_EQ(WriteJobDataFile((dir.Path() + "/Vanta.temp").c_str(), data.get(),
+                               JobDataContent::kCarriesPassword, &path, &why),
+              kJobDataNotPrivateErr);
+    EXPECT_STREQ(why, "the print spooler's user could not be looked up");
+    EXPECT_EQ(path, nullptr);
+    gLookupError = 0;
+    SetPasswordLookup(nullptr);
+    unsetenv("CUPS_SERVERROOT");
+}
+
 TEST(SpoolerUser, IsTheLastUserDirectiveOrLp) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "lp"},
@@ -344,54 +532,66 @@ TEST(JobDataFileNames, AFullSixteenBitNameSpaceLeavesRoom) {
     }
     CFDataRef data = CFDataCreate(nullptr, (const UInt8*)"x", 1);
     CFStringRef path = nullptr;
-    ASSERT_EQ(WriteJobDataFile(prefix.c_str(), data, &path), noErr);
+    ASSERT_EQ(WriteJobDataFile(prefix.c_str(), data, JobDataContent::kPlain, &path), noErr);
     EXPECT_GT(std::stoull(Text(path).substr(prefix.size())), 65535ull);
     EXPECT_FALSE(Exists(target)); // no link was followed
     CFRelease(path);
 
     gDrawn = 0;
     SetRandomFileNumberSource(Next16BitNumber); // as names were drawn before
-    EXPECT_EQ(WriteJobDataFile(prefix.c_str(), data, &path), dupFNErr);
+    EXPECT_EQ(WriteJobDataFile(prefix.c_str(), data, JobDataContent::kPlain, &path), dupFNErr);
     SetRandomFileNumberSource(nullptr);
     CFRelease(data);
 }
 
-// A file system without access lists (ramfs, in a mount name space of a child process): the
-// file is made readable by everyone so that the job still prints, and stderr says so once.
-TEST(JobDataFileNames, WithoutAccessListsTheFileIsReadableByAllAndThatIsSaidOnce) {
+// A file system without access lists (ramfs, in a mount name space of a child process): a file
+// without password is made readable by everyone so that the job still prints, the caller gets
+// the reason and stderr says so once; a file that carries a password is not written at all.
+TEST(JobDataFileNames, WithoutAccessListsOnlyAFileWithoutPasswordIsWrittenReadableByAll) {
     TempDir dir;
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(err[1], 2);
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("none", dir.Path().c_str(), "ramfs", 0, nullptr) != 0) {
-            _exit(77);
-        }
+    const RamfsRun run = RunWithRamfsAt(dir.Path(), [&dir] {
         const std::string prefix = dir.Path() + "/Vanta.temp";
         CFDataRef data = CFDataCreate(nullptr, (const UInt8*)"x", 1);
-        struct stat st[2] = {};
-        for (struct stat& s : st) {
+        for (int i = 0; i < 2; ++i) {
             CFStringRef path = nullptr;
-            if (WriteJobDataFile(prefix.c_str(), data, &path) != noErr ||
-                stat(Text(path).c_str(), &s) != 0) {
-                _exit(1);
-            }
+            const char* why = nullptr;
+            OSStatus status =
+                WriteJobDataFile(prefix.c_str(), data, JobDataContent::kPlain, &path, &why);
+            std::printf("plain %d %s\n", int(status), why ? why : "(none)");
         }
-        _exit((st[0].st_mode & 07777) == 0644 && (st[1].st_mode & 07777) == 0644 ? 0 : 2);
-    }
-    close(err[1]);
-    int status = 0;
-    const std::string said = OutputUntilExit(err[0], child, status);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        CFStringRef path = nullptr;
+        const char* why = nullptr;
+        OSStatus status =
+            WriteJobDataFile(prefix.c_str(), data, JobDataContent::kCarriesPassword, &path, &why);
+        std::printf("password %d %s %s\n", int(status), why ? why : "(none)",
+                    path ? "path" : "no path");
+        PrintFileModes(dir.Path(), "Vanta.temp");
+        return 0;
+    });
+    if (run.skipped) {
         GTEST_SKIP() << "no private mount name space here";
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(said, "Vanta: job-data files are readable by every local user: the file system "
-                    "takes no access lists\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string none = "the file system takes no access lists";
+    std::istringstream lines(run.output);
+    std::vector<std::string> said;
+    std::vector<std::string> modes;
+    int warnings = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "Vanta: job-data files are readable by every local user: " + none) {
+            ++warnings;
+            continue;
+        }
+        (line.rfind("file ", 0) == 0 ? modes : said).push_back(line);
+    }
+    EXPECT_LE(warnings, 1); // once per process (an earlier test of this one may have said it)
+    EXPECT_EQ(said, (std::vector<std::string>{"plain 0 " + none, "plain 0 " + none,
+                                              "password " + std::to_string(kJobDataNotPrivateErr) +
+                                                  " " + none + " no path"}));
+    ASSERT_EQ(modes.size(), 2u) << run.output; // nothing left of the refused file
+    for (const std::string& line : modes) {
+        EXPECT_TRUE(line.ends_with(" mode 644")) << line;
+    }
 }
 
 bool FailWithDiskFull(size_t, int* error) {

@@ -5,6 +5,7 @@
 #include "pdeutils/PDEIdentity.h"
 #include "pdeutils/PPDSetup.h"
 #include "pdeutils/PrinterListFile.h"
+#include "pdeutils/UserNotice.h"
 #include "pdeutils/VYRJobTicket.h"
 #include "plugins/common/PDEPluginIdentity.h"
 #include "ppd/VYRPPD.h"
@@ -189,7 +190,7 @@ OSStatus PDEPanel::InitializeModel(PrinterInfoTicket& info) {
     if (BuildModel(jobTicket, settings) != noErr) {
         return 1;
     }
-    if (!jobTicket.Save(GetBundleID())) {
+    if (!SaveJobTicket(jobTicket)) {
         mLastStatus = SaveFailure(jobTicket);
         return 1;
     }
@@ -232,7 +233,7 @@ OSStatus PDEPanel::SyncWithJobTicket(VYRJobTicket& jobTicket, PrintSettingsTicke
             DiscardModel();
             return status;
         }
-        if (!jobTicket.Save(GetBundleID())) {
+        if (!SaveJobTicket(jobTicket)) {
             return SaveFailure(jobTicket);
         }
         return noErr;
@@ -254,10 +255,18 @@ OSStatus PDEPanel::SyncWithJobTicket(VYRJobTicket& jobTicket, PrintSettingsTicke
     }
     // A job-data file that cannot be handed over would print the job without this panel's
     // records: the dialog is told.
-    if (!jobTicket.Save(GetBundleID())) {
+    if (!SaveJobTicket(jobTicket)) {
         return SaveFailure(jobTicket);
     }
     return noErr;
+}
+
+bool PDEPanel::SaveJobTicket(VYRJobTicket& jobTicket) {
+    if (!jobTicket.Save(GetBundleID())) {
+        return false;
+    }
+    TellJobDataReadableOnce(jobTicket.OpenAccessReason(), mToldJobDataReadable);
+    return true;
 }
 
 OSStatus PDEPanel::GetSummaryText(CFArrayRef* titles, CFArrayRef* values) {

@@ -107,6 +107,7 @@ private:
     Rect mPaneBounds = {0, 0, 0, 0};  // the user pane's bounds as Initialize found them
     JobDataFileHistory mJobDataFiles; // the panel's job-data files in this dialog
     bool mPaneBoundsRecorded = false;
+    bool mToldJobDataReadable = false; // the user knows its job data is readable by everyone
 
     OSStatus InitializeModel(PrinterInfoTicket& info);
     // Makes the bundle's resource map current, when one is open (callers restore the file that
@@ -118,4 +119,7 @@ private:
     OSStatus CollectSummary(CFMutableArrayRef titles, CFMutableArrayRef values);
     OSStatus SyncWithJobTicket(VYRJobTicket& jobTicket, PrintSettingsTicket& settings,
                                bool reinitialise);
+    // Saves the job ticket; the first file of the dialog that is readable by every local user
+    // is told to the user. False when the save failed.
+    bool SaveJobTicket(VYRJobTicket& jobTicket);
 };

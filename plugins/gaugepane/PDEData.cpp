@@ -55,7 +55,7 @@ bool PDEData::SetTolvanePrinterAddress(CFStringRef printerName, const char* addr
         return false;
     }
     const bool enabled = mPrinterList->getIPEnabled(name);
-    return mPrinterList->Add(name, text.get(), enabled) && mPrinterList->Save();
+    return mPrinterList->Store(name, text.get(), enabled);
 }
 
 OSStatus PDEData::OutPostscriptData(VYRJobTicket&) {

@@ -37,7 +37,8 @@ public:
     // The address stored for the printer (also recorded here); null without one or a list.
     CFStringRef GetTolvanePrinterAddress(CFStringRef printerName);
     // Stores `address` for the printer (this object's when null) and saves the list. The
-    // two-way flag already stored for the printer is kept. False when it cannot be saved.
+    // two-way flag already stored for the printer is kept. False when it cannot be saved; the
+    // user is then told why.
     bool SetTolvanePrinterAddress(CFStringRef printerName, const char* address);
 
     // Gaugepane adds nothing to the job: 0.

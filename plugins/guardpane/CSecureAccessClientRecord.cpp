@@ -63,8 +63,7 @@ void CSecureAccessClient::StoredPrinterAddress(char* address, size_t size) const
 void CSecureAccessClient::StorePrinterAddress(const char* typed) {
     CFRef<CFStringRef> address(CFStringCreateWithCString(nullptr, typed, kCFStringEncodingUTF8));
     VYRTolvanePrinterPList& list = mPanel->PrinterList();
-    if (list.Add(mPanel->ModelInfo().GetTavrelRawPrinterName(), address.get(), true))
-        list.Save();
+    list.Store(mPanel->ModelInfo().GetTavrelRawPrinterName(), address.get(), true);
 }
 
 CFStringRef CSecureAccessClient::CopyRawPrinterName() const {

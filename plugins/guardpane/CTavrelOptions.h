@@ -102,7 +102,9 @@ public:
     void ClearPrintTime() { mData.printTime = 0; }
 
     // --- PPD dictionary and job information
-    void SetTavrelPPDDict(SInt16 pane, CFMutableDictionaryRef dict);
+    // Writes the pane's (or all panes') choices into the dictionary, and the Info pane's
+    // job-information records into the job; the status of the records' job-data file.
+    OSStatus SetTavrelPPDDict(SInt16 pane, CFMutableDictionaryRef dict);
     void SetFilePaneOptionsInPPDDict(CFMutableDictionaryRef dict);
     void SetExtrasPaneOptionsInPPDDict(CFMutableDictionaryRef dict);
     void SetPagePaneOptionsInPPDDict(CFMutableDictionaryRef dict);
@@ -110,6 +112,9 @@ public:
     void SetQualityPaneOptionsInPPDDict(CFMutableDictionaryRef dict);
     // Writes the job-information records to a new job-data file and stores its path in the print
     // settings ticket; the result tells whether it was handed over (nothing changes otherwise).
+    // A file that carries a password is only written readable by the owner and the spooler's
+    // user (else kJobDataNotPrivateErr); each failure to write it is told to the user, and so is,
+    // once, a file without password written readable by everyone.
     OSStatus SetInfoPaneOptionsInPPDDict(CFMutableDictionaryRef dict);
     void SetAccessoriesPaneOptionsInPPDDict(CFMutableDictionaryRef dict);
     // The records of the job-data file: (site number, line bytes) pairs; a new array.
@@ -145,7 +150,8 @@ public:
     // (kOptionTypeCurrent: the values held).
     void SetTavrelOptionsInUI(SInt16 pane, OptionType type);
     // Reads the panes, saves the preferences and writes the PPD dictionary (null: none);
-    // kTavrelPreferencesNotSaved when the preferences could not be written (the user was told).
+    // kTavrelPreferencesNotSaved when the preferences could not be written, else the status of
+    // the job-information records' file (the user was told of either failure).
     OSStatus GetTavrelOptionsFromUI(SInt16 pane, CFMutableDictionaryRef dict);
     // The window "name" of the "Tavrel" interface-builder file; prints why on failure.
     static OSStatus GetWindowFromNIB(CFStringRef name, WindowRef* window);
@@ -257,7 +263,9 @@ private:
     void GetInfoPaneOptionsFromPrefs();
     void SetInfoPaneOptionsInTavrelPrefs();
     void GetOnePaneDefaults(TavrelOptions pane);
-    void SetPanePPDDict(TavrelOptions pane, CFMutableDictionaryRef dict);
+    OSStatus SetPanePPDDict(TavrelOptions pane, CFMutableDictionaryRef dict);
+    // Whether the job-information records carry a password (job or secure-print).
+    bool JobInfoCarriesPassword() const;
     void SetNthChoice(CFMutableDictionaryRef dict, const char* keyword, SInt16 n) const;
     void SetMediaQuality(CFMutableDictionaryRef dict, CFStringRef mediaType) const;
 
@@ -270,6 +278,7 @@ private:
     std::unique_ptr<CUPSHelper> mHelper;
     PMTicketRef mPrintSettingsTicket = kPMNoTicket;
     JobDataFileHistory mJobDataFiles;          // the job-data files handed over in this dialog
+    bool mToldJobDataReadable = false;         // the user knows they are readable by everyone
     CFMutableDictionaryRef mPPDDict = nullptr; // borrowed from the ticket
     CFRef<CFDictionaryRef> mMediaTypes;
     std::unique_ptr<VYRTolvanePrinterPList> mPrinterList;

@@ -130,8 +130,7 @@ void CTavrelOptions::GrabIPAddressFromEntryField() {
     std::string text = fieldText(address);
     CFRef<CFStringRef> cf(
         CFStringCreateWithCString(kCFAllocatorDefault, text.c_str(), kCFStringEncodingUTF8));
-    mPrinterList->Add(mModelInfo.GetTavrelRawPrinterName(), cf.get(), true);
-    mPrinterList->Save();
+    mPrinterList->Store(mModelInfo.GetTavrelRawPrinterName(), cf.get(), true);
     if (mData.serverSync && !text.empty()) {
         GetInstallableOptionsFromServer(text.c_str());
     }

@@ -5,6 +5,7 @@
 
 #include "CDateInfo.h"
 #include "pdeutils/JobDataFile.h"
+#include "pdeutils/UserNotice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -122,6 +123,10 @@ CFArrayRef CTavrelOptions::CreateJobInfoRecords() const {
     return records.release();
 }
 
+bool CTavrelOptions::JobInfoCarriesPassword() const {
+    return mData.password[0] != 0 || mData.securePassword[0] != 0;
+}
+
 OSStatus CTavrelOptions::SetInfoPaneOptionsInPPDDict(CFMutableDictionaryRef) {
     if (!PMTicketIsValid(mPrintSettingsTicket)) {
         return paramErr;
@@ -135,11 +140,17 @@ OSStatus CTavrelOptions::SetInfoPaneOptionsInPPDDict(CFMutableDictionaryRef) {
         return memFullErr;
     }
     CFStringRef written = nullptr;
-    OSStatus status = WriteJobDataFile(kJobDataFilePrefix, xml.get(), &written);
+    const char* openReason = nullptr;
+    OSStatus status = WriteJobDataFile(kJobDataFilePrefix, xml.get(),
+                                       JobInfoCarriesPassword() ? JobDataContent::kCarriesPassword
+                                                                : JobDataContent::kPlain,
+                                       &written, &openReason);
     CFRef<CFStringRef> path(written);
     if (status != noErr) {
+        TellJobDataNotWritten(status, openReason);
         return status;
     }
+    TellJobDataReadableOnce(openReason, mToldJobDataReadable);
     CFRef<CFStringRef> key(
         CFStringCreateWithCString(nullptr, kTavrelJobDataKey, kCFStringEncodingUTF8));
     CFRef<CFStringRef> client(

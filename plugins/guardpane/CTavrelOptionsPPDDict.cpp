@@ -91,37 +91,46 @@ void CTavrelOptions::SetNthChoice(CFMutableDictionaryRef dict, const char* keywo
     SetKey(dict, keyword, choice.get());
 }
 
-void CTavrelOptions::SetTavrelPPDDict(SInt16 pane, CFMutableDictionaryRef dict) {
+OSStatus CTavrelOptions::SetTavrelPPDDict(SInt16 pane, CFMutableDictionaryRef dict) {
     if (dict == nullptr || pane < 0 || pane > kTavrelAccessoriesPane) {
-        return;
+        return paramErr;
     }
     if (pane != kTavrelAllPanes) {
-        SetPanePPDDict(static_cast<TavrelOptions>(pane), dict);
-        return;
+        return SetPanePPDDict(static_cast<TavrelOptions>(pane), dict);
     }
+    OSStatus status = noErr;
     for (TavrelOptions p : kTavrelPaneOrder) {
-        SetPanePPDDict(p, dict);
+        const OSStatus paneStatus = SetPanePPDDict(p, dict);
+        status = status != noErr ? status : paneStatus;
     }
+    return status;
 }
 
-void CTavrelOptions::SetPanePPDDict(TavrelOptions pane, CFMutableDictionaryRef dict) {
+OSStatus CTavrelOptions::SetPanePPDDict(TavrelOptions pane, CFMutableDictionaryRef dict) {
     switch (pane) {
     case kTavrelFilePane:
-        return SetFilePaneOptionsInPPDDict(dict);
+        SetFilePaneOptionsInPPDDict(dict);
+        break;
     case kTavrelExtrasPane:
-        return SetExtrasPaneOptionsInPPDDict(dict);
+        SetExtrasPaneOptionsInPPDDict(dict);
+        break;
     case kTavrelPagePane:
-        return SetPagePaneOptionsInPPDDict(dict);
+        SetPagePaneOptionsInPPDDict(dict);
+        break;
     case kTavrelInfoPane:
-        SetInfoPaneOptionsInPPDDict(dict); // its failure leaves the ticket as it was
-        return;
+        // Its failure leaves the ticket as it was; the job must not go without its records.
+        return SetInfoPaneOptionsInPPDDict(dict);
     case kTavrelOutputPane:
-        return SetOutputPaneOptionsInPPDDict(dict);
+        SetOutputPaneOptionsInPPDDict(dict);
+        break;
     case kTavrelQualityPane:
-        return SetQualityPaneOptionsInPPDDict(dict);
+        SetQualityPaneOptionsInPPDDict(dict);
+        break;
     default:
-        return SetAccessoriesPaneOptionsInPPDDict(dict);
+        SetAccessoriesPaneOptionsInPPDDict(dict);
+        break;
     }
+    return noErr;
 }
 
 void CTavrelOptions::SetFilePaneOptionsInPPDDict(CFMutableDictionaryRef dict) {

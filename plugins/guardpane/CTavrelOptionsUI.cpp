@@ -436,10 +436,8 @@ OSStatus CTavrelOptions::GetTavrelOptionsFromUI(SInt16 pane, CFMutableDictionary
         }
     }
     const OSStatus saved = SaveTavrelPreferences(pane);
-    if (dict != nullptr) {
-        SetTavrelPPDDict(pane, dict);
-    }
-    return saved;
+    const OSStatus written = dict != nullptr ? SetTavrelPPDDict(pane, dict) : OSStatus(noErr);
+    return saved != noErr ? saved : written;
 }
 
 void CTavrelOptions::SetOrientation(SInt16 flag) {

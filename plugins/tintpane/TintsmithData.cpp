@@ -334,7 +334,7 @@ CFStringRef TintsmithData::GetTolvanePrinterAddress(CFStringRef name, bool* enab
 bool TintsmithData::SetTolvanePrinterAddress(CFStringRef name, CFStringRef address, bool enabled) {
     if (name == nullptr)
         name = mPrinterName.get();
-    return mAddresses != nullptr && mAddresses->Add(name, address, enabled) && mAddresses->Save();
+    return mAddresses != nullptr && mAddresses->Store(name, address, enabled);
 }
 
 bool TintsmithData::SetIPAddressEnabled(bool enabled) {

@@ -86,7 +86,8 @@ public:
     // The printer's stored address (borrowed; null when none) and, when asked, its flag. A null
     // name means the current printer.
     CFStringRef GetTolvanePrinterAddress(CFStringRef name, bool* enabled) const;
-    // Adds or updates the printer's entry and saves the list; false when either fails.
+    // Adds or updates the printer's entry and saves the list; false when either fails, and the
+    // user is told why.
     bool SetTolvanePrinterAddress(CFStringRef name, CFStringRef address, bool enabled);
     bool SetIPAddressEnabled(bool enabled);
 

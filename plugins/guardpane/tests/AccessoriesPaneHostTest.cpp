@@ -5,6 +5,7 @@
 #include "CQueueOptionSetter.h"
 #include "QueueTestSupport.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
+#include "pdeutils/tests/UnsavableAddressList.h"
 #include "tools/pdehost/PrintDialog.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,21 @@ TEST(GuardpaneBundles, OnlyTheTestsBuildLetsTheEnvironmentChooseLPAdmin) {
                                   std::istreambuf_iterator<char>());
         EXPECT_EQ(library.find("VYR_GUARDPANE_LPADMIN") != std::string::npos, c.hook);
     }
+}
+
+// Synchronising stores the typed address in the per-user list; a list that cannot be saved is
+// told to the user.
+TEST_F(AccessoriesPaneHostTest, AnAddressThatCannotBeStoredIsToldToTheUser) {
+    TestQueue queue(scripts.realLPAdmin, "AccsUnsaved");
+    address_list_test::MakeUnsavableList(home.Path());
+    const pdehost::DialogResult result =
+        Run(queue.Name(), {"--set", "accs:4=127.0.0.21", "--set", "accs:6=1"}, [](WindowRef) {});
+    EXPECT_EQ(
+        std::count(result.alerts.begin(), result.alerts.end(),
+                   std::string(address_list_test::kAddressNotStored)
+                       .substr(0, std::string(address_list_test::kAddressNotStored).size() - 1)),
+        1);
+    _ClearAlertRecords();
 }
 
 } // namespace

@@ -19,7 +19,9 @@
 
 #include "CTavrelOptions.h"
 #include "GuardpaneTestSupport.h"
+#include "pdeutils/JobDataFile.h"
 #include "pdeutils/tests/AccessListText.h"
+#include "pdeutils/tests/PrivateRamfs.h"
 #include "platform/cf/CFStringUTF8.h"
 #include "platform/hitoolbox/Gestalt.h"
 #include "platform/hitoolbox/Sound.h"
@@ -567,6 +569,54 @@ TEST_F(GuardpaneHostTest, ThreeSyncsLeaveOneJobDataFileForOwnerAndSpoolerOnly) {
               std::string("%%TAVREL: Password ") + password + "\n");
     EXPECT_EQ(SecurePasswordRecord(result), Scrambled("abc9"));
     pdehost::RemoveJobDataFiles(result);
+}
+
+// /tmp on a file system without access lists (ramfs, in a private mount name space). With a job
+// password the records cannot be kept from other users: no job-data file is written, Sync fails
+// and the user is told why. Without one they are written readable by everyone, and the user is
+// told that.
+TEST_F(GuardpaneHostTest, WithoutAccessListsOnlyJobDataWithoutPasswordIsWrittenAndTheUserIsTold) {
+    GUARDPANE_NEED_CUPSD();
+    struct Case {
+        const char* password;
+        OSStatus sync;
+        const char* alert;
+        const char* files; // the job-data files left, as PrintFileModes shows them
+    } const cases[] = {
+        {"pw12", kJobDataNotPrivateErr,
+         "The job was not sent: its passwords would be readable by every user of this computer.",
+         ""},
+        {"", noErr, "The print job's settings can be read by every user of this computer.",
+         "file /tmp/Vanta\\.temp[0-9]+ mode 644\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        std::vector<std::string> args =
+            Args("Zul",
+                 {"--set", "tvrh:128=6", "--set", std::string("info:11=") + c.password,
+                  "--ticket-out", "/tmp/ticket.plist"},
+                 "/tmp/home");
+        args.insert(args.begin(), VYR_PDEHOST);
+        const ramfs_test::RamfsRun run = ramfs_test::RunWithRamfsAt("/tmp", [&args] {
+            mkdir("/tmp/home", 0700);
+            const int code = ramfs_test::RunProgram(args);
+            std::printf("== files\n");
+            std::fflush(stdout);
+            ramfs_test::PrintFileModes("/tmp", "Vanta.temp");
+            return code;
+        });
+        if (run.skipped) {
+            GTEST_SKIP() << "no private mount name space here";
+        }
+        EXPECT_NE(run.output.find("  Sync -> " + std::to_string(c.sync) + "\n"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(std::string("\nAlerts:\n  ") + c.alert + "\n\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_TRUE(
+            std::regex_search(run.output, std::regex(std::string("== files\n") + c.files + "$")))
+            << run.output;
+    }
 }
 
 // Keys typed into the Info pane's fields: each field keeps to its limit, editing keys still work

@@ -17,6 +17,7 @@
 #include "pdeutils/tests/AccessListText.h"
 #include "platform/cf/CFRef.h"
 #include "platform/cf/CFStringUTF8.h"
+#include "platform/hitoolbox/HeadlessHost.h"
 
 namespace {
 
@@ -245,18 +246,32 @@ TEST_F(TavrelJobInfo, ALaterCallRemovesOnlyThePanelsOwnEarlierFile) {
     EXPECT_EQ(exist, (std::vector<bool>{true, false, false, true}));
 }
 
+// The user is told, with the error.
 TEST_F(TavrelJobInfo, AFailedWriteStoresNoPath) {
     SetJobDataWriteHook([](size_t, int* error) {
         *error = ENOSPC;
         return false;
     });
-    EXPECT_NE(mPanel->SetInfoPaneOptionsInPPDDict(nullptr), noErr);
+    _ClearAlertRecords();
+    EXPECT_EQ(mPanel->SetInfoPaneOptionsInPPDDict(nullptr), dskFulErr);
     EXPECT_EQ(StoredPath(), "");
+    ASSERT_EQ(_CountAlerts(), 1u);
+    CFStringRef message = nullptr;
+    CFStringRef explanation = nullptr;
+    ASSERT_EQ(_CopyAlertRecord(0, nullptr, &message, &explanation, nullptr), noErr);
+    EXPECT_EQ(CFStringToUTF8(message),
+              "The job was not sent: its job information could not be written.");
+    EXPECT_EQ(CFStringToUTF8(explanation), "error " + std::to_string(dskFulErr));
+    CFRelease(message);
+    CFRelease(explanation);
+    _ClearAlertRecords();
 }
 
 TEST_F(TavrelJobInfo, WithoutATicketNothingIsWritten) {
     mPanel->SetPrintSettingsTicket(kPMNoTicket);
+    _ClearAlertRecords();
     EXPECT_EQ(mPanel->SetInfoPaneOptionsInPPDDict(nullptr), paramErr);
+    EXPECT_EQ(_CountAlerts(), 0u);
 }
 
 } // namespace

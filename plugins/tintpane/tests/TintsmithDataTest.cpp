@@ -5,6 +5,7 @@
 #include "pdeutils/JobTicket.h"
 #include "pdeutils/PDEIdentity.h"
 #include "pdeutils/tests/TestSupport.h"
+#include "pdeutils/tests/UnsavableAddressList.h"
 #include "platform/printcore/PMSession.h"
 #include "plugins/common/ItemPostScript.h"
 #include "plugins/tintpane/ExpertColorFeatures.h"
@@ -275,6 +276,19 @@ TEST_F(TintsmithDataTest, ServerAddressOfTheCurrentPrinter) {
     EXPECT_FALSE(enabled);
     TintsmithData again(mSession, mPPD.get(), false, nullptr);
     EXPECT_EQ(Text(again.GetTolvanePrinterAddress(nullptr, nullptr)), "127.0.0.2");
+}
+
+// An address the list cannot take in is told to the user, for the address and for the switch.
+TEST_F(TintsmithDataTest, AnAddressThatCannotBeStoredIsToldToTheUser) {
+    testsupport::ScopedHome home;
+    Open("sample.ppd");
+    ASSERT_TRUE(mData->SetTolvanePrinterAddress(nullptr, CFSTR("127.0.0.2"), true));
+    address_list_test::MakeUnsavableList(home.Path());
+    _ClearAlertRecords();
+    EXPECT_FALSE(mData->SetTolvanePrinterAddress(nullptr, CFSTR("127.0.0.3"), true));
+    EXPECT_FALSE(mData->SetIPAddressEnabled(false));
+    EXPECT_EQ(address_list_test::AlertsShown(), std::string(address_list_test::kAddressNotStored) +
+                                                    address_list_test::kAddressNotStored);
 }
 
 // The parsed PPD, with the server popups made in it, goes into the print settings ticket and

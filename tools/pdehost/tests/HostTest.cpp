@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "pdeutils/tests/PrivateRamfs.h"
 #include "tools/pdehost/HostOptions.h"
 #include "tools/pdehost/PrintDialog.h"
 
@@ -366,6 +368,33 @@ TEST(HostProgramTest, ARefusedSettingsItemIsNamed) {
 }
 
 // ---- Reading and showing job data ----
+
+// /tmp on a file system without access lists (ramfs, in a private mount name space): Shiftpane's
+// job data holds no password, so it is written readable by everyone, and the user is told why,
+// once.
+TEST(HostProgramTest, WithoutAccessListsJobDataWithoutPasswordIsWrittenAndTheUserIsTold) {
+    const ramfs_test::RamfsRun run = ramfs_test::RunWithRamfsAt("/tmp", [] {
+        mkdir("/tmp/home", 0700);
+        const int code =
+            ramfs_test::RunProgram({VYR_PDEHOST, "--home", "/tmp/home", "--syncs", "2",
+                                    "--ticket-out", "/tmp/ticket.plist", VYR_SHIFTPANE_BUNDLE});
+        ramfs_test::PrintFileModes("/tmp", "Vanta.temp");
+        return code;
+    });
+    if (run.skipped) {
+        GTEST_SKIP() << "no private mount name space here";
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("  Sync -> 0\n  Sync -> 0\n"), std::string::npos) << run.output;
+    // Once in the dialog, not at each Sync.
+    EXPECT_NE(run.output.find("\nAlerts:\n  The print job's settings can be read by every user of "
+                              "this computer.\n\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(
+        std::regex_search(run.output, std::regex("\nfile /tmp/Vanta\\.temp[0-9]+ mode 644\n$")))
+        << run.output;
+}
 
 TEST(JobDataTest, MalformedFilesAreReportedNotMisread) {
     TempDir dir;
