@@ -47,6 +47,28 @@ const char* TrueOrFalse(bool yes) {
     return yes ? "True" : "False";
 }
 
+// Which restored models join the entries: complete ones, and one front and one back cover at
+// most. It remembers the covers it took, so that every entry costs the same whatever came before.
+class RestoreAdmission {
+public:
+    bool Admits(const MMDataModel& model) {
+        if (!model.IsComplete()) {
+            return false;
+        }
+        if (model.GetDataType() != kMMCoverModel) {
+            return true;
+        }
+        bool& taken = static_cast<const MMCoverModel&>(model).isFrontCover() ? mFront : mBack;
+        const bool first = !taken;
+        taken = true;
+        return first;
+    }
+
+private:
+    bool mFront = false;
+    bool mBack = false;
+};
+
 } // namespace
 
 MMMainEntryController::MMMainEntryController() = default;
@@ -306,24 +328,13 @@ std::unique_ptr<MMDataModel> MMMainEntryController::NewModel(const std::string& 
     return nullptr;
 }
 
-bool MMMainEntryController::Admits(const MMDataModel& model) const {
-    auto* cover = dynamic_cast<const MMCoverModel*>(&model);
-    if (!model.IsComplete() || cover == nullptr) {
-        return model.IsComplete();
-    }
-    // A setup has one front and one back cover at most.
-    return std::none_of(mEntries.begin(), mEntries.end(), [cover](const auto& entry) {
-        auto* other = dynamic_cast<const MMCoverModel*>(entry.get());
-        return other != nullptr && other->isFrontCover() == cover->isFrontCover();
-    });
-}
-
 OSStatus MMMainEntryController::RestoreSettings(const MMRestoreFunc& restore,
                                                 const std::string& prefix) {
     if (mWindow) {
         mWindow->RemoveAll();
     }
     mEntries.clear();
+    RestoreAdmission admission;
     MMRead count = MMReadKey(restore, prefix + ".NumDataModels");
     const int32_t saved = std::min(count.Number().value_or(0), kMMMostPages);
     // The saved entries are numbered consecutively: the first missing type ends them, so a
@@ -338,7 +349,7 @@ OSStatus MMMainEntryController::RestoreSettings(const MMRestoreFunc& restore,
         if (model != nullptr) {
             model->Restore(restore, entryPrefix);
         }
-        if (model != nullptr && Admits(*model)) {
+        if (model != nullptr && admission.Admits(*model)) {
             mEntries.push_back(std::move(model));
         }
     }

@@ -153,8 +153,6 @@ private:
     OSStatus SerializeEntry(const MMDataModel& model, const MMSaveFunc& save,
                             const std::string& prefix) const;
     std::unique_ptr<MMDataModel> NewModel(const std::string& typeName);
-    // Whether a restored model may join the entries: complete, and no second cover of a side.
-    bool Admits(const MMDataModel& model) const;
     void AddEntrySummary(int32_t position, CFMutableArrayRef titles, CFMutableArrayRef values,
                          OSStatus& status) const;
     CFRef<CFStringRef> Localized(const char* key) const;

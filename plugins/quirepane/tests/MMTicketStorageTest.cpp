@@ -204,6 +204,26 @@ std::vector<Item> ManyCovers(int count) {
     return items;
 }
 
+// `blanks` blank sheets before page 5, then `covers` back covers; and the job text of what is
+// kept: every blank and the first cover.
+std::vector<Item> BlanksThenCovers(int blanks, int covers) {
+    std::vector<Item> items = {Text("NumDataModels", std::to_string(blanks + covers))};
+    for (int k = 0; k < blanks + covers; ++k) {
+        items = Join(std::move(items), k < blanks ? Blank(k, "5") : Cover(k, false));
+    }
+    return items;
+}
+
+std::string KeptBlanksThenCover(int blanks) {
+    std::string text;
+    for (int k = 0; k < blanks; ++k) {
+        const std::string n = std::to_string(k);
+        text +=
+            Feature("*RangeNum" + n, "^5") + Feature("*RangeProp" + n + "_0", "KWMMInsType:Blank");
+    }
+    return text + Feature("*RangeNum" + std::to_string(blanks), "-1");
+}
+
 std::string Entries(const std::string& entries, const std::string& chapters = "") {
     return Feature("*SubsetFinishing", "False") + Feature("*Chapters", chapters) + entries;
 }
@@ -252,6 +272,8 @@ TEST_F(TicketStorageTest, HostileSettingsRestoreBoundedAndComplete) {
          Entries("", std::string(998, '7'))},
         {"duplicate covers", ManyCovers(5000),
          Entries(Feature("*RangeNum0", "1") + Feature("*RangeNum1", "-1"))},
+        {"many entries, then many covers", BlanksThenCovers(5000, 50000),
+         Entries(KeptBlanksThenCover(5000))},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
