@@ -264,6 +264,13 @@ TEST_F(TicketStorageTest, HostileSettingsRestoreBoundedAndComplete) {
          Join({Text("NumDataModels", "5")}, Blank(0, "abc"), Blank(1, ""), Blank(2, "0"),
               Blank(3, std::string(5000, '9')), Blank(4, "5")),
          Entries(Feature("*RangeNum0", "^5") + Feature("*RangeProp0_0", "KWMMInsType:Blank"))},
+        {"blank pages as saved texts",
+         Join({Text("NumDataModels", "4")}, Blank(0, " 5"),
+              Entry(1, {{"Type", "Blank"}, {"BlankPageNumber", "007"}, {"blankWhere", "2"}}),
+              Entry(2, {{"Type", "Blank"}, {"blankWhere", "1"}}), Blank(3, " -1")),
+         Entries(Feature("*RangeNum0", "^5") + Feature("*RangeProp0_0", "KWMMInsType:Blank") +
+                 Feature("*RangeNum1", "7^") + Feature("*RangeProp1_0", "KWMMInsType:Blank") +
+                 Feature("*RangeNum2", "^-1") + Feature("*RangeProp2_0", "KWMMInsType:Blank"))},
         {"chapters and flag of other types",
          {Text("NumDataModels", "0"), Bytes("ChapterString"), Number("FinishSeperately", 1)},
          Entries("")},
