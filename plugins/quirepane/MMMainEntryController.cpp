@@ -47,14 +47,31 @@ const char* TrueOrFalse(bool yes) {
     return yes ? "True" : "False";
 }
 
-// Which restored models join the entries: complete ones, and one front and one back cover at
-// most. It remembers the covers it took, so that every entry costs the same whatever came before.
+// Which restored models join the entries: complete ones, one front and one back cover, and no
+// more entries and page-range pages than a setup keeps. It counts what it took, so every entry
+// costs the same whatever came before.
 class RestoreAdmission {
 public:
     bool Admits(const MMDataModel& model) {
-        if (!model.IsComplete()) {
+        const int32_t pages = PageItems(model);
+        if (Full() || !model.IsComplete() || pages > kMMMostSetupPages - mPages ||
+            !TakeCover(model)) {
             return false;
         }
+        ++mEntries;
+        mPages += pages;
+        return true;
+    }
+    bool Full() const { return mEntries >= kMMMostEntries; }
+
+private:
+    static int32_t PageItems(const MMDataModel& model) {
+        return model.GetDataType() == kMMPageRangeModel
+                   ? int32_t(static_cast<const MMPageRangeModel&>(model).Pages().size())
+                   : 0;
+    }
+    // False for a second cover of a side.
+    bool TakeCover(const MMDataModel& model) {
         if (model.GetDataType() != kMMCoverModel) {
             return true;
         }
@@ -64,7 +81,8 @@ public:
         return first;
     }
 
-private:
+    int32_t mEntries = 0;
+    int32_t mPages = 0;
     bool mFront = false;
     bool mBack = false;
 };
@@ -339,7 +357,7 @@ OSStatus MMMainEntryController::RestoreSettings(const MMRestoreFunc& restore,
     const int32_t saved = std::min(count.Number().value_or(0), kMMMostPages);
     // The saved entries are numbered consecutively: the first missing type ends them, so a
     // damaged count cannot run the loop past what was saved.
-    for (int32_t k = 0; k < saved; ++k) {
+    for (int32_t k = 0; k < saved && !admission.Full(); ++k) {
         std::string entryPrefix = prefix + "." + std::to_string(k);
         MMRead type = MMReadKey(restore, entryPrefix + ".Type");
         if (!type.text) {

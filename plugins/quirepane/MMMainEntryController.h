@@ -28,6 +28,16 @@ enum MMOutputFormat : int32_t {
     kMMKeyValueFormat = 2,
 };
 
+// The largest setup a restore keeps: at most kMMMostEntries entries, whose page ranges hold at
+// most kMMMostSetupPages pages and ranges in all. A setup is made by hand in the Mixed Media
+// window, an entry per sheet with its pages typed into a field, and read there row by row: far
+// fewer entries make any job, and a page range covers many pages in one item. The dialog spends
+// about 10 KB on each restored entry (the model, the copy Sync saves into the ticket, its summary
+// lines), so the largest setup stays far below 256 MB, where 100,000 entries took 1 GB
+// (bench_mmrestore measures it).
+constexpr int32_t kMMMostEntries = 10000;
+constexpr int32_t kMMMostSetupPages = 10000;
+
 // Called when the window's OK (1) or Cancel (0) is pressed.
 typedef void (*MMCompletionProc)(void* userData, unsigned char ok);
 
@@ -101,8 +111,9 @@ public:
     // failing status or 0.
     virtual OSStatus SaveSettings(const MMSaveFunc& save, const std::string& prefix) const;
     // Replaces the entries, chapters and flag by the saved ones; the status of the last read.
-    // Kept are at most kMMMostPages entries, each complete (MMDataModel::IsComplete), and one
-    // front and one back cover.
+    // Kept are complete entries (MMDataModel::IsComplete) in saved order, one front and one back
+    // cover, and no entry past kMMMostEntries or that would carry the page ranges' pages and
+    // ranges past kMMMostSetupPages. Of a damaged count, at most kMMMostPages entries are read.
     virtual OSStatus RestoreSettings(const MMRestoreFunc& restore, const std::string& prefix);
     virtual OSStatus GetSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values) const;
 
