@@ -178,6 +178,9 @@ void MMCoverViewController::SaveSide(const MMPopupList& popups, MMCoverModel& wo
     StorePopups(popups, work);
     if (entry != nullptr && mController.GetItemIndex(entry) >= 0) {
         MMCopyEntryData(work, *entry);
+    } else if (!mController.CanKeep(work)) {
+        SysBeep(1); // the setup is full: nothing the next restore would drop is saved
+        return;
     } else {
         std::unique_ptr<MMDataModel> added = work.Duplicate();
         entry = static_cast<MMCoverModel*>(added.get());

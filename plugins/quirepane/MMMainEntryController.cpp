@@ -47,6 +47,13 @@ const char* TrueOrFalse(bool yes) {
     return yes ? "True" : "False";
 }
 
+// The pages and ranges a model adds to the setup's page ranges.
+int32_t PageItems(const MMDataModel& model) {
+    return model.GetDataType() == kMMPageRangeModel
+               ? int32_t(static_cast<const MMPageRangeModel&>(model).Pages().size())
+               : 0;
+}
+
 // Which restored models join the entries: complete ones, one front and one back cover, and no
 // more entries and page-range pages than a setup keeps. It counts what it took, so every entry
 // costs the same whatever came before.
@@ -65,11 +72,6 @@ public:
     bool Full() const { return mEntries >= kMMMostEntries; }
 
 private:
-    static int32_t PageItems(const MMDataModel& model) {
-        return model.GetDataType() == kMMPageRangeModel
-                   ? int32_t(static_cast<const MMPageRangeModel&>(model).Pages().size())
-                   : 0;
-    }
     // False for a second cover of a side.
     bool TakeCover(const MMDataModel& model) {
         if (model.GetDataType() != kMMCoverModel) {
@@ -190,6 +192,18 @@ int32_t MMMainEntryController::RemoveRange(int32_t position) {
     }
     mEntries[size_t(position)].reset();
     return 1;
+}
+
+bool MMMainEntryController::CanKeep(const MMDataModel& model, const MMDataModel* replaced) const {
+    int32_t entries = 0;
+    int32_t pages = 0;
+    for (const auto& entry : mEntries) {
+        if (entry && entry.get() != replaced) {
+            ++entries;
+            pages += PageItems(*entry);
+        }
+    }
+    return entries < kMMMostEntries && PageItems(model) <= kMMMostSetupPages - pages;
 }
 
 int32_t MMMainEntryController::GetItemIndex(const MMDataModel* model) const {

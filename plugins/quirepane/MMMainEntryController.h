@@ -100,6 +100,10 @@ public:
     // Deletes the model and leaves its position empty (positions keep their numbers): 1, or 0
     // for an unknown position.
     virtual int32_t RemoveRange(int32_t position);
+    // Whether the setup stays within what a restore keeps (kMMMostEntries, kMMMostSetupPages)
+    // with the model as a new entry, or in place of the entry `replaced`. The window's sheets
+    // save nothing the next restore would drop.
+    bool CanKeep(const MMDataModel& model, const MMDataModel* replaced = nullptr) const;
     // The position of the model; -1 when it is not an entry.
     virtual int32_t GetItemIndex(const MMDataModel* model) const;
     virtual int32_t GetNumRanges() const;   // non-empty positions
