@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,8 +46,7 @@ using EntryKeys = std::vector<std::pair<std::string, std::string>>;
 
 struct Ticket {
     std::string label;
-    std::vector<EntryKeys> entries; // until the settings file is written
-    std::string path;
+    std::string path; // the settings file
 };
 
 EntryKeys Blank(int i) {
@@ -99,19 +97,20 @@ std::string SettingsText(const std::vector<EntryKeys>& entries) {
     return text + "</dict>\n</dict>\n</plist>\n";
 }
 
-// The tickets, each with a part list: (count, kind) appended in order.
+// `count` entries of one kind.
 struct Part {
     int count;
     EntryKeys (*make)(int);
 };
 
+// Writes the settings file of the parts' entries, in order.
 Ticket MakeTicket(const std::string& label, const std::vector<Part>& parts) {
-    Ticket ticket{label, {}, std::string(VYR_BENCH_DIR) + "/mmrestore-" + label + ".plist"};
+    std::vector<EntryKeys> entries;
     for (const Part& part : parts) {
-        Append(ticket.entries, part.count, part.make);
+        Append(entries, part.count, part.make);
     }
-    std::ofstream(ticket.path) << SettingsText(ticket.entries);
-    ticket.entries = {};
+    Ticket ticket{label, std::string(VYR_BENCH_DIR) + "/mmrestore-" + label + ".plist"};
+    std::ofstream(ticket.path) << SettingsText(entries);
     return ticket;
 }
 
