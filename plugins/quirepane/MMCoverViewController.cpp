@@ -200,7 +200,8 @@ void MMCoverViewController::SaveCurrentSettings() {
     if (back) {
         SaveSide(mBackPopups, *mBackWork, mBackEntry);
     }
+    // Disabled once a cover is kept; a cover refused in a full setup leaves it as it was.
     if ((front || back) && mParent != nullptr) {
-        mParent->EnableNewCovers(0);
+        mParent->UpdateCoversButton();
     }
 }

@@ -326,6 +326,7 @@ TEST_F(MixedMediaWindowTest, AFullSetupTakesNoMoreEntriesOrPages) {
     Command(sheet, "save");
     EXPECT_EQ(_SysBeepCount(), beeps + 1);
     EXPECT_EQ(mController->GetMMArraySize(), kMMMostEntries);
+    EXPECT_TRUE(IsControlEnabled(Control(MainWindow(), MMMainViewController::kNewCoverID)));
 
     KeyStore saved;
     mController->SaveSettings(saved.Writer(), "P");
