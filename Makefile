@@ -87,13 +87,15 @@ QUIREPANE_DEMO = --click Cntl:110 \
 
 # Benchmarks (not part of the tests): VYRPPD against libcups' ppdOpenFile, and parsing against
 # rebuilding from saved settings, over the sample PPD and large annotated real PPDs; typing into
-# an edit text at two field sizes.
+# an edit text at two field sizes; Quirepane restoring the largest saved mixed-media setups,
+# beside pdehost alone on the same settings (time and peak memory).
 bench: build
 	scripts/extract-ppd-corpus $(BUILD)/ppd-corpus
 	scripts/ppd-annotate $(BUILD)/ppd-corpus $(BUILD)/ppd-annotated
 	$(BUILD)/bench/bench_ppdparse
 	$(BUILD)/bench/bench_ppdrebuild
 	$(BUILD)/bench/bench_typing
+	$(BUILD)/bench/bench_mmrestore
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

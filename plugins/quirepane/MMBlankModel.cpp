@@ -37,8 +37,15 @@ std::string MMBlankModel::GetPageRange() const {
     return Placed(name != nullptr ? Localized(name) : mPageNumber);
 }
 
+std::optional<std::string> MMBlankModel::PageText(const std::string& text) {
+    if (MMParseInt(text) == -1) {
+        return "-1";
+    }
+    return MMPageNumberText(text);
+}
+
 bool MMBlankModel::IsPageText(const std::string& text) {
-    return text == "-1" || MMParseInt(text).value_or(0) >= 1;
+    return PageText(text).has_value();
 }
 
 bool MMBlankModel::IsComplete() const {
@@ -65,9 +72,7 @@ OSStatus MMBlankModel::Serialize(const MMSaveFunc& save, const std::string& pref
 OSStatus MMBlankModel::Restore(const MMRestoreFunc& restore, const std::string& prefix) {
     MMDataModel::Restore(restore, prefix);
     MMRead page = MMReadKey(restore, prefix + ".BlankPageNumber");
-    if (page.text) {
-        SetBlankPageNum(*page.text);
-    }
+    mPageNumber = page.text ? PageText(*page.text).value_or("") : "";
     MMRead where = MMReadKey(restore, prefix + ".blankWhere");
     if (std::optional<int32_t> w = where.Number()) {
         SetWhereBlankPage(*w);

@@ -4,6 +4,9 @@
 
 #include "plugins/quirepane/MMDataModel.h"
 
+#include <optional>
+#include <string>
+
 enum class MMBlankWhere : int32_t {
     Neither = 0,
     Before = 1,
@@ -20,12 +23,17 @@ public:
     std::string GetPageRange() const override;
     OSStatus Serialize(const MMSaveFunc& save, const std::string& prefix) const override;
     OSStatus GetSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values) const override;
+    // Reads the page as the blank sheet stores it (PageText); a saved page that is none, or
+    // none saved, leaves the entry without page, and so incomplete.
     OSStatus Restore(const MMRestoreFunc& restore, const std::string& prefix) override;
     // True when the page text is a page (IsPageText).
     bool IsComplete() const override;
 
     // The first page "1", the last page "-1" or a page number of 1 or more.
     static bool IsPageText(const std::string& text);
+    // The page text as the blank sheet stores it: "-1", or the plain decimal of a page number
+    // of 1 or more (" 5" is "5", "007" is "7"); none for a text that is no page.
+    static std::optional<std::string> PageText(const std::string& text);
 
     // The job's text: "^" + page before the page, page + "^" after it; the page text reduced to
     // digits, commas, blanks and minus signs.

@@ -94,11 +94,7 @@ std::optional<std::string> MMBlankViewController::ChosenPage() const {
     if (where == kFirstPage || where == kLastPage) {
         return where == kFirstPage ? kFirstPageText : kLastPageText;
     }
-    std::optional<int32_t> page = MMParseInt(GetCurPageNum());
-    if (!page || *page < 1) {
-        return std::nullopt;
-    }
-    return std::to_string(*page);
+    return MMPageNumberText(GetCurPageNum());
 }
 
 void MMBlankViewController::SaveCurrentBlank(bool addNew) {

@@ -178,6 +178,9 @@ void MMCoverViewController::SaveSide(const MMPopupList& popups, MMCoverModel& wo
     StorePopups(popups, work);
     if (entry != nullptr && mController.GetItemIndex(entry) >= 0) {
         MMCopyEntryData(work, *entry);
+    } else if (!mController.CanKeep(work)) {
+        SysBeep(1); // the setup is full: nothing the next restore would drop is saved
+        return;
     } else {
         std::unique_ptr<MMDataModel> added = work.Duplicate();
         entry = static_cast<MMCoverModel*>(added.get());
@@ -197,7 +200,8 @@ void MMCoverViewController::SaveCurrentSettings() {
     if (back) {
         SaveSide(mBackPopups, *mBackWork, mBackEntry);
     }
+    // Disabled once a cover is kept; a cover refused in a full setup leaves it as it was.
     if ((front || back) && mParent != nullptr) {
-        mParent->EnableNewCovers(0);
+        mParent->UpdateCoversButton();
     }
 }

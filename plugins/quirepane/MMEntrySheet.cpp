@@ -48,11 +48,16 @@ OSStatus MMEntrySheet::OpenSheet(CFStringRef file, CFStringRef window,
 }
 
 void MMEntrySheet::CommitEntry(bool addNew) {
+    const bool replaces = !addNew && mEntry != nullptr && mController.GetItemIndex(mEntry) >= 0;
+    if (!mController.CanKeep(*mModel, replaces ? mEntry : nullptr)) {
+        Refuse();
+        return;
+    }
     if (addNew) {
         std::unique_ptr<MMDataModel> entry = mModel->Duplicate();
         mEntry = entry.get();
         mController.AddRange(std::move(entry));
-    } else if (mEntry != nullptr && mController.GetItemIndex(mEntry) >= 0) {
+    } else if (replaces) {
         MMCopyEntryData(*mModel, *mEntry);
     }
     mNewEntry = false;

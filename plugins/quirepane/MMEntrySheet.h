@@ -29,7 +29,8 @@ protected:
     // new entry, otherwise the entry takes the working model's data.
     virtual void Save(bool addNew) = 0;
     // After the working model is up to date: adds or modifies as Save says, enables Modify and
-    // shows the entry's row again.
+    // shows the entry's row again; refuses (and changes nothing) when the setup would grow past
+    // what a restore keeps.
     void CommitEntry(bool addNew);
     // Tells the user that what the sheet holds cannot be saved: a beep. The sheet stays open
     // with its fields as typed.

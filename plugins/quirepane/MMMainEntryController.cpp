@@ -47,6 +47,48 @@ const char* TrueOrFalse(bool yes) {
     return yes ? "True" : "False";
 }
 
+// The pages and ranges a model adds to the setup's page ranges.
+int32_t PageItems(const MMDataModel& model) {
+    return model.GetDataType() == kMMPageRangeModel
+               ? int32_t(static_cast<const MMPageRangeModel&>(model).Pages().size())
+               : 0;
+}
+
+// Which restored models join the entries: complete ones, one front and one back cover, and no
+// more entries and page-range pages than a setup keeps. It counts what it took, so every entry
+// costs the same whatever came before.
+class RestoreAdmission {
+public:
+    bool Admits(const MMDataModel& model) {
+        const int32_t pages = PageItems(model);
+        if (Full() || !model.IsComplete() || pages > kMMMostSetupPages - mPages ||
+            !TakeCover(model)) {
+            return false;
+        }
+        ++mEntries;
+        mPages += pages;
+        return true;
+    }
+    bool Full() const { return mEntries >= kMMMostEntries; }
+
+private:
+    // False for a second cover of a side.
+    bool TakeCover(const MMDataModel& model) {
+        if (model.GetDataType() != kMMCoverModel) {
+            return true;
+        }
+        bool& taken = static_cast<const MMCoverModel&>(model).isFrontCover() ? mFront : mBack;
+        const bool first = !taken;
+        taken = true;
+        return first;
+    }
+
+    int32_t mEntries = 0;
+    int32_t mPages = 0;
+    bool mFront = false;
+    bool mBack = false;
+};
+
 } // namespace
 
 MMMainEntryController::MMMainEntryController() = default;
@@ -150,6 +192,18 @@ int32_t MMMainEntryController::RemoveRange(int32_t position) {
     }
     mEntries[size_t(position)].reset();
     return 1;
+}
+
+bool MMMainEntryController::CanKeep(const MMDataModel& model, const MMDataModel* replaced) const {
+    int32_t entries = 0;
+    int32_t pages = 0;
+    for (const auto& entry : mEntries) {
+        if (entry && entry.get() != replaced) {
+            ++entries;
+            pages += PageItems(*entry);
+        }
+    }
+    return entries < kMMMostEntries && PageItems(model) <= kMMMostSetupPages - pages;
 }
 
 int32_t MMMainEntryController::GetItemIndex(const MMDataModel* model) const {
@@ -306,29 +360,18 @@ std::unique_ptr<MMDataModel> MMMainEntryController::NewModel(const std::string& 
     return nullptr;
 }
 
-bool MMMainEntryController::Admits(const MMDataModel& model) const {
-    auto* cover = dynamic_cast<const MMCoverModel*>(&model);
-    if (!model.IsComplete() || cover == nullptr) {
-        return model.IsComplete();
-    }
-    // A setup has one front and one back cover at most.
-    return std::none_of(mEntries.begin(), mEntries.end(), [cover](const auto& entry) {
-        auto* other = dynamic_cast<const MMCoverModel*>(entry.get());
-        return other != nullptr && other->isFrontCover() == cover->isFrontCover();
-    });
-}
-
 OSStatus MMMainEntryController::RestoreSettings(const MMRestoreFunc& restore,
                                                 const std::string& prefix) {
     if (mWindow) {
         mWindow->RemoveAll();
     }
     mEntries.clear();
+    RestoreAdmission admission;
     MMRead count = MMReadKey(restore, prefix + ".NumDataModels");
     const int32_t saved = std::min(count.Number().value_or(0), kMMMostPages);
     // The saved entries are numbered consecutively: the first missing type ends them, so a
     // damaged count cannot run the loop past what was saved.
-    for (int32_t k = 0; k < saved; ++k) {
+    for (int32_t k = 0; k < saved && !admission.Full(); ++k) {
         std::string entryPrefix = prefix + "." + std::to_string(k);
         MMRead type = MMReadKey(restore, entryPrefix + ".Type");
         if (!type.text) {
@@ -338,7 +381,7 @@ OSStatus MMMainEntryController::RestoreSettings(const MMRestoreFunc& restore,
         if (model != nullptr) {
             model->Restore(restore, entryPrefix);
         }
-        if (model != nullptr && Admits(*model)) {
+        if (model != nullptr && admission.Admits(*model)) {
             mEntries.push_back(std::move(model));
         }
     }

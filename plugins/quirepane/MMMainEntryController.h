@@ -28,6 +28,16 @@ enum MMOutputFormat : int32_t {
     kMMKeyValueFormat = 2,
 };
 
+// The largest setup a restore keeps: at most kMMMostEntries entries, whose page ranges hold at
+// most kMMMostSetupPages pages and ranges in all. A setup is made by hand in the Mixed Media
+// window, an entry per sheet with its pages typed into a field, and read there row by row: far
+// fewer entries make any job, and a page range covers many pages in one item. The dialog spends
+// about 10 KB on each restored entry (the model, the copy Sync saves into the ticket, its summary
+// lines), so the largest setup stays far below 256 MB, where 100,000 entries took 1 GB
+// (bench_mmrestore measures it).
+constexpr int32_t kMMMostEntries = 10000;
+constexpr int32_t kMMMostSetupPages = 10000;
+
 // Called when the window's OK (1) or Cancel (0) is pressed.
 typedef void (*MMCompletionProc)(void* userData, unsigned char ok);
 
@@ -90,6 +100,10 @@ public:
     // Deletes the model and leaves its position empty (positions keep their numbers): 1, or 0
     // for an unknown position.
     virtual int32_t RemoveRange(int32_t position);
+    // Whether the setup stays within what a restore keeps (kMMMostEntries, kMMMostSetupPages)
+    // with the model as a new entry, or in place of the entry `replaced`. The window's sheets
+    // save nothing the next restore would drop.
+    bool CanKeep(const MMDataModel& model, const MMDataModel* replaced = nullptr) const;
     // The position of the model; -1 when it is not an entry.
     virtual int32_t GetItemIndex(const MMDataModel* model) const;
     virtual int32_t GetNumRanges() const;   // non-empty positions
@@ -101,8 +115,9 @@ public:
     // failing status or 0.
     virtual OSStatus SaveSettings(const MMSaveFunc& save, const std::string& prefix) const;
     // Replaces the entries, chapters and flag by the saved ones; the status of the last read.
-    // Kept are at most kMMMostPages entries, each complete (MMDataModel::IsComplete), and one
-    // front and one back cover.
+    // Kept are complete entries (MMDataModel::IsComplete) in saved order, one front and one back
+    // cover, and no entry past kMMMostEntries or that would carry the page ranges' pages and
+    // ranges past kMMMostSetupPages. Of a damaged count, at most kMMMostPages entries are read.
     virtual OSStatus RestoreSettings(const MMRestoreFunc& restore, const std::string& prefix);
     virtual OSStatus GetSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values) const;
 
@@ -153,8 +168,6 @@ private:
     OSStatus SerializeEntry(const MMDataModel& model, const MMSaveFunc& save,
                             const std::string& prefix) const;
     std::unique_ptr<MMDataModel> NewModel(const std::string& typeName);
-    // Whether a restored model may join the entries: complete, and no second cover of a side.
-    bool Admits(const MMDataModel& model) const;
     void AddEntrySummary(int32_t position, CFMutableArrayRef titles, CFMutableArrayRef values,
                          OSStatus& status) const;
     CFRef<CFStringRef> Localized(const char* key) const;

@@ -37,6 +37,14 @@ std::optional<int32_t> MMParseInt(const std::string& text) {
     return value;
 }
 
+std::optional<std::string> MMPageNumberText(const std::string& text) {
+    std::optional<int32_t> page = MMParseInt(text);
+    if (!page || *page < 1) {
+        return std::nullopt;
+    }
+    return std::to_string(*page);
+}
+
 std::string MMJobSafeText(const std::string& text) {
     std::string safe = text;
     for (char& c : safe) {

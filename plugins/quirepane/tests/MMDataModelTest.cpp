@@ -3,6 +3,8 @@
 // through the key/value callbacks, duplicates and summary lines.
 #include "QuirepaneTestSupport.h"
 
+#include <optional>
+
 #include "plugins/quirepane/MMBlankModel.h"
 #include "plugins/quirepane/MMCoverModel.h"
 #include "plugins/quirepane/MMPageRangeModel.h"
@@ -405,6 +407,37 @@ TEST_F(ModelTest, OnlyAnEntryThatSaysWhatItPrintsIsComplete) {
         MMBlankModel blank(*mController, mPPD.get());
         blank.SetBlankPageNum(page);
         EXPECT_EQ(blank.IsComplete(), complete) << page;
+    }
+}
+
+// A restored blank keeps its page as the blank sheet stores it: the first page, the last page or
+// a plain decimal; without a page the entry is incomplete (and not kept).
+TEST_F(ModelTest, ARestoredBlankPageIsStoredAsTheSheetStoresIt) {
+    struct Case {
+        std::optional<std::string> saved; // none: no ".BlankPageNumber" key
+        const char* where;
+        const char* page; // "" when the entry has no page
+        const char* output;
+    } cases[] = {
+        {" 5", "1", "5", "^5"},      {"5 ", "2", "5", "5^"},    {"007", "2", "7", "7^"},
+        {" -1 ", "1", "-1", "^-1"},  {"1", "2", "1", "1^"},     {"0", "1", "", ""},
+        {"+5", "1", "", ""},         {"5\n%%EOF", "1", "", ""}, {"", "1", "", ""},
+        {std::nullopt, "2", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.value_or("(none)"));
+        KeyStore store;
+        store.pairs["B.blankWhere"] = c.where;
+        if (c.saved) {
+            store.pairs["B.BlankPageNumber"] = *c.saved;
+        }
+        MMBlankModel blank(*mController, mPPD.get());
+        blank.Restore(store.Reader(), "B");
+        EXPECT_EQ(blank.BlankPageNum(), c.page);
+        EXPECT_EQ(blank.IsComplete(), *c.page != '\0');
+        if (blank.IsComplete()) {
+            EXPECT_EQ(blank.GetOuputText(), c.output);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // controller and the job record at site 81.
 #include "QuirepaneTestSupport.h"
 
+#include <algorithm>
+
 #include "pdeutils/JobTicket.h"
 #include "pdeutils/VYRJobTicket.h"
 #include "plugins/quirepane/MMBlankModel.h"
@@ -204,8 +206,65 @@ std::vector<Item> ManyCovers(int count) {
     return items;
 }
 
+// `blanks` blank sheets before page 5, then `covers` back covers; and the job text of what is
+// kept: every blank and the first cover.
+std::vector<Item> BlanksThenCovers(int blanks, int covers) {
+    std::vector<Item> items = {Text("NumDataModels", std::to_string(blanks + covers))};
+    for (int k = 0; k < blanks + covers; ++k) {
+        items = Join(std::move(items), k < blanks ? Blank(k, "5") : Cover(k, false));
+    }
+    return items;
+}
+
+std::string KeptBlanks(int blanks) {
+    std::string text;
+    for (int k = 0; k < blanks; ++k) {
+        const std::string n = std::to_string(k);
+        text +=
+            Feature("*RangeNum" + n, "^5") + Feature("*RangeProp" + n + "_0", "KWMMInsType:Blank");
+    }
+    return text;
+}
+
+std::string KeptBlanksThenCover(int blanks) {
+    return KeptBlanks(blanks) + Feature("*RangeNum" + std::to_string(blanks), "-1");
+}
+
+// A page range of the pages 1 to `count` as entry k, and its page text.
+std::vector<Item> Pages(int k, int count) {
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {"Type", "PageRangeModel"}, {"PageRangeArraySize", std::to_string(count)}};
+    for (int j = 0; j < count; ++j) {
+        pairs.emplace_back("PageRangeStart." + std::to_string(j), std::to_string(j + 1));
+        pairs.emplace_back("PageRangeEnd." + std::to_string(j), "-5");
+    }
+    return Entry(k, pairs);
+}
+
+std::string PageText(int count) {
+    std::string text = "1";
+    for (int page = 2; page <= count; ++page) {
+        text += "," + std::to_string(page);
+    }
+    return text;
+}
+
 std::string Entries(const std::string& entries, const std::string& chapters = "") {
     return Feature("*SubsetFinishing", "False") + Feature("*Chapters", chapters) + entries;
+}
+
+// Equal texts; otherwise their lengths and where they part, so that long job texts that differ
+// give a short message.
+::testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    auto parted = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const size_t at = size_t(parted.first - actual.begin());
+    return ::testing::AssertionFailure()
+           << actual.size() << " bytes where " << expected.size() << " were expected; from byte "
+           << at << " \"" << actual.substr(at, 80) << "\" where \"" << expected.substr(at, 80)
+           << "\" was expected";
 }
 
 // Settings from outside the process: whatever their types, counts and sizes, the restore ends
@@ -244,6 +303,13 @@ TEST_F(TicketStorageTest, HostileSettingsRestoreBoundedAndComplete) {
          Join({Text("NumDataModels", "5")}, Blank(0, "abc"), Blank(1, ""), Blank(2, "0"),
               Blank(3, std::string(5000, '9')), Blank(4, "5")),
          Entries(Feature("*RangeNum0", "^5") + Feature("*RangeProp0_0", "KWMMInsType:Blank"))},
+        {"blank pages as saved texts",
+         Join({Text("NumDataModels", "4")}, Blank(0, " 5"),
+              Entry(1, {{"Type", "Blank"}, {"BlankPageNumber", "007"}, {"blankWhere", "2"}}),
+              Entry(2, {{"Type", "Blank"}, {"blankWhere", "1"}}), Blank(3, " -1")),
+         Entries(Feature("*RangeNum0", "^5") + Feature("*RangeProp0_0", "KWMMInsType:Blank") +
+                 Feature("*RangeNum1", "7^") + Feature("*RangeProp1_0", "KWMMInsType:Blank") +
+                 Feature("*RangeNum2", "^-1") + Feature("*RangeProp2_0", "KWMMInsType:Blank"))},
         {"chapters and flag of other types",
          {Text("NumDataModels", "0"), Bytes("ChapterString"), Number("FinishSeperately", 1)},
          Entries("")},
@@ -252,6 +318,15 @@ TEST_F(TicketStorageTest, HostileSettingsRestoreBoundedAndComplete) {
          Entries("", std::string(998, '7'))},
         {"duplicate covers", ManyCovers(5000),
          Entries(Feature("*RangeNum0", "1") + Feature("*RangeNum1", "-1"))},
+        {"many entries, then many covers", BlanksThenCovers(5000, 50000),
+         Entries(KeptBlanksThenCover(5000))},
+        {"more entries than a setup keeps", BlanksThenCovers(kMMMostEntries + 5, 0),
+         Entries(KeptBlanks(kMMMostEntries))},
+        {"more pages in all than a setup keeps",
+         Join({Text("NumDataModels", "3")}, Pages(0, kMMMostSetupPages - 1), Pages(1, 2),
+              Pages(2, 1)),
+         Entries(Feature("*RangeNum0", PageText(kMMMostSetupPages - 1)) +
+                 Feature("*RangeNum1", "1"))},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,7 +340,7 @@ TEST_F(TicketStorageTest, HostileSettingsRestoreBoundedAndComplete) {
                   noErr);
         std::unique_ptr<MMMainEntryController> restored = NewController();
         EXPECT_EQ(RestoreMMPresets(*restored, *mTicket), noErr);
-        EXPECT_EQ(restored->GetCompleteOutput(), c.output);
+        EXPECT_TRUE(SameText(restored->GetCompleteOutput(), c.output));
     }
 }
 

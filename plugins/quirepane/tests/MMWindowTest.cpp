@@ -284,6 +284,57 @@ TEST_F(MixedMediaWindowTest, RefusedBlankPagesAreNeverSaved) {
     EXPECT_EQ(static_cast<MMBlankModel*>(mController->GetNthRange(0))->BlankPageNum(), "7");
 }
 
+// A setup made in the window never grows past what a restore keeps: a sheet that would add an
+// entry past kMMMostEntries, or a page past kMMMostSetupPages in all page ranges, beeps and
+// saves nothing; what it saved restores whole.
+TEST_F(MixedMediaWindowTest, AFullSetupTakesNoMoreEntriesOrPages) {
+    auto range = std::make_unique<MMPageRangeModel>(*mController, mPPD.get());
+    for (int32_t page = 1; page < kMMMostSetupPages; ++page) {
+        range->AppendPage(page);
+    }
+    mController->AddRange(std::move(range));
+    for (int32_t k = 2; k < kMMMostEntries; ++k) {
+        mController->AddRange(std::make_unique<MMBlankModel>(*mController, mPPD.get()));
+    }
+    OpenWindow();
+    // The last entry can hold one page or range, not two.
+    for (const char* text : {"1,2", "1-3,5"}) {
+        SCOPED_TRACE(text);
+        WindowRef sheet = NewSheet(MMMainViewController::kNewPageRangeID);
+        SetText(Control(sheet, MMPageRangeViewController::kPagesID), text);
+        const UInt32 beeps = _SysBeepCount();
+        Command(sheet, "save");
+        EXPECT_EQ(_SysBeepCount(), beeps + 1);
+        EXPECT_EQ(mController->GetMMArraySize(), kMMMostEntries - 1);
+        Command(sheet, "clos");
+    }
+    // One page more fills both bounds; then neither a blank nor a cover is taken.
+    WindowRef sheet = NewSheet(MMMainViewController::kNewPageRangeID);
+    SetText(Control(sheet, MMPageRangeViewController::kPagesID), "4");
+    Command(sheet, "save");
+    ASSERT_EQ(mController->GetMMArraySize(), kMMMostEntries);
+    Command(sheet, "clos");
+    sheet = NewSheet(MMMainViewController::kNewBlankID);
+    SetText(Control(sheet, MMBlankViewController::kPageID), "7");
+    UInt32 beeps = _SysBeepCount();
+    Command(sheet, "save");
+    EXPECT_EQ(_SysBeepCount(), beeps + 1);
+    Command(sheet, "clos");
+    sheet = NewSheet(MMMainViewController::kNewCoverID);
+    Click(Control(sheet, MMCoverViewController::kFrontID));
+    beeps = _SysBeepCount();
+    Command(sheet, "save");
+    EXPECT_EQ(_SysBeepCount(), beeps + 1);
+    EXPECT_EQ(mController->GetMMArraySize(), kMMMostEntries);
+    EXPECT_TRUE(IsControlEnabled(Control(MainWindow(), MMMainViewController::kNewCoverID)));
+
+    KeyStore saved;
+    mController->SaveSettings(saved.Writer(), "P");
+    MMMainEntryController restored(mPPD.get(), kMMFeatureFormat, ResourcesBundle());
+    restored.RestoreSettings(saved.Reader(), "P");
+    EXPECT_TRUE(restored.GetCompleteOutput() == mController->GetCompleteOutput());
+}
+
 // The page fields take only the keys of a page list.
 TEST_F(MixedMediaWindowTest, PageFieldsTakeOnlyPageListKeys) {
     OpenWindow();

@@ -154,38 +154,77 @@ TEST(QuirepaneHostTest, RefusedPagesLeaveTheSetupAsWithoutThem) {
     }
 }
 
-// Saved settings whose entry claims 2147483647 pages and ranges: Initialize (and the
-// reinitialising Sync) restore the entry's two at once.
-TEST(QuirepaneHostTest, AHugePageCountInTheSettingsRestoresTheRealPages) {
-    const std::string settings = ::testing::TempDir() + "/quirepane-huge-count.plist";
-    {
-        std::ofstream out(settings);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-               "<key>com.vanta.print.pde.Quirepane.MixedMediaKey</key>\n<dict>\n";
-        for (auto [key, value] : std::vector<std::pair<const char*, const char*>>{
-                 {"NumDataModels", "1"},
-                 {"0.Type", "PageRangeModel"},
-                 {"0.PageRangeArraySize", "2147483647"},
-                 {"0.PageRangeStart.0", "1"},
-                 {"0.PageRangeEnd.0", "3"},
-                 {"0.PageRangeStart.1", "7"},
-                 {"0.PageRangeEnd.1", "-5"},
-             }) {
-            out << "<key>SaveNum0." << key << "</key><string>" << value << "</string>\n";
-        }
-        out << "</dict>\n</dict>\n</plist>\n";
+using SettingsItems = std::vector<std::pair<std::string, std::string>>;
+
+// A settings file for --settings: the mixed-media dictionary with these items (keys after
+// "SaveNum0."), all strings. Its path.
+std::string WriteSettings(const std::string& name, const SettingsItems& items) {
+    const std::string path = ::testing::TempDir() + "/" + name + ".plist";
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "<key>com.vanta.print.pde.Quirepane.MixedMediaKey</key>\n<dict>\n";
+    for (const auto& [key, value] : items) {
+        out << "<key>SaveNum0." << key << "</key><string>" << value << "</string>\n";
     }
+    out << "</dict>\n</dict>\n</plist>\n";
+    return path;
+}
+
+// The job record of a run with the settings, as Initialize restores them and as a
+// reinitialising Sync restores them again.
+void ExpectRecordFromSettings(const std::string& settings, const std::string& record) {
     for (bool reinit : {false, true}) {
         std::vector<std::string> args = {"--settings", settings};
         if (reinit) {
             args.push_back("--reinit");
         }
         DialogResult result = RunHost("mixed.ppd", args);
-        EXPECT_EQ(Record81(result), "%%BeginFeature: *SubsetFinishing False\n%%EndFeature\n"
-                                    "%%BeginFeature: *Chapters \n%%EndFeature\n"
-                                    "%%BeginFeature: *RangeNum0 1-3,7\n%%EndFeature\n")
-            << reinit;
+        EXPECT_EQ(Record81(result), record) << reinit;
     }
+}
+
+const char* const kNoSetup = "%%BeginFeature: *SubsetFinishing False\n%%EndFeature\n"
+                             "%%BeginFeature: *Chapters \n%%EndFeature\n";
+
+// Saved settings whose entry claims 2147483647 pages and ranges: Initialize (and the
+// reinitialising Sync) restore the entry's two at once.
+TEST(QuirepaneHostTest, AHugePageCountInTheSettingsRestoresTheRealPages) {
+    const std::string settings =
+        WriteSettings("quirepane-huge-count", {
+                                                  {"NumDataModels", "1"},
+                                                  {"0.Type", "PageRangeModel"},
+                                                  {"0.PageRangeArraySize", "2147483647"},
+                                                  {"0.PageRangeStart.0", "1"},
+                                                  {"0.PageRangeEnd.0", "3"},
+                                                  {"0.PageRangeStart.1", "7"},
+                                                  {"0.PageRangeEnd.1", "-5"},
+                                              });
+    ExpectRecordFromSettings(settings, std::string(kNoSetup) +
+                                           "%%BeginFeature: *RangeNum0 1-3,7\n%%EndFeature\n");
+    std::remove(settings.c_str());
+}
+
+// Saved blank pages go to the job as the blank sheet stores them: " 5" before the page as "^5",
+// "007" after it as "7^"; a blank without page is not kept.
+TEST(QuirepaneHostTest, SavedBlankPagesGoOutAsPlainPageNumbers) {
+    const std::string settings =
+        WriteSettings("quirepane-blank-pages", {
+                                                   {"NumDataModels", "3"},
+                                                   {"0.Type", "Blank"},
+                                                   {"0.BlankPageNumber", " 5"},
+                                                   {"0.blankWhere", "1"},
+                                                   {"1.Type", "Blank"},
+                                                   {"1.blankWhere", "1"},
+                                                   {"2.Type", "Blank"},
+                                                   {"2.BlankPageNumber", "007"},
+                                                   {"2.blankWhere", "2"},
+                                               });
+    ExpectRecordFromSettings(settings,
+                             std::string(kNoSetup) +
+                                 "%%BeginFeature: *RangeNum0 ^5\n%%EndFeature\n"
+                                 "%%BeginFeature: *RangeProp0_0 KWMMInsType:Blank\n%%EndFeature\n"
+                                 "%%BeginFeature: *RangeNum1 7^\n%%EndFeature\n"
+                                 "%%BeginFeature: *RangeProp1_0 KWMMInsType:Blank\n%%EndFeature\n");
     std::remove(settings.c_str());
 }
 
