@@ -97,8 +97,8 @@ const std::string gNoPrivateDaemon = private_avahi::Attach();
 constexpr const char* kChildMark = "VYR_NETSERVICES_TEST_CHILD";
 
 struct Child {
-    int status = -1; // the exit status; -1 when it could not run or did not exit
-    std::string stderrText;
+    int status = -1;    // the exit status; -1 when it could not run or did not exit
+    std::string output; // its standard output and error
 };
 
 // Whether the environment entry "NAME=value" sets a name one of `entries` sets.
@@ -113,7 +113,7 @@ bool NamedIn(const std::string& entry, const std::vector<std::string>& entries) 
 }
 
 // Runs the current test alone in a new process of this program, with `extra` added to the
-// environment; its standard output is dropped, its standard error kept.
+// environment, and keeps what it writes.
 Child RunThisTestAlone(std::vector<std::string> extra) {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter =
@@ -139,7 +139,7 @@ Child RunThisTestAlone(std::vector<std::string> extra) {
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv.data(), env.data());
@@ -147,7 +147,7 @@ Child RunThisTestAlone(std::vector<std::string> extra) {
     close(out[1]);
     char buffer[4096];
     for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-        child.stderrText.append(buffer, static_cast<size_t>(n));
+        child.output.append(buffer, static_cast<size_t>(n));
     }
     close(out[0]);
     int status = 0;
@@ -224,8 +224,8 @@ TEST(ThreadedNetServiceBrowser, WithoutADaemonASearchFindsNothingAndSaysSoOnce) 
     const Child child =
         RunThisTestAlone({"DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/vyr-no-bus",
                           "VYR_AVAHI_STATE=/nonexistent/vyr-avahi.env"});
-    EXPECT_EQ(child.status, 0) << child.stderrText;
-    const std::string& said = child.stderrText;
+    EXPECT_EQ(child.status, 0) << child.output;
+    const std::string& said = child.output;
     EXPECT_NE(said.find("no Avahi daemon"), std::string::npos) << said;
     EXPECT_EQ(said.find("no Avahi daemon"), said.rfind("no Avahi daemon")) << said;
 }
