@@ -6,7 +6,8 @@ TSAN_BUILD ?= build-tsan
 # The tests that use threads: GoogleTest suites whose name begins with "Threaded".
 THREAD_TESTS ?= (^|[./])Threaded
 FUZZ_BUILD ?= build-fuzz
-# Seconds of fuzzing per target: every target runs, and `.ci/run` stays within its half hour.
+# Seconds of fuzzing per target (the costly targets of fuzz/time-shares run a multiple of it):
+# every target runs, and `.ci/run` stays within its half hour.
 FUZZ_SECONDS ?= 20
 # Leaks, static objects used before their initialiser ran, stack frames used after they
 # returned.

@@ -132,6 +132,13 @@ function(vyr_plugin_bundle target)
                          "-DEXPECTED=${A_FACTORY};${A_EXPORTS}"
                          -P ${PROJECT_SOURCE_DIR}/cmake/CheckBundleExports.cmake)
     endif()
+    # A bundle that does not link libcups itself (it does not talk to the print system) does not
+    # load it through another library either.
+    if(NOT VYR_FUZZ AND NOT "${A_LIBS}" MATCHES "cups")
+        add_test(NAME ${target}_loads_no_libcups
+                 COMMAND ${CMAKE_COMMAND} -DOBJECT=$<TARGET_FILE:${target}>
+                         -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoLibcups.cmake)
+    endif()
 endfunction()
 
 # libcups (CUPS_INCLUDE_DIR, CUPS_LIBRARY) and the lpadmin of the same CUPS installation

@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_support.h"
 #include "pdeutils/VYRTolvanePrinterPList.h"
 #include "platform/cf/CFRef.h"
+#include "platform/hitoolbox/HeadlessHost.h"
 
 namespace {
 
@@ -39,22 +40,20 @@ std::vector<Entry> Lookups(const VYRTolvanePrinterPList& list) {
     return entries;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void Run(const uint8_t* data, size_t size) {
     fuzzsupport::ClearHome();
     fuzzsupport::WriteFile(fuzzsupport::Home() + kTolvanePrinterListPath, data, size);
     CFStringRef added = CFSTR("Fuzz Queue");
     CFStringRef address = CFSTR("10.0.0.7");
     VYRTolvanePrinterPList list;
     if (!list.Valid())
-        return 0;
+        return;
     const std::vector<Entry> before = Lookups(list);
     Check(list.Add(added, address, false));
     Check(list.setIPEnabled(added, true));
     Check(Same(list.Find(added), address) && list.getIPEnabled(added));
     if (!list.Save())
-        return 0;
+        return;
     VYRTolvanePrinterPList again;
     Check(again.Valid());
     Check(Same(again.Find(added), address) && again.getIPEnabled(added));
@@ -63,5 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             kCFCompareEqualTo)
             Check(Same(again.Find(entry.name.get()), entry.address.get()));
     }
+}
+
+} // namespace
+
+// The alert that tells of a list kept aside is recorded by the headless host; the record is let
+// go after each input, as the dialog lets the alert go, so that the inputs that raise it are not
+// taken for leaks (each such suspicion costs a whole leak scan).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Run(data, size);
+    _ClearAlertRecords();
     return 0;
 }

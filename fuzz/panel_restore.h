@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "pdeutils/JobTicket.h"
+#include "pdeutils/PPDSetup.h"
+#include "pdeutils/SavedPPDOrigin.h"
+#include "pdeutils/SavedPPDState.h"
 #include "platform/cf/CFRef.h"
 #include "platform/hitoolbox/Carbon.h"
 #include "platform/hitoolbox/HeadlessHost.h"
 #include "platform/printcore/PrintCore.h"
 #include "plugins/common/PDEPanel.h"
 #include "plugins/common/PDEPluginIdentity.h"
+#include "ppd/Settings.h"
 
 namespace fuzzpanel {
 
@@ -72,6 +77,28 @@ inline void FillTicket(PMTicketRef ticket, CFPropertyListRef list) {
     }
 }
 
+// Makes the saved PPD state in the ticket name the PPD the session's printer has here. The seeds
+// were saved from the same PPD elsewhere (or before a state named its PPD): without this the
+// restore refuses every input and the rebuild from saved settings is never reached. Everything
+// else the state holds stays as the input has it.
+inline void StampPPDOrigin(PMPrintSession session) {
+    PrintSettingsTicket ticket(session);
+    CFRef<CFStringRef> key(
+        CFStringCreateWithCString(nullptr, gPDEPluginIdentity.bundleID, kCFStringEncodingUTF8));
+    CFDataRef saved = nullptr;
+    CFURLRef url = nullptr; // borrowed from the session's printer
+    FSRef file;
+    Settings settings;
+    if (!ticket.Valid() || ticket.Get(key.get(), saved) != noErr || saved == nullptr ||
+        !ReadSavedPPDState(saved, settings) || GetPPDFile(session, url, file) != noErr)
+        return;
+    OSStatus status = noErr;
+    CFRef<CFDataRef> stamped(RecordPPDOrigin(settings, url) ? CreateSavedPPDState(settings, status)
+                                                            : nullptr);
+    if (stamped)
+        (void)ticket.Set(CFSTR("fuzz"), key.get(), stamped.get(), false);
+}
+
 // The summary lines (null arrays when there are none); both arrays as long.
 struct Summary {
     CFRef<CFArrayRef> titles, values;
@@ -119,6 +146,7 @@ inline int Run(const uint8_t* data, size_t size, bool open) {
     CFRelease(ppd);
     FillTicket(PCSessionGetTicket(session, kPDE_PMPrintSettingsRef), list);
     CFRelease(list);
+    StampPPDOrigin(session);
 
     Rect bounds = {40, 40, 500, 660};
     WindowRef window = nullptr;

@@ -1,11 +1,12 @@
 // Finding, parsing, saving and restoring the parsed PPD.
 #include "pdeutils/PPDSetup.h"
 
-#include "pdeutils/CFDataStream.h"
 #include "pdeutils/PDEBundle.h"
 #include "pdeutils/PrinterListFile.h"
 #include "pdeutils/SavedPPDOrigin.h"
+#include "pdeutils/SavedPPDState.h"
 #include "pdeutils/VYRJobTicket.h"
+#include "platform/cf/CFRef.h"
 #include "ppd/Settings.h"
 #include "ppd/VYRPPD.h"
 
@@ -68,27 +69,18 @@ bool VYRJobTicket::SavePPD(VYRPPD* ppd, CFStringRef bundleID, CFURLRef url) {
         return false;
     }
     Settings settings;
-    CFDataStream stream;
-    if (!settings.Valid() || !stream.valid()) {
+    if (!settings.Valid()) {
         mJobStatus = memFullErr;
         return false;
     }
     if (!ppd->Save(settings) || !RecordPPDOrigin(settings, url)) {
         return false;
     }
-    OSErr err = settings.Save(&stream);
-    if (err != noErr) {
-        mJobStatus = err;
+    CFRef<CFDataRef> saved(CreateSavedPPDState(settings, mJobStatus));
+    if (!saved) {
         return false;
     }
-    CFDataRef xml = CFPropertyListCreateData(nullptr, stream.getCFData(),
-                                             kCFPropertyListXMLFormat_v1_0, 0, nullptr);
-    if (xml == nullptr) {
-        mJobStatus = memFullErr;
-        return false;
-    }
-    mJobStatus = mPrintSettingsTicket->Set(bundleID, bundleID, xml, false);
-    CFRelease(xml);
+    mJobStatus = mPrintSettingsTicket->Set(bundleID, bundleID, saved.get(), false);
     return mJobStatus == noErr;
 }
 
@@ -96,26 +88,12 @@ VYRPPD* VYRJobTicket::RestorePPD(CFStringRef bundleID, CFURLRef url) {
     if (bundleID == nullptr || url == nullptr || mPrintSettingsTicket == nullptr) {
         return nullptr;
     }
-    CFDataRef xml = nullptr;
-    if (mPrintSettingsTicket->Get(bundleID, xml) != noErr || xml == nullptr) {
-        return nullptr;
-    }
-    CFPropertyListRef saved =
-        CFPropertyListCreateWithData(nullptr, xml, kCFPropertyListImmutable, nullptr, nullptr);
-    if (saved == nullptr) {
-        return nullptr;
-    }
-    if (CFGetTypeID(saved) != CFDataGetTypeID()) {
-        CFRelease(saved);
-        return nullptr;
-    }
-    CFDataStream stream(static_cast<CFDataRef>(saved));
-    CFRelease(saved);
-    if (!stream.valid()) {
+    CFDataRef saved = nullptr;
+    if (mPrintSettingsTicket->Get(bundleID, saved) != noErr || saved == nullptr) {
         return nullptr;
     }
     Settings settings;
-    if (!settings.Valid() || settings.Read(&stream, 0) != noErr || !MadeFromPPD(settings, url)) {
+    if (!ReadSavedPPDState(saved, settings) || !MadeFromPPD(settings, url)) {
         return nullptr;
     }
     PrinterListFile* list = supportedPrinters(bundleID);

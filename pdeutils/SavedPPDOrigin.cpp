@@ -1,12 +1,11 @@
 // The origin items of a saved PPD state: ('PPDo', 1) the file's path, ('PPDo', 2) its SHA-256.
 #include "pdeutils/SavedPPDOrigin.h"
 
-#include <cups/cups.h>
-
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "pdeutils/SHA256Digest.h"
 #include "ppd/PPDXElement.h"
 #include "ppd/Settings.h"
 
@@ -33,11 +32,7 @@ std::string Fingerprint(const std::string& path) {
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (file.bad())
         return {};
-    unsigned char hash[kFingerprintSize];
-    if (cupsHashData("sha2-256", bytes.data(), bytes.size(), hash, sizeof hash) !=
-        ssize_t(kFingerprintSize))
-        return {};
-    return std::string(reinterpret_cast<const char*>(hash), sizeof hash);
+    return SHA256Digest(bytes.data(), bytes.size());
 }
 
 std::string Item(Settings& settings, SInt32 id) {

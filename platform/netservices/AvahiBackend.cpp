@@ -233,7 +233,3 @@ NetServicesBackend& _CFNetServicesAvahiBackend() {
     static AvahiBackend backend;
     return backend;
 }
-
-std::unique_ptr<NetServicesBackend> _CFNetServicesCreateAvahiBackend() {
-    return std::make_unique<AvahiBackend>();
-}

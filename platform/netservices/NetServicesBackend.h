@@ -41,5 +41,3 @@ CF_EXPORT void _CFNetServicesSetBackend(NetServicesBackend* backend);
 NetServicesBackend& _CFNetServicesBackend();
 // The Avahi backend (one per process).
 NetServicesBackend& _CFNetServicesAvahiBackend();
-// A backend of its own over Avahi, for tests that need a fresh connection.
-CF_EXPORT std::unique_ptr<NetServicesBackend> _CFNetServicesCreateAvahiBackend();

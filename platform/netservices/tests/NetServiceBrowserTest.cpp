@@ -10,11 +10,17 @@
 #include "ScriptedBackend.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,6 +89,74 @@ public:
     CFRef<CFNetServiceBrowserRef> browser;
 };
 
+// libdbus reads the system bus's address once per process, at its first connection: the private
+// daemon's bus is made this program's bus before any test runs, whichever test comes first.
+const std::string gNoPrivateDaemon = private_avahi::Attach();
+
+// Set in the environment of a test run again in a child process (RunThisTestAlone).
+constexpr const char* kChildMark = "VYR_NETSERVICES_TEST_CHILD";
+
+struct Child {
+    int status = -1;    // the exit status; -1 when it could not run or did not exit
+    std::string output; // its standard output and error
+};
+
+// Whether the environment entry "NAME=value" sets a name one of `entries` sets.
+bool NamedIn(const std::string& entry, const std::vector<std::string>& entries) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& e : entries) {
+        if (e.compare(0, name.size(), name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Runs the current test alone in a new process of this program, with `extra` added to the
+// environment, and keeps what it writes.
+Child RunThisTestAlone(std::vector<std::string> extra) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    extra.push_back(std::string(kChildMark) + "=1");
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (!NamedIn(*e, extra)) {
+            env.push_back(*e);
+        }
+    }
+    for (std::string& e : extra) {
+        env.push_back(e.data());
+    }
+    env.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    std::vector<char*> argv = {self, const_cast<char*>(filter.c_str()), nullptr};
+
+    Child child;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return child;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        child.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        child.status = WEXITSTATUS(status);
+    }
+    return child;
+}
+
 const NetServiceSocketAddress4& asIPv4(const std::vector<UInt8>& bytes) {
     return *reinterpret_cast<const NetServiceSocketAddress4*>(bytes.data());
 }
@@ -129,21 +203,29 @@ TEST(ThreadedNetServiceBrowser, ASecondSearchWhileOneRunsIsRefused) {
     EXPECT_EQ(error.error, kCFNetServicesErrorInProgress);
 }
 
+// What the child process of the next test does: two searches on a bus where no daemon listens.
+void SearchWithoutADaemon() {
+    Browsing first, second;
+    EXPECT_TRUE(first.Search());
+    EXPECT_TRUE(second.Search());
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.1, false);
+    EXPECT_TRUE(first.notices.empty());
+    EXPECT_TRUE(second.notices.empty());
+}
+
+// The system bus is fixed at a process's first connection, so the search without a daemon runs
+// in a process of its own: this program again, running only this test, with a bus no daemon
+// listens on and no private daemon to attach.
 TEST(ThreadedNetServiceBrowser, WithoutADaemonASearchFindsNothingAndSaysSoOnce) {
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vyr-no-bus", 1);
-    auto absent = _CFNetServicesCreateAvahiBackend();
-    _CFNetServicesSetBackend(absent.get());
-    testing::internal::CaptureStderr();
-    {
-        Browsing first, second;
-        EXPECT_TRUE(first.Search());
-        EXPECT_TRUE(second.Search());
-        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.1, false);
-        EXPECT_TRUE(first.notices.empty());
-        EXPECT_TRUE(second.notices.empty());
+    if (std::getenv(kChildMark) != nullptr) {
+        SearchWithoutADaemon();
+        return;
     }
-    std::string said = testing::internal::GetCapturedStderr();
-    _CFNetServicesSetBackend(nullptr);
+    const Child child =
+        RunThisTestAlone({"DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/vyr-no-bus",
+                          "VYR_AVAHI_STATE=/nonexistent/vyr-avahi.env"});
+    EXPECT_EQ(child.status, 0) << child.output;
+    const std::string& said = child.output;
     EXPECT_NE(said.find("no Avahi daemon"), std::string::npos) << said;
     EXPECT_EQ(said.find("no Avahi daemon"), said.rfind("no Avahi daemon")) << said;
 }
