@@ -35,7 +35,8 @@ function(vyr_tests name)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE VYR_TESTDATA="${PROJECT_SOURCE_DIR}/testdata"
-                                               VYR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+                                               VYR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                               VYR_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
 endfunction()
 

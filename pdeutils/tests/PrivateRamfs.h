@@ -2,6 +2,7 @@
 // system that takes no access lists, seen by no other process and gone with the child.
 #pragma once
 
+#include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -9,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -25,9 +28,47 @@ struct RamfsRun {
     std::string output;   // what it wrote to stdout and stderr
 };
 
-// Runs `body` in the child with `dir` on ramfs; its result is the child's exit code (77 is kept
-// for "no name space").
-inline RamfsRun RunWithRamfsAt(const std::string& dir, const std::function<int()>& body) {
+// The source and build trees, which a child running the built programs must still reach when
+// they lie below the folder the ramfs hides (a checkout under /tmp).
+inline std::vector<std::string> BuiltTrees() {
+    return {VYR_SOURCE_DIR, VYR_BINARY_DIR};
+}
+
+// In the child, before `dir` is hidden: the kept folders that lie below it, outermost first and
+// none below another, each held open by a descriptor. -1 where one cannot be opened.
+inline std::vector<std::pair<int, std::string>> HoldFoldersBelow(const std::string& dir,
+                                                                 std::vector<std::string> keep) {
+    std::sort(keep.begin(), keep.end());
+    std::vector<std::pair<int, std::string>> held;
+    for (const std::string& path : keep) {
+        const bool below = path.rfind(dir + "/", 0) == 0;
+        const bool inHeld = !held.empty() && path.rfind(held.back().second + "/", 0) == 0;
+        if (below && !inHeld && (held.empty() || held.back().second != path)) {
+            held.emplace_back(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), path);
+        }
+    }
+    return held;
+}
+
+// In the child, once the ramfs is mounted: each held folder bound back at its own place.
+inline bool BindHeldFolders(const std::vector<std::pair<int, std::string>>& held) {
+    for (const auto& [fd, path] : held) {
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        const std::string source = "/proc/self/fd/" + std::to_string(fd);
+        if (fd < 0 || error ||
+            mount(source.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs `body` in the child with `dir` on ramfs, the folders of `keep` that lie below `dir` still
+// reachable at their places; its result is the child's exit code (77 is kept for "no name
+// space").
+inline RamfsRun RunWithRamfsAt(const std::string& dir, const std::function<int()>& body,
+                               const std::vector<std::string>& keep = BuiltTrees()) {
     int pipeFds[2];
     RamfsRun run;
     if (pipe(pipeFds) != 0) {
@@ -41,9 +82,17 @@ inline RamfsRun RunWithRamfsAt(const std::string& dir, const std::function<int()
         close(pipeFds[0]);
         close(pipeFds[1]);
         if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("none", dir.c_str(), "ramfs", 0, nullptr) != 0) {
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             _exit(77);
+        }
+        const auto held = HoldFoldersBelow(dir, keep);
+        if (mount("none", dir.c_str(), "ramfs", 0, nullptr) != 0) {
+            _exit(77);
+        }
+        if (!BindHeldFolders(held)) {
+            std::printf("cannot keep the built trees reachable below %s\n", dir.c_str());
+            std::fflush(nullptr);
+            _exit(1);
         }
         const int code = body();
         std::fflush(nullptr);
