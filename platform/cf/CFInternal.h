@@ -103,6 +103,25 @@ void warnImmutable(const char* function);
 
 } // namespace cf
 
+// ---- Constant objects ----
+//
+// Constant objects (kCFNull, the allocators, kCFBooleanTrue/False, the constant numbers, CFSTR
+// strings, constant UUIDs) are never destroyed. Caches in static storage (the preferences
+// domains, a bundle's static strings...) are destroyed at exit in an order no file controls, and
+// may still release a constant then; the constant must still be there. So:
+// - the fixed constants live in Immortal storage, filled by constant initialisation before any
+//   code runs and never destroyed (no heap, so nothing for the leak checker to find);
+// - constants made on demand (CFSTR strings, constant UUIDs) are allocated once and stay
+//   reachable from a table that is itself never freed.
+// Retain and release leave every object marked cfConstant alone.
+template <class T> union Immortal {
+    template <class... Args> constexpr explicit Immortal(Args... args) : object(args...) {}
+    ~Immortal() {} // leaves the object alive
+    Immortal(const Immortal&) = delete;
+    Immortal& operator=(const Immortal&) = delete;
+    T object;
+};
+
 // ---- Class layouts ----
 
 struct __CFString : CFRuntimeBase {
@@ -196,7 +215,7 @@ private:
 };
 
 struct __CFNumber : CFRuntimeBase {
-    __CFNumber() : CFRuntimeBase(kCFRuntimeTypeIDNumber) {}
+    constexpr __CFNumber() : CFRuntimeBase(kCFRuntimeTypeIDNumber) {}
     bool cfEqual(const CFRuntimeBase& other) const override;
     CFHashCode cfHash() const override;
     std::string cfDescription() const override;
@@ -208,7 +227,7 @@ struct __CFNumber : CFRuntimeBase {
 };
 
 struct __CFBoolean : CFRuntimeBase {
-    explicit __CFBoolean(bool v) : CFRuntimeBase(kCFRuntimeTypeIDBoolean), value(v) {
+    constexpr explicit __CFBoolean(bool v) : CFRuntimeBase(kCFRuntimeTypeIDBoolean), value(v) {
         cfConstant = true;
     }
     CFHashCode cfHash() const override { return value ? 1 : 0; }

@@ -7,11 +7,8 @@
 
 namespace {
 
-__CFBoolean gTrue(true);
-__CFBoolean gFalse(false);
-
 struct ConstantNumber : __CFNumber {
-    explicit ConstantNumber(double v) {
+    constexpr explicit ConstantNumber(double v) {
         cfConstant = true;
         type = kCFNumberFloat64Type;
         isFloat = true;
@@ -19,9 +16,12 @@ struct ConstantNumber : __CFNumber {
     }
 };
 
-ConstantNumber gPositiveInfinity(std::numeric_limits<double>::infinity());
-ConstantNumber gNegativeInfinity(-std::numeric_limits<double>::infinity());
-ConstantNumber gNaN(std::numeric_limits<double>::quiet_NaN());
+// Never destroyed (see Immortal in CFInternal.h): caches destroyed at exit still release them.
+constinit Immortal<__CFBoolean> gTrue(true);
+constinit Immortal<__CFBoolean> gFalse(false);
+constinit Immortal<ConstantNumber> gPositiveInfinity(std::numeric_limits<double>::infinity());
+constinit Immortal<ConstantNumber> gNegativeInfinity(-std::numeric_limits<double>::infinity());
+constinit Immortal<ConstantNumber> gNaN(std::numeric_limits<double>::quiet_NaN());
 
 // Canonical sized type and byte size of a number type; 0 for an unknown type.
 CFNumberType canonicalType(CFNumberType t) {
@@ -106,13 +106,11 @@ template <class T> bool storeInt(const __CFNumber* n, void* out) {
 
 } // namespace
 
-const CFBooleanRef kCFBooleanTrue =
-    reinterpret_cast<CFBooleanRef>(static_cast<CFRuntimeBase*>(&gTrue));
-const CFBooleanRef kCFBooleanFalse =
-    reinterpret_cast<CFBooleanRef>(static_cast<CFRuntimeBase*>(&gFalse));
-const CFNumberRef kCFNumberPositiveInfinity = &gPositiveInfinity;
-const CFNumberRef kCFNumberNegativeInfinity = &gNegativeInfinity;
-const CFNumberRef kCFNumberNaN = &gNaN;
+const CFBooleanRef kCFBooleanTrue = &gTrue.object;
+const CFBooleanRef kCFBooleanFalse = &gFalse.object;
+const CFNumberRef kCFNumberPositiveInfinity = &gPositiveInfinity.object;
+const CFNumberRef kCFNumberNegativeInfinity = &gNegativeInfinity.object;
+const CFNumberRef kCFNumberNaN = &gNaN.object;
 
 CFTypeID CFBooleanGetTypeID(void) {
     return kCFRuntimeTypeIDBoolean;

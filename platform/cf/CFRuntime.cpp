@@ -48,15 +48,17 @@ const char* builtinName(CFTypeID id) {
     }
 }
 
-struct __CFNullObject : CFRuntimeBase {
-    __CFNullObject() : CFRuntimeBase(kCFRuntimeTypeIDNull) { cfConstant = true; }
+} // namespace
+
+struct __CFNull : CFRuntimeBase {
+    constexpr __CFNull() : CFRuntimeBase(kCFRuntimeTypeIDNull) { cfConstant = true; }
     CFHashCode cfHash() const override { return 0; }
     std::string cfDescription() const override { return "<null>"; }
 };
 
-// Allocators are distinct, never freed objects so that kCFAllocatorNull can be told apart.
-struct __CFAllocatorObject : CFRuntimeBase {
-    explicit __CFAllocatorObject(const char* n)
+// Allocators are distinct constant objects so that kCFAllocatorNull can be told apart.
+struct __CFAllocator : CFRuntimeBase {
+    constexpr explicit __CFAllocator(const char* n)
         : CFRuntimeBase(kCFRuntimeTypeIDAllocator), name(n) {
         cfConstant = true;
     }
@@ -64,12 +66,15 @@ struct __CFAllocatorObject : CFRuntimeBase {
     const char* name;
 };
 
-__CFAllocatorObject gSystemAllocator("kCFAllocatorSystemDefault");
-__CFAllocatorObject gMallocAllocator("kCFAllocatorMalloc");
-__CFAllocatorObject gMallocZoneAllocator("kCFAllocatorMallocZone");
-__CFAllocatorObject gNullAllocator("kCFAllocatorNull");
-__CFAllocatorObject gUseContextAllocator("kCFAllocatorUseContext");
-__CFNullObject gNull;
+namespace {
+
+// Never destroyed (see Immortal in CFInternal.h): caches destroyed at exit still release them.
+constinit Immortal<__CFAllocator> gSystemAllocator("kCFAllocatorSystemDefault");
+constinit Immortal<__CFAllocator> gMallocAllocator("kCFAllocatorMalloc");
+constinit Immortal<__CFAllocator> gMallocZoneAllocator("kCFAllocatorMallocZone");
+constinit Immortal<__CFAllocator> gNullAllocator("kCFAllocatorNull");
+constinit Immortal<__CFAllocator> gUseContextAllocator("kCFAllocatorUseContext");
+constinit Immortal<__CFNull> gNull;
 
 } // namespace
 
@@ -111,15 +116,12 @@ const char* _CFRuntimeGetClassName(CFTypeID typeID) {
 }
 
 const CFAllocatorRef kCFAllocatorDefault = nullptr;
-const CFAllocatorRef kCFAllocatorSystemDefault =
-    reinterpret_cast<CFAllocatorRef>(&gSystemAllocator);
-const CFAllocatorRef kCFAllocatorMalloc = reinterpret_cast<CFAllocatorRef>(&gMallocAllocator);
-const CFAllocatorRef kCFAllocatorMallocZone =
-    reinterpret_cast<CFAllocatorRef>(&gMallocZoneAllocator);
-const CFAllocatorRef kCFAllocatorNull = reinterpret_cast<CFAllocatorRef>(&gNullAllocator);
-const CFAllocatorRef kCFAllocatorUseContext =
-    reinterpret_cast<CFAllocatorRef>(&gUseContextAllocator);
-const CFNullRef kCFNull = reinterpret_cast<CFNullRef>(static_cast<CFRuntimeBase*>(&gNull));
+const CFAllocatorRef kCFAllocatorSystemDefault = &gSystemAllocator.object;
+const CFAllocatorRef kCFAllocatorMalloc = &gMallocAllocator.object;
+const CFAllocatorRef kCFAllocatorMallocZone = &gMallocZoneAllocator.object;
+const CFAllocatorRef kCFAllocatorNull = &gNullAllocator.object;
+const CFAllocatorRef kCFAllocatorUseContext = &gUseContextAllocator.object;
+const CFNullRef kCFNull = &gNull.object;
 
 CFAllocatorRef CFAllocatorGetDefault(void) {
     return kCFAllocatorSystemDefault;

@@ -19,7 +19,7 @@
 #include <string>
 
 struct CF_EXPORT CFRuntimeBase {
-    explicit CFRuntimeBase(CFTypeID typeID) : cfTypeID(typeID) {}
+    constexpr explicit CFRuntimeBase(CFTypeID typeID) : cfTypeID(typeID) {}
     CFRuntimeBase(const CFRuntimeBase&) = delete;
     CFRuntimeBase& operator=(const CFRuntimeBase&) = delete;
     virtual ~CFRuntimeBase();
@@ -33,7 +33,7 @@ struct CF_EXPORT CFRuntimeBase {
 
     const CFTypeID cfTypeID;
     std::atomic<CFIndex> cfRetainCount{1};
-    // Constant objects are never freed; retain and release leave them alone.
+    // Constant objects are never freed nor destroyed; retain and release leave them alone.
     bool cfConstant = false;
 };
 

@@ -310,7 +310,8 @@ struct ConstantTable {
 };
 
 ConstantTable& constants() {
-    static ConstantTable* table = new ConstantTable; // never destroyed: constants outlive all
+    // Never freed, nor the strings in it (see Immortal in CFInternal.h).
+    static ConstantTable* table = new ConstantTable;
     return *table;
 }
 

@@ -116,7 +116,8 @@ CFUUIDRef CFUUIDGetConstantUUIDWithBytes(CFAllocatorRef, UInt8 byte0, UInt8 byte
                                          UInt8 byte11, UInt8 byte12, UInt8 byte13, UInt8 byte14,
                                          UInt8 byte15) {
     static std::mutex mutex;
-    static auto* constants = new std::map<std::array<UInt8, 16>, __CFUUID*>; // never freed
+    // Never freed, nor the UUIDs in it (see Immortal in CFInternal.h).
+    static auto* constants = new std::map<std::array<UInt8, 16>, __CFUUID*>;
     const UInt8 raw[16] = {byte0, byte1, byte2,  byte3,  byte4,  byte5,  byte6,  byte7,
                            byte8, byte9, byte10, byte11, byte12, byte13, byte14, byte15};
     const CFUUIDBytes bytes = fromArray(raw);

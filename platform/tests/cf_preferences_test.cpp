@@ -4,6 +4,7 @@
 #include "platform/cf/CFRef.h"
 #include "platform/cf/CFStringUTF8.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -106,6 +107,26 @@ TEST_F(CFPreferencesTest, AStoredValueIsACopy) {
     CFPreferencesSetAppValue(CFSTR("T"), text.get(), CFSTR("com.example.e"));
     CFStringAppend(text.get(), CFSTR(" and after"));
     EXPECT_EQ(StringValue(CFSTR("T"), CFSTR("com.example.e")), "before");
+}
+
+// Runs its cases in a child process that ends the way a program does.
+using CFPreferencesDeathTest = CFPreferencesTest;
+
+TEST_F(CFPreferencesDeathTest, ChangesThatCannotBeWrittenAreReleasedCleanlyAtExit) {
+    // A removal and constant values are still waiting in the domain's cache when the process
+    // ends, because the preferences folder cannot be made; the cache is destroyed at exit and
+    // releases them then.
+    EXPECT_EXIT(
+        {
+            CFPreferencesSetAppValue(CFSTR("Owner"), nullptr, CFSTR("com.example.f"));
+            CFPreferencesSetAppValue(CFSTR("Kept"), kCFBooleanTrue, CFSTR("com.example.f"));
+            CFPreferencesSetAppValue(CFSTR("Limit"), kCFNumberPositiveInfinity,
+                                     CFSTR("com.example.f"));
+            std::ofstream(mHome + "/Library") << "a file where the folder belongs\n";
+            const bool written = CFPreferencesAppSynchronize(CFSTR("com.example.f"));
+            std::exit(written ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("runtime error")));
 }
 
 } // namespace
