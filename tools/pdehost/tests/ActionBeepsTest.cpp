@@ -21,6 +21,10 @@ constexpr UInt32 kOK = 0x6F6B2020;         // 'ok  ': ends the modal dialog
 constexpr OSType kField = 0x65646974;      // 'edit': the edit field of either window, id 1
 constexpr OSType kCheckBox = 0x63686B62;   // 'chkb': the check box of "Beeper", id 1
 
+// The window's handler of the commands above and its edit field; `beeper` is the window when it
+// is "Beeper", null for the dialog window.
+void AddBeeping(WindowRef window, WindowRef beeper);
+
 OSStatus Beeping(EventHandlerCallRef, EventRef event, void* userData) {
     HICommand command{};
     GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof command,
@@ -39,13 +43,7 @@ OSStatus Beeping(EventHandlerCallRef, EventRef event, void* userData) {
         WindowRef window = nullptr;
         CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &bounds, &window);
         SetWindowTitleWithCFString(window, CFSTR("Beeper"));
-        static const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
-        InstallWindowEventHandler(window, Beeping, 1, &kCommand, window, nullptr);
-        Rect fieldBounds{10, 10, 30, 150};
-        ControlRef field = nullptr;
-        CreateEditUnicodeTextControl(window, &fieldBounds, nullptr, false, nullptr, &field);
-        const ControlID id{kField, 1};
-        SetControlID(field, &id);
+        AddBeeping(window, window);
         Rect boxBounds{40, 10, 60, 150};
         ControlRef box = nullptr;
         CreateCheckBoxControl(window, &boxBounds, CFSTR("Box"), 0, true, &box);
@@ -63,6 +61,16 @@ OSStatus Beeping(EventHandlerCallRef, EventRef event, void* userData) {
     return eventNotHandledErr;
 }
 
+void AddBeeping(WindowRef window, WindowRef beeper) {
+    static const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
+    InstallWindowEventHandler(window, Beeping, 1, &kCommand, beeper, nullptr);
+    Rect bounds{10, 10, 30, 150};
+    ControlRef field = nullptr;
+    CreateEditUnicodeTextControl(window, &bounds, nullptr, false, nullptr, &field);
+    const ControlID id{kField, 1};
+    SetControlID(field, &id);
+}
+
 // A dialog (no bundle loaded) with the beeping commands and an edit field, whose actions are
 // applied; the report's lines are looked for.
 class ActionBeeps : public ::testing::Test {
@@ -73,15 +81,7 @@ protected:
         ASSERT_TRUE(pdehost::ParseArguments(args, mOptions, error)) << error;
         mDialog = std::make_unique<pdehost::PrintDialog>(mOptions);
         ASSERT_TRUE(mDialog->Setup(error)) << error;
-        static const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
-        InstallWindowEventHandler(mDialog->Window(), Beeping, 1, &kCommand, nullptr, nullptr);
-        Rect bounds{10, 10, 30, 150};
-        ControlRef field = nullptr;
-        ASSERT_EQ(CreateEditUnicodeTextControl(mDialog->Window(), &bounds, nullptr, false, nullptr,
-                                               &field),
-                  noErr);
-        const ControlID id{kField, 1};
-        SetControlID(field, &id);
+        AddBeeping(mDialog->Window(), nullptr);
         ASSERT_TRUE(mDialog->ApplyActions(error)) << error;
     }
     const pdehost::DialogResult& Result() const { return mDialog->Result(); }
