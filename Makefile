@@ -46,10 +46,15 @@ fuzz: deps
 # The print dialog played by pdehost over every plug-in bundle built, on the sample PPD: each
 # panel's calls and summary lines, the print settings ticket and the job-data records.
 # Guardpane needs a CUPS queue of its own: scripts/demo-guardpane runs it on a private scheduler.
+# The first run builds everything, the tests too, with JOBS jobs at once.
 demo: build
 	$(BUILD)/tools/pdehost/pdehost $(sort $(filter-out %/Guardpane.plugin,$(wildcard $(BUILD)/bundles/*.plugin)))
 	@echo; echo "== Quirepane with a mixed-media setup made in the Mixed Media window and its sheets"
 	$(BUILD)/tools/pdehost/pdehost $(QUIREPANE_DEMO) $(BUILD)/bundles/Quirepane.plugin
+	@echo; echo "== Shiftpane with the image shift on and the front offsets X 5 mm and Y -3 mm: the"
+	@echo "   job carries them in hundredths of a point (*KWImageFrontX 1417, *KWImageFrontY -850)"
+	$(BUILD)/tools/pdehost/pdehost --set ImSh:4225=1 --set ImSh:4203=5 --set ImSh:4204=-3 \
+		$(BUILD)/bundles/Shiftpane.plugin
 	@echo; echo "== Gaugepane: an address no server answers, OK in the alert asks again; then the"
 	@echo "   simulated server 127.0.0.7, with what it draws"
 	rm -rf $(BUILD)/demo-home

@@ -447,9 +447,10 @@ factory with the PDE plug-in type, asks for the PDE interface and drives it as t
 Retain, GetAPIVersion, Prologue, Initialize, Open, the scripted user actions, Sync,
 GetSummaryText, Close, Terminate, Release, pumping the event queue between steps. All bundles
 share one print session, whose printer has the given PPD. At the end it prints each panel's
-summary lines, each action and dialog answer with its event's status and, at the end of its
-line, the beeps it caused ("; beeps: N", so that a refused key shows), the print settings ticket as an XML property list and the decoded records of
-every job-data file the ticket names; then it removes the job-data files its panels wrote,
+summary lines, each action and dialog answer (a text with a line break quoted) with its
+event's status and, at the end of its line, the beeps it caused ("; beeps: N", so that a
+refused key shows), the print settings ticket as an XML property list and the decoded records
+of every job-data file the ticket names; then it removes the job-data files its panels wrote,
 unless --ticket-out hands them to the caller.
 
 Printer and settings:

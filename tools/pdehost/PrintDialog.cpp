@@ -613,7 +613,7 @@ bool PrintDialog::Collect(std::string& error) {
 bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::vector<PDECall>& log,
                               std::string& error) {
     auto record = [&log, &action](const char* option, OSStatus status) {
-        log.push_back({std::string(option) + " " + action.text, status});
+        log.push_back({std::string(option) + " " + LineText(action.text), status});
     };
     switch (action.kind) {
     case HostAction::kCommand: {
@@ -667,7 +667,7 @@ bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::v
     if (GetControlByID(window, &id, &control) != noErr || control == nullptr) {
         error = "no control " + name + " in " +
                 (action.window.empty() ? std::string("the dialog") : "\"" + action.window + "\"") +
-                " (action " + action.text + ")";
+                " (action " + LineText(action.text) + ")";
         return false;
     }
     if (action.kind == HostAction::kRow) {
@@ -702,7 +702,7 @@ bool PrintDialog::ApplyAction(const HostAction& action, WindowRef window, std::v
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
         value < INT32_MIN || value > INT32_MAX) {
-        error = "the control " + name + " takes a number, not \"" + text + "\"";
+        error = "the control " + name + " takes a number, not " + QuoteBytes(text);
         return false;
     }
     OSStatus status = noErr;
@@ -864,7 +864,8 @@ bool PrintDialog::Answer(WindowRef window) {
     if (applied && !log.empty()) {
         mResult.dialogs[slot] = {name + log.back().operation, log.back().status};
     } else {
-        mResult.dialogs[slot] = {name + "--answer " + answer.text + ": " + error, paramErr};
+        mResult.dialogs[slot] = {name + "--answer " + LineText(answer.text) + ": " + error,
+                                 paramErr};
     }
     mResult.dialogs[slot].beeps = _SysBeepCount() - beepsBefore;
     return true;
@@ -1045,6 +1046,12 @@ std::string QuoteBytes(const std::string& bytes) {
     return out;
 }
 
+std::string LineText(const std::string& text) {
+    const bool control = std::any_of(text.begin(), text.end(),
+                                     [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    return control ? QuoteBytes(text) : text;
+}
+
 namespace {
 
 void FormatDrawing(std::ostream& out, const std::string& window,
@@ -1094,7 +1101,9 @@ std::string FormatReport(const HostOptions& options, const DialogResult& result)
             }
             out << "\n";
             for (const auto& [title, value] : panel.summary) {
-                out << "    " << title << ": " << value << "\n";
+                // A title that brings its own colon ("Chapter Starts:") is shown as it stands.
+                const bool colon = !title.empty() && title.back() == ':';
+                out << "    " << title << (colon ? " " : ": ") << value << "\n";
             }
         }
     }

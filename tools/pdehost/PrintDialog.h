@@ -175,5 +175,8 @@ std::string FormatReport(const HostOptions& options, const DialogResult& result)
 
 // A byte string as a double-quoted C-style literal (\n, \t, \", \\, \xNN for other bytes).
 std::string QuoteBytes(const std::string& bytes);
+// A text for a line of the report: as it stands, or quoted (QuoteBytes) when it holds a line
+// break or another control character, which would otherwise split the line.
+std::string LineText(const std::string& text);
 
 } // namespace pdehost

@@ -428,4 +428,19 @@ TEST(JobDataTest, BytesAreQuotedSoThatEveryByteShows) {
     EXPECT_EQ(pdehost::QuoteBytes(std::string("\0\x7F\xC3\xA9", 4)), "\"\\x00\\x7F\\xC3\\xA9\"");
 }
 
+// ---- Report ----
+
+// A summary title is followed by ": " unless it brings its own colon.
+TEST(HostReportTest, SummaryLinesShowEachTitleWithOneColon) {
+    pdehost::DialogResult result;
+    pdehost::PanelRun panel;
+    panel.initialized = true;
+    panel.summary = {{"Chapter Starts:", "5,9"}, {"Copies", "2"}, {"", "none"}};
+    result.panels.push_back(panel);
+    const std::string report = pdehost::FormatReport(HostOptions(), result);
+    EXPECT_NE(report.find("\n  Summary:\n    Chapter Starts: 5,9\n    Copies: 2\n    : none\n"),
+              std::string::npos)
+        << report;
+}
+
 } // namespace
