@@ -3,6 +3,7 @@
 #include "plugins/quirepane/MMCoverModel.h"
 #include "plugins/quirepane/MMMainEntryController.h"
 #include "plugins/quirepane/MMMainViewController.h"
+#include "plugins/quirepane/MMSetupAlerts.h"
 
 namespace {
 
@@ -173,14 +174,13 @@ const MMPopupList* MMCoverViewController::GetControlArrayForModel(MMDataModel* m
     return model != nullptr && model == mBackWork ? &mBackPopups : nullptr;
 }
 
-void MMCoverViewController::SaveSide(const MMPopupList& popups, MMCoverModel& work,
+bool MMCoverViewController::SaveSide(const MMPopupList& popups, MMCoverModel& work,
                                      MMCoverModel*& entry) {
     StorePopups(popups, work);
     if (entry != nullptr && mController.GetItemIndex(entry) >= 0) {
         MMCopyEntryData(work, *entry);
     } else if (!mController.CanKeep(work)) {
-        SysBeep(1); // the setup is full: nothing the next restore would drop is saved
-        return;
+        return false; // the setup is full: nothing the next restore would drop is saved
     } else {
         std::unique_ptr<MMDataModel> added = work.Duplicate();
         entry = static_cast<MMCoverModel*>(added.get());
@@ -189,16 +189,21 @@ void MMCoverViewController::SaveSide(const MMPopupList& popups, MMCoverModel& wo
     if (mParent != nullptr) {
         mParent->UpdateRow(entry);
     }
+    return true;
 }
 
 void MMCoverViewController::SaveCurrentSettings() {
     const bool front = IsOn(kFrontID);
     const bool back = IsOn(kBackID);
+    bool refused = false;
     if (front) {
-        SaveSide(mFrontPopups, *mFrontWork, mFrontEntry);
+        refused = !SaveSide(mFrontPopups, *mFrontWork, mFrontEntry);
     }
     if (back) {
-        SaveSide(mBackPopups, *mBackWork, mBackEntry);
+        refused = !SaveSide(mBackPopups, *mBackWork, mBackEntry) || refused;
+    }
+    if (refused) { // told once, whether one side or both were refused
+        MMTellSetupFull(mController);
     }
     // Disabled once a cover is kept; a cover refused in a full setup leaves it as it was.
     if ((front || back) && mParent != nullptr) {

@@ -32,6 +32,7 @@ public:
     const MMPopupList* GetControlArrayForModel(MMDataModel* model) override;
     OSStatus ProcessControlHit(ControlRef control);
     // Each side that is on: its popups into its model, which goes to its entry or becomes one.
+    // A new cover the full setup cannot take is refused: a beep and an alert.
     void SaveCurrentSettings();
     // With 320 on (or missing), the other side's popup of the same index takes the value.
     void MakeOtherCoverControlMatch(ControlRef popup);
@@ -47,8 +48,9 @@ private:
     void SetOn(SInt32 id, bool on);
     // A side's check box changed: its popups follow it, and with 320 on the other side too.
     void SideChanged(bool front);
-    // The side's popups into its working model, then into its entry or a new entry.
-    void SaveSide(const MMPopupList& popups, MMCoverModel& work, MMCoverModel*& entry);
+    // The side's popups into its working model, then into its entry or a new entry: false when
+    // the setup is too full to take a new entry.
+    bool SaveSide(const MMPopupList& popups, MMCoverModel& work, MMCoverModel*& entry);
 
     MMCoverModel* mFrontEntry = nullptr; // the controller's
     MMCoverModel* mBackEntry = nullptr;

@@ -2,6 +2,7 @@
 
 #include "plugins/quirepane/MMMainEntryController.h"
 #include "plugins/quirepane/MMMainViewController.h"
+#include "plugins/quirepane/MMSetupAlerts.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ OSStatus MMEntrySheet::OpenSheet(CFStringRef file, CFStringRef window,
 void MMEntrySheet::CommitEntry(bool addNew) {
     const bool replaces = !addNew && mEntry != nullptr && mController.GetItemIndex(mEntry) >= 0;
     if (!mController.CanKeep(*mModel, replaces ? mEntry : nullptr)) {
-        Refuse();
+        MMTellSetupFull(mController);
         return;
     }
     if (addNew) {

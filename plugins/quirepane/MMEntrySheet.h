@@ -30,7 +30,7 @@ protected:
     virtual void Save(bool addNew) = 0;
     // After the working model is up to date: adds or modifies as Save says, enables Modify and
     // shows the entry's row again; refuses (and changes nothing) when the setup would grow past
-    // what a restore keeps.
+    // what a restore keeps, and tells the user why.
     void CommitEntry(bool addNew);
     // Tells the user that what the sheet holds cannot be saved: a beep. The sheet stays open
     // with its fields as typed.

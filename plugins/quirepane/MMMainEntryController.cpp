@@ -39,6 +39,15 @@ const EntryKind* KindOf(MMDataModelType type) {
     return nullptr;
 }
 
+const EntryKind* KindNamed(const std::string& typeName) {
+    for (const EntryKind& kind : kEntryKinds) {
+        if (typeName == kind.typeName) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
 const char* YesOrNo(bool yes) {
     return yes ? "Yes" : "No";
 }
@@ -56,13 +65,19 @@ int32_t PageItems(const MMDataModel& model) {
 
 // Which restored models join the entries: complete ones, one front and one back cover, and no
 // more entries and page-range pages than a setup keeps. It counts what it took, so every entry
-// costs the same whatever came before.
+// costs the same whatever came before, and notes a complete entry the bound left out.
 class RestoreAdmission {
 public:
     bool Admits(const MMDataModel& model) {
+        if (!model.IsComplete()) {
+            return false;
+        }
         const int32_t pages = PageItems(model);
-        if (Full() || !model.IsComplete() || pages > kMMMostSetupPages - mPages ||
-            !TakeCover(model)) {
+        if (Full() || pages > kMMMostSetupPages - mPages) {
+            mCut = true;
+            return false;
+        }
+        if (!TakeCover(model)) {
             return false;
         }
         ++mEntries;
@@ -70,6 +85,9 @@ public:
         return true;
     }
     bool Full() const { return mEntries >= kMMMostEntries; }
+    // The setup was full while saved entries were left: they are cut.
+    void CutRest() { mCut = true; }
+    bool Cut() const { return mCut; }
 
 private:
     // False for a second cover of a side.
@@ -87,6 +105,7 @@ private:
     int32_t mPages = 0;
     bool mFront = false;
     bool mBack = false;
+    bool mCut = false;
 };
 
 } // namespace
@@ -352,12 +371,8 @@ OSStatus MMMainEntryController::SaveSettings(const MMSaveFunc& save,
 }
 
 std::unique_ptr<MMDataModel> MMMainEntryController::NewModel(const std::string& typeName) {
-    for (const EntryKind& kind : kEntryKinds) {
-        if (typeName == kind.typeName) {
-            return kind.make(*this, mPPD);
-        }
-    }
-    return nullptr;
+    const EntryKind* kind = KindNamed(typeName);
+    return kind != nullptr ? kind->make(*this, mPPD) : nullptr;
 }
 
 OSStatus MMMainEntryController::RestoreSettings(const MMRestoreFunc& restore,
@@ -371,7 +386,8 @@ OSStatus MMMainEntryController::RestoreSettings(const MMRestoreFunc& restore,
     const int32_t saved = std::min(count.Number().value_or(0), kMMMostPages);
     // The saved entries are numbered consecutively: the first missing type ends them, so a
     // damaged count cannot run the loop past what was saved.
-    for (int32_t k = 0; k < saved && !admission.Full(); ++k) {
+    int32_t k = 0;
+    for (; k < saved && !admission.Full(); ++k) {
         std::string entryPrefix = prefix + "." + std::to_string(k);
         MMRead type = MMReadKey(restore, entryPrefix + ".Type");
         if (!type.text) {
@@ -385,6 +401,15 @@ OSStatus MMMainEntryController::RestoreSettings(const MMRestoreFunc& restore,
             mEntries.push_back(std::move(model));
         }
     }
+    // A full setup reads no further entries; one more saved entry is enough to know that the
+    // setup was cut.
+    if (admission.Full() && k < saved) {
+        MMRead next = MMReadKey(restore, prefix + "." + std::to_string(k) + ".Type");
+        if (next.text && KindNamed(*next.text) != nullptr) {
+            admission.CutRest();
+        }
+    }
+    mRestoreCut = admission.Cut();
     MMRead chapters = MMReadKey(restore, prefix + ".ChapterString");
     if (chapters.text) {
         mChapters = MMCutUTF8(*chapters.text, kMaxChapterText);

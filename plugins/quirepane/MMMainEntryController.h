@@ -119,6 +119,9 @@ public:
     // cover, and no entry past kMMMostEntries or that would carry the page ranges' pages and
     // ranges past kMMMostSetupPages. Of a damaged count, at most kMMMostPages entries are read.
     virtual OSStatus RestoreSettings(const MMRestoreFunc& restore, const std::string& prefix);
+    // Whether the last restore left out complete saved entries because the setup was full
+    // (kMMMostEntries, kMMMostSetupPages); the entries it kept are the setup's.
+    bool RestoreWasCut() const { return mRestoreCut; }
     virtual OSStatus GetSummaryText(CFMutableArrayRef titles, CFMutableArrayRef values) const;
 
     // ---- Key=value export for a host ----
@@ -185,6 +188,7 @@ private:
     uint8_t mFinishSeparately = 0;
     CFBundleRef mBundle = nullptr;
     std::vector<std::unique_ptr<MMDataModel>> mEntries; // a null entry is an empty position
+    bool mRestoreCut = false;
     bool mCheckInProgress = false;
     MMModelView* mCheckingView = nullptr; // the view whose change is being checked
     CFRef<CFMutableDictionaryRef> mCancelCache;

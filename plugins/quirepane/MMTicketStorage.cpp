@@ -3,6 +3,7 @@
 #include "pdeutils/PDEIdentity.h"
 #include "pdeutils/VYRJobTicket.h"
 #include "plugins/quirepane/MMMainEntryController.h"
+#include "plugins/quirepane/MMSetupAlerts.h"
 
 namespace {
 
@@ -18,6 +19,16 @@ MMSaveFunc WriterInto(CFMutableDictionaryRef dictionary) {
         CFDictionarySetValue(dictionary, key, value);
         return OSStatus(noErr);
     };
+}
+
+// Restores the setup saved in the dictionary; a restore that cut it is told, once.
+OSStatus RestoreFrom(MMMainEntryController& controller, CFDictionaryRef dictionary,
+                     const char* prefix) {
+    OSStatus status = controller.RestoreSettings(MMDictionaryReader(dictionary), prefix);
+    if (controller.RestoreWasCut()) {
+        MMTellRestoreCut(controller);
+    }
+    return status;
 }
 
 } // namespace
@@ -43,7 +54,7 @@ OSStatus RestoreMMPresets(MMMainEntryController& controller, JobTicket& ticket) 
     CFDictionaryRef presets = nullptr;
     OSStatus status = key ? ticket.Get(key.get(), presets) : memFullErr;
     if (status == noErr && presets != nullptr) {
-        controller.RestoreSettings(MMDictionaryReader(presets), kMMPresetsPrefix);
+        RestoreFrom(controller, presets, kMMPresetsPrefix);
     }
     return status;
 }
@@ -61,7 +72,7 @@ OSStatus ResetMMFromCache(MMMainEntryController& controller) {
     if (!cache) {
         return kNoCache;
     }
-    return controller.RestoreSettings(MMDictionaryReader(cache.get()), kMMCachePrefix);
+    return RestoreFrom(controller, cache.get(), kMMCachePrefix);
 }
 
 void EraseCachedMMSettings(MMMainEntryController& controller) {

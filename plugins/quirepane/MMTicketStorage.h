@@ -22,12 +22,14 @@ CFStringRef CreateMixedMediaKey();
 // The first failing status or 0.
 OSStatus SaveMMPresets(const MMMainEntryController& controller, JobTicket& ticket,
                        CFStringRef client);
-// Restores the setup from the ticket's dictionary when there is one; the ticket's status.
+// Restores the setup from the ticket's dictionary when there is one; the ticket's status. A
+// restore that cuts the setup (MMMainEntryController::RestoreWasCut) tells the user.
 OSStatus RestoreMMPresets(MMMainEntryController& controller, JobTicket& ticket);
 
 // Replaces the controller's cancel cache by its current setup.
 void CacheCurrentMMSettings(MMMainEntryController& controller);
-// Puts the cached setup back: 0, or -1 (the setup unchanged) when nothing is cached.
+// Puts the cached setup back, telling a cut as RestoreMMPresets does: 0, or -1 (the setup
+// unchanged) when nothing is cached.
 OSStatus ResetMMFromCache(MMMainEntryController& controller);
 void EraseCachedMMSettings(MMMainEntryController& controller);
 

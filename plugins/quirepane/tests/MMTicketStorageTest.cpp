@@ -268,13 +268,16 @@ std::string Entries(const std::string& entries, const std::string& chapters = ""
 }
 
 // Settings from outside the process: whatever their types, counts and sizes, the restore ends
-// at once and keeps only complete entries, one cover of each side, and texts within bounds.
+// at once and keeps only complete entries, one cover of each side, and texts within bounds. The
+// user is told, once, when the setup's bound left saved entries out, and only then.
 TEST_F(TicketStorageTest, HostileSettingsRestoreBoundedAndComplete) {
     const std::string kRange = Entries(Feature("*RangeNum0", "1-3,7"));
+    const std::string kFull = Entries(KeptBlanks(kMMMostEntries));
     struct Case {
         const char* what;
         std::vector<Item> items;
         std::string output;
+        std::vector<std::string> alerts = {};
     };
     Case cases[] = {
         {"huge page count", Join({Text("NumDataModels", "1")}, Range(0, "2147483647")), kRange},
@@ -320,16 +323,28 @@ TEST_F(TicketStorageTest, HostileSettingsRestoreBoundedAndComplete) {
          Entries(Feature("*RangeNum0", "1") + Feature("*RangeNum1", "-1"))},
         {"many entries, then many covers", BlanksThenCovers(5000, 50000),
          Entries(KeptBlanksThenCover(5000))},
-        {"more entries than a setup keeps", BlanksThenCovers(kMMMostEntries + 5, 0),
-         Entries(KeptBlanks(kMMMostEntries))},
+        {"more entries than a setup keeps",
+         BlanksThenCovers(kMMMostEntries + 5, 0),
+         kFull,
+         {CutSetupAlert(kMMMostEntries)}},
         {"more pages in all than a setup keeps",
          Join({Text("NumDataModels", "3")}, Pages(0, kMMMostSetupPages - 1), Pages(1, 2),
               Pages(2, 1)),
          Entries(Feature("*RangeNum0", PageText(kMMMostSetupPages - 1)) +
-                 Feature("*RangeNum1", "1"))},
+                 Feature("*RangeNum1", "1")),
+         {CutSetupAlert(2)}},
+        {"a count past the last entry of a full setup",
+         Join(BlanksThenCovers(kMMMostEntries, 0),
+              std::vector<Item>{Text("NumDataModels", std::to_string(kMMMostEntries + 5))}),
+         kFull},
+        {"an entry of no known type past a full setup",
+         Join(BlanksThenCovers(kMMMostEntries, 0), Entry(kMMMostEntries, {{"Type", "Tab"}}),
+              std::vector<Item>{Text("NumDataModels", std::to_string(kMMMostEntries + 1))}),
+         kFull},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const ItemCount alerts = _CountAlerts();
         CFRef<CFMutableDictionaryRef> presets(CFDictionaryCreateMutable(
             nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
         for (const Item& item : c.items) {
@@ -341,6 +356,7 @@ TEST_F(TicketStorageTest, HostileSettingsRestoreBoundedAndComplete) {
         std::unique_ptr<MMMainEntryController> restored = NewController();
         EXPECT_EQ(RestoreMMPresets(*restored, *mTicket), noErr);
         EXPECT_TRUE(SameText(restored->GetCompleteOutput(), c.output));
+        EXPECT_EQ(AlertsSince(alerts), c.alerts);
     }
 }
 
@@ -384,6 +400,26 @@ TEST_F(TicketStorageTest, CancelPutsBackTheSetupCachedWhenTheWindowOpened) {
     EXPECT_EQ(ResetMMFromCache(*mController), -1);
     EXPECT_EQ(mController->GetChaptersString(), "9");
     EXPECT_EQ(mController->GetMMArraySize(), 2);
+}
+
+// The cancel cache restores as the ticket does: a cached setup past the bound (made here by the
+// controller's own AddRange, which the window never lets it reach) is cut, and the cut is told;
+// a setup within the bound comes back without a word.
+TEST_F(TicketStorageTest, ACutOfTheCachedSetupIsTold) {
+    for (int32_t k = 0; k <= kMMMostEntries; ++k) {
+        mController->AddRange(std::make_unique<MMBlankModel>(*mController, mPPD.get()));
+    }
+    CacheCurrentMMSettings(*mController);
+    ItemCount alerts = _CountAlerts();
+    EXPECT_EQ(ResetMMFromCache(*mController), noErr);
+    EXPECT_EQ(mController->GetMMArraySize(), kMMMostEntries);
+    EXPECT_EQ(AlertsSince(alerts), std::vector<std::string>{CutSetupAlert(kMMMostEntries)});
+
+    CacheCurrentMMSettings(*mController);
+    alerts = _CountAlerts();
+    EXPECT_EQ(ResetMMFromCache(*mController), noErr);
+    EXPECT_EQ(mController->GetMMArraySize(), kMMMostEntries);
+    EXPECT_TRUE(AlertsSince(alerts).empty());
 }
 
 TEST_F(TicketStorageTest, TwoControllersEachKeepTheirOwnCache) {

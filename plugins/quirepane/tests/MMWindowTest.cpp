@@ -284,9 +284,12 @@ TEST_F(MixedMediaWindowTest, RefusedBlankPagesAreNeverSaved) {
     EXPECT_EQ(static_cast<MMBlankModel*>(mController->GetNthRange(0))->BlankPageNum(), "7");
 }
 
+// What a sheet refused in a full setup tells the user.
+const std::vector<std::string> kSetupFull = {"Not saved: the mixed-media setup is full."};
+
 // A setup made in the window never grows past what a restore keeps: a sheet that would add an
-// entry past kMMMostEntries, or a page past kMMMostSetupPages in all page ranges, beeps and
-// saves nothing; what it saved restores whole.
+// entry past kMMMostEntries, or a page past kMMMostSetupPages in all page ranges, beeps, says
+// why, once per Save, and saves nothing; what it saved restores whole.
 TEST_F(MixedMediaWindowTest, AFullSetupTakesNoMoreEntriesOrPages) {
     auto range = std::make_unique<MMPageRangeModel>(*mController, mPPD.get());
     for (int32_t page = 1; page < kMMMostSetupPages; ++page) {
@@ -303,28 +306,37 @@ TEST_F(MixedMediaWindowTest, AFullSetupTakesNoMoreEntriesOrPages) {
         WindowRef sheet = NewSheet(MMMainViewController::kNewPageRangeID);
         SetText(Control(sheet, MMPageRangeViewController::kPagesID), text);
         const UInt32 beeps = _SysBeepCount();
+        const ItemCount alerts = _CountAlerts();
         Command(sheet, "save");
         EXPECT_EQ(_SysBeepCount(), beeps + 1);
+        EXPECT_EQ(AlertsSince(alerts), kSetupFull);
         EXPECT_EQ(mController->GetMMArraySize(), kMMMostEntries - 1);
         Command(sheet, "clos");
     }
     // One page more fills both bounds; then neither a blank nor a cover is taken.
     WindowRef sheet = NewSheet(MMMainViewController::kNewPageRangeID);
     SetText(Control(sheet, MMPageRangeViewController::kPagesID), "4");
+    ItemCount alerts = _CountAlerts();
     Command(sheet, "save");
     ASSERT_EQ(mController->GetMMArraySize(), kMMMostEntries);
+    EXPECT_TRUE(AlertsSince(alerts).empty());
     Command(sheet, "clos");
     sheet = NewSheet(MMMainViewController::kNewBlankID);
     SetText(Control(sheet, MMBlankViewController::kPageID), "7");
     UInt32 beeps = _SysBeepCount();
+    alerts = _CountAlerts();
     Command(sheet, "save");
     EXPECT_EQ(_SysBeepCount(), beeps + 1);
+    EXPECT_EQ(AlertsSince(alerts), kSetupFull);
     Command(sheet, "clos");
+    // Both covers, linked: one beep and one alert for the Save.
     sheet = NewSheet(MMMainViewController::kNewCoverID);
-    Click(Control(sheet, MMCoverViewController::kFrontID));
+    Click(Control(sheet, MMCoverViewController::kLinkID));
     beeps = _SysBeepCount();
+    alerts = _CountAlerts();
     Command(sheet, "save");
     EXPECT_EQ(_SysBeepCount(), beeps + 1);
+    EXPECT_EQ(AlertsSince(alerts), kSetupFull);
     EXPECT_EQ(mController->GetMMArraySize(), kMMMostEntries);
     EXPECT_TRUE(IsControlEnabled(Control(MainWindow(), MMMainViewController::kNewCoverID)));
 
@@ -333,6 +345,50 @@ TEST_F(MixedMediaWindowTest, AFullSetupTakesNoMoreEntriesOrPages) {
     MMMainEntryController restored(mPPD.get(), kMMFeatureFormat, ResourcesBundle());
     restored.RestoreSettings(saved.Reader(), "P");
     EXPECT_TRUE(restored.GetCompleteOutput() == mController->GetCompleteOutput());
+}
+
+// Modify in a full setup keeps the change: the entry takes its own place, not a new one. A blank
+// changed where every entry is taken, and a page range's choice changed where its pages are all
+// a setup holds, are saved without a beep or an alert.
+TEST_F(MixedMediaWindowTest, AFullSetupKeepsAModifiedEntry) {
+    for (int32_t k = 0; k < kMMMostEntries; ++k) {
+        auto blank = std::make_unique<MMBlankModel>(*mController, mPPD.get());
+        blank->SetBlankPageNum("5");
+        mController->AddRange(std::move(blank));
+    }
+    OpenWindow();
+    SelectRow(2);
+    Click(Control(MainWindow(), MMMainViewController::kEditID));
+    WindowRef sheet = SheetWindow();
+    ASSERT_NE(sheet, nullptr);
+    SetText(Control(sheet, MMBlankViewController::kPageID), "9");
+    UInt32 beeps = _SysBeepCount();
+    ItemCount alerts = _CountAlerts();
+    Command(sheet, "mod ");
+    EXPECT_EQ(_SysBeepCount(), beeps);
+    EXPECT_TRUE(AlertsSince(alerts).empty());
+    EXPECT_EQ(static_cast<MMBlankModel*>(mController->GetNthRange(1))->BlankPageNum(), "9");
+    EXPECT_EQ(mController->GetMMArraySize(), kMMMostEntries);
+
+    Open("mixed.ppd");
+    auto range = std::make_unique<MMPageRangeModel>(*mController, mPPD.get());
+    for (int32_t page = 1; page <= kMMMostSetupPages; ++page) {
+        range->AppendPage(page);
+    }
+    mController->AddRange(std::move(range));
+    OpenWindow();
+    SelectRow(1);
+    Click(Control(MainWindow(), MMMainViewController::kEditID));
+    sheet = SheetWindow();
+    ASSERT_NE(sheet, nullptr);
+    _ChoosePopupItem(Control(sheet, 34201), 2);
+    beeps = _SysBeepCount();
+    alerts = _CountAlerts();
+    Command(sheet, "mod ");
+    EXPECT_EQ(_SysBeepCount(), beeps);
+    EXPECT_TRUE(AlertsSince(alerts).empty());
+    EXPECT_EQ(mController->GetNthRange(0)->GetControlValue(0), 2);
+    EXPECT_EQ(mController->GetMMArraySize(), 1);
 }
 
 // The page fields take only the keys of a page list.

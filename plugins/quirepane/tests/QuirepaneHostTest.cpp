@@ -228,6 +228,36 @@ TEST(QuirepaneHostTest, SavedBlankPagesGoOutAsPlainPageNumbers) {
     std::remove(settings.c_str());
 }
 
+// Saved settings of `count` blank sheets before page 5.
+SettingsItems SavedBlanks(int32_t count) {
+    SettingsItems items = {{"NumDataModels", std::to_string(count)}};
+    for (int32_t k = 0; k < count; ++k) {
+        const std::string n = std::to_string(k);
+        items.insert(
+            items.end(),
+            {{n + ".Type", "Blank"}, {n + ".BlankPageNumber", "5"}, {n + ".blankWhere", "1"}});
+    }
+    return items;
+}
+
+// Saved settings of more entries than a setup keeps are cut to kMMMostEntries, and the user is
+// told so once per restore that cuts them: at Initialize and at the reinitialising Sync, not at
+// the Cancel that puts back what Define cached.
+TEST(QuirepaneHostTest, ARestoreThatCutsTheSetupIsTold) {
+    const std::string settings =
+        WriteSettings("quirepane-past-the-bound", SavedBlanks(kMMMostEntries + 5));
+    DialogResult result =
+        RunHost("mixed.ppd", {"--settings", settings, "--reinit", "--click", "Cntl:110", "--in",
+                              "Mixed Media", "--press", "not!"});
+    EXPECT_EQ(result.alerts, std::vector<std::string>(2, CutSetupAlert(kMMMostEntries)));
+    const std::string record = Record81(result);
+    const std::string last = "*RangeNum" + std::to_string(kMMMostEntries - 1) + " ^5\n";
+    EXPECT_NE(record.find(last), std::string::npos) << record.size() << " bytes";
+    EXPECT_EQ(record.find("*RangeNum" + std::to_string(kMMMostEntries) + " "), std::string::npos)
+        << record.size() << " bytes";
+    std::remove(settings.c_str());
+}
+
 // The windows a run leaves open, by title.
 std::vector<std::string> OpenWindows(const DialogResult& result) {
     std::vector<std::string> titles;

@@ -1,5 +1,6 @@
 // Helpers of Quirepane's model tests: fixture PPDs, the plug-in's string tables, a key/value
-// store behind the save and restore callbacks, summary lines as text and a recording window.
+// store behind the save and restore callbacks, the alerts shown, summary lines as text and a
+// recording window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "platform/cf/CFRef.h"
 #include "platform/cf/CFStringUTF8.h"
+#include "platform/hitoolbox/HeadlessHost.h"
 #include "plugins/quirepane/MMBlankModel.h"
 #include "plugins/quirepane/MMCoverModel.h"
 #include "plugins/quirepane/MMEntryWindow.h"
@@ -75,6 +77,25 @@ struct KeyStore {
         };
     }
 };
+
+// The messages of the alerts shown since there were `before` (_CountAlerts).
+inline std::vector<std::string> AlertsSince(ItemCount before) {
+    std::vector<std::string> messages;
+    for (ItemCount i = before; i < _CountAlerts(); ++i) {
+        CFStringRef message = nullptr;
+        if (_CopyAlertRecord(i, nullptr, &message, nullptr, nullptr) == noErr) {
+            messages.push_back(CFStringToUTF8(message));
+            CFRelease(message);
+        }
+    }
+    return messages;
+}
+
+// What the panel tells of a restore that cut a setup to `kept` entries.
+inline std::string CutSetupAlert(int32_t kept) {
+    return "The saved mixed-media setup was larger than a setup holds: " + std::to_string(kept) +
+           " of its items were kept.";
+}
 
 using Lines = std::vector<std::pair<std::string, std::string>>;
 
