@@ -4,6 +4,7 @@
 #include "pdeutils/PosixFile.h"
 #include "pdeutils/RandomFileName.h"
 #include "pdeutils/SpoolerAccess.h"
+#include "platform/hitoolbox/Gestalt.h"
 
 #include <atomic>
 #include <cerrno>
@@ -48,9 +49,10 @@ const char* openAccessReason(SpoolerAccess access) {
     return nullptr;
 }
 
+// Once in the process, whichever bundle's copy of this library comes first (Gestalt registers a
+// selector only once, atomically).
 void warnOnce(const char* why) {
-    static std::atomic<bool> warned{false};
-    if (!warned.exchange(true)) {
+    if (NewGestaltValue(kJobDataReadableWarnedSelector, 1) == noErr) {
         std::fprintf(stderr, "Vanta: job-data files are readable by every local user: %s\n", why);
     }
 }

@@ -11,12 +11,16 @@
 // Where that entry cannot be set (the file system takes no access lists, the spooler's user does
 // not exist or cannot be looked up), a file whose records carry a password is not written at
 // all; any other file gets mode 0644 instead, so that the job still prints, and the caller is
-// given the reason to tell the user (stderr says it too, once).
+// given the reason to tell the user (stderr says it too, once in the process).
 #pragma once
 
 #include "platform/cf/CoreFoundation.h"
 
 constexpr const char* kJobDataFilePrefix = "/tmp/Vanta.temp";
+
+// Registered with Gestalt by the first standard-error line about files readable by everyone:
+// the registry is one per process, where each bundle carries its own copy of this library.
+constexpr OSType kJobDataReadableWarnedSelector = 0x4B574A77; // 'KWJw'
 
 // How many names are tried before giving up.
 constexpr int kJobDataFileAttempts = 64;

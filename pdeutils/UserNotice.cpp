@@ -5,6 +5,7 @@
 #include "pdeutils/PDEBundle.h"
 #include "platform/cf/CFRef.h"
 #include "platform/hitoolbox/Dialogs.h"
+#include "platform/hitoolbox/Gestalt.h"
 
 const UserNoticeText kAddressListKeptNotice = {
     CFSTR("ADDRESS_LIST_KEPT"), CFSTR("BidiStrings"),
@@ -46,11 +47,11 @@ std::string InJobDataFolder(const char* openReason) {
 
 } // namespace
 
-void TellJobDataReadableOnce(const char* openReason, bool& told) {
-    if (openReason == nullptr || told) {
+void TellJobDataReadableOnce(const char* openReason) {
+    // The first panel of the process to get here registers the selector and tells.
+    if (openReason == nullptr || NewGestaltValue(kJobDataReadableToldSelector, 1) != noErr) {
         return;
     }
-    told = true;
     TellUserAboutFiles(kJobDataReadableNotice, InJobDataFolder(openReason));
 }
 

@@ -29,10 +29,14 @@ extern const UserNoticeText kJobDataNotWrittenNotice;
 // Shows the caution alert and waits for the user's OK.
 void TellUserAboutFiles(const UserNoticeText& text, const std::string& detail);
 
+// Registered with Gestalt once the user was told that job data is readable by everyone: one
+// dialog's panels share the process, each bundle with its own copy of this library.
+constexpr OSType kJobDataReadableToldSelector = 0x4B574A74; // 'KWJt'
+
 // After a job-data file was written (WriteJobDataFile's reason, null when the file is limited to
-// its owner and the spooler's user): tells the user why it is readable by everyone, unless
-// `told` says this panel did so already; sets `told`.
-void TellJobDataReadableOnce(const char* openReason, bool& told);
+// its owner and the spooler's user): tells the user why it is readable by everyone, once in the
+// process whatever the number of panels.
+void TellJobDataReadableOnce(const char* openReason);
 // A job-data file that was not written: why (kJobDataNotPrivateErr with the reason, or another
 // status).
 void TellJobDataNotWritten(OSStatus status, const char* openReason);

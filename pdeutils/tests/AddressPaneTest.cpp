@@ -206,13 +206,17 @@ TEST_F(AddressPane, ARequestWhileTheDialogIsOpenJoinsIt) {
     EXPECT_EQ(user.Seen().size(), 3u);
     EXPECT_STREQ(pane.getIPAddress(), "new-server");
     EXPECT_EQ(mCommands, std::vector<UInt32>{kIPcm});
-    // Switching on without an address while the dialog is open leaves the switch to its answer.
-    UI_IPAddressPanel& bare = Make("", false);
+    // Switching on without an address while the dialog is open leaves the switch to its answer:
+    // a pane that is on, its address cleared (a printer list that names none), stays on.
+    UI_IPAddressPanel& bare = Make("old", true);
+    bare.setIPAddress("");
     mCommands.clear();
     ScriptedUser second;
     second.Meanwhile([&bare] { bare.switchBidiMode(true); }).Type("srv").Press(kFourCCok);
-    PostCommand(kConf); // as a panel asks (the button is off while two-way is)
+    PostCommand(kConf); // as a panel asks
     EXPECT_STREQ(bare.getIPAddress(), "srv");
+    EXPECT_TRUE(bare.isBidiMode());
+    EXPECT_EQ(GetControl32BitValue(Control(kBidi)), 1);
     EXPECT_EQ(mCommands, std::vector<UInt32>{kIPcm});
 }
 

@@ -266,7 +266,9 @@ TEST_F(DialogTest, EmptyAddressBeepsAndAlertsUnlessAllowed) {
                   kFourCCnot);
         EXPECT_EQ(_SysBeepCount(), beeps + 1);
         ASSERT_EQ(user.Seen().size(), 3u);
-        EXPECT_EQ(user.Seen()[2].line1, "No server address is configured for this printer.");
+        EXPECT_EQ(user.Seen()[2].line1,
+                  "The print server cannot be reached. Two-way communication needs the address "
+                  "of a server that answers.");
     }
     ScriptedUser user;
     user.Type("").Press(kFourCCok);

@@ -26,6 +26,7 @@
 #include "pdeutils/SpoolerAccess.h"
 #include "pdeutils/VYRJobTicket.h"
 #include "platform/cf/CFRef.h"
+#include "platform/hitoolbox/Gestalt.h"
 #include "ppd/PPDXControl.h"
 
 extern char** environ;
@@ -550,6 +551,8 @@ TEST(JobDataFileNames, AFullSixteenBitNameSpaceLeavesRoom) {
 TEST(JobDataFileNames, WithoutAccessListsOnlyAFileWithoutPasswordIsWrittenReadableByAll) {
     TempDir dir;
     const RamfsRun run = RunWithRamfsAt(dir.Path(), [&dir] {
+        // The child starts as a process that has said nothing yet, whatever this one said.
+        DeleteGestaltValue(kJobDataReadableWarnedSelector);
         const std::string prefix = dir.Path() + "/Vanta.temp";
         CFDataRef data = CFDataCreate(nullptr, (const UInt8*)"x", 1);
         for (int i = 0; i < 2; ++i) {
@@ -584,7 +587,7 @@ TEST(JobDataFileNames, WithoutAccessListsOnlyAFileWithoutPasswordIsWrittenReadab
         }
         (line.rfind("file ", 0) == 0 ? modes : said).push_back(line);
     }
-    EXPECT_LE(warnings, 1); // once per process (an earlier test of this one may have said it)
+    EXPECT_EQ(warnings, 1) << run.output; // once in the process, not at each file
     EXPECT_EQ(said, (std::vector<std::string>{"plain 0 " + none, "plain 0 " + none,
                                               "password " + std::to_string(kJobDataNotPrivateErr) +
                                                   " " + none + " no path"}));

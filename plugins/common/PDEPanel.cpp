@@ -265,7 +265,7 @@ bool PDEPanel::SaveJobTicket(VYRJobTicket& jobTicket) {
     if (!jobTicket.Save(GetBundleID())) {
         return false;
     }
-    TellJobDataReadableOnce(jobTicket.OpenAccessReason(), mToldJobDataReadable);
+    TellJobDataReadableOnce(jobTicket.OpenAccessReason());
     return true;
 }
 

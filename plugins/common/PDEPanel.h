@@ -107,7 +107,6 @@ private:
     Rect mPaneBounds = {0, 0, 0, 0};  // the user pane's bounds as Initialize found them
     JobDataFileHistory mJobDataFiles; // the panel's job-data files in this dialog
     bool mPaneBoundsRecorded = false;
-    bool mToldJobDataReadable = false; // the user knows its job data is readable by everyone
 
     OSStatus InitializeModel(PrinterInfoTicket& info);
     // Makes the bundle's resource map current, when one is open (callers restore the file that

@@ -278,7 +278,6 @@ private:
     std::unique_ptr<CUPSHelper> mHelper;
     PMTicketRef mPrintSettingsTicket = kPMNoTicket;
     JobDataFileHistory mJobDataFiles;          // the job-data files handed over in this dialog
-    bool mToldJobDataReadable = false;         // the user knows they are readable by everyone
     CFMutableDictionaryRef mPPDDict = nullptr; // borrowed from the ticket
     CFRef<CFDictionaryRef> mMediaTypes;
     std::unique_ptr<VYRTolvanePrinterPList> mPrinterList;

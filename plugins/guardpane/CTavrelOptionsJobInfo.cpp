@@ -150,7 +150,7 @@ OSStatus CTavrelOptions::SetInfoPaneOptionsInPPDDict(CFMutableDictionaryRef) {
         TellJobDataNotWritten(status, openReason);
         return status;
     }
-    TellJobDataReadableOnce(openReason, mToldJobDataReadable);
+    TellJobDataReadableOnce(openReason);
     CFRef<CFStringRef> key(
         CFStringCreateWithCString(nullptr, kTavrelJobDataKey, kCFStringEncodingUTF8));
     CFRef<CFStringRef> client(

@@ -19,6 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The alert of a server that does not answer, as the report shows it answered.
+constexpr const char* kUnreachableAnswered =
+    "\"The print server cannot be reached. Two-way communication needs the address of a "
+    "server that answers.\": --press ok";
+
 class ThreadedGaugepaneHost : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,8 +118,9 @@ TEST_F(ThreadedGaugepaneHost, NoServerAtAllEndsWithTheAlertAnswered) {
                              status);
     EXPECT_EQ(status, 0) << report;
     EXPECT_TRUE(Has(report, "  --wait KWFe@60 -> 0")) << report;
-    EXPECT_TRUE(Has(report, "\"No server address is configured for this printer.\": --press ok"))
-        << report;
+    // An address is set: the alert does not say that none is.
+    EXPECT_TRUE(Has(report, kUnreachableAnswered)) << report;
+    EXPECT_FALSE(Has(report, "configured")) << report;
     EXPECT_TRUE(Has(report, "image greyclear_status_bubble.png")) << report;
     EXPECT_FALSE(Has(report, "Toner Levels")) << report;
 }
@@ -129,8 +135,7 @@ TEST_F(ThreadedGaugepaneHost, ServerFaultsOfOneRun) {
     } cases[] = {
         {"INIT_connect=status:-3",
          {"KWFe@60"},
-         {"  --wait KWFe@60 -> 0",
-          "\"No server address is configured for this printer.\": --press ok"},
+         {"  --wait KWFe@60 -> 0", kUnreachableAnswered},
          false},
         {"DEV_getNumDevices=hang", {"KWFe@0.5"}, {"  --wait KWFe@0.5 -> -9875 (timed out)"}, false},
         {"INIT_connect=delay:1500",

@@ -387,7 +387,8 @@ TEST_F(ThreadedGaugepane, OKInTheUnreachableServerAlertAsksForAnAddress) {
     const DialogResult& result = Finish();
     ASSERT_EQ(result.dialogs.size(), 3u);
     EXPECT_EQ(result.dialogs[0].operation,
-              "\"No server address is configured for this printer.\": --press ok");
+              "\"The print server cannot be reached. Two-way communication needs the address "
+              "of a server that answers.\": --press ok");
     EXPECT_NE(result.dialogs[1].operation.find("--set paed:0=127.0.0.7"), std::string::npos);
     EXPECT_EQ(result.panels.at(0).summary.size(), 4u);
     EXPECT_EQ(StoredAddress(), "127.0.0.7");

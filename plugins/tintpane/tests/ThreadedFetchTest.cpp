@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TintpaneTestSupport.h"
+#include "pdeutils/HostLookup.h"
 #include "pdeutils/UI_ChasingArrows.h"
 #include "pdeutils/tests/SilentNameServer.h"
 #include "pdeutils/tests/ThreadCreationFails.h"
@@ -105,6 +106,14 @@ protected:
             count = now;
         }
         return count;
+    }
+    // Lets the silent name server answer until no lookup's helper is left (bounded: 20 s).
+    static void SettleLookups() {
+        SilentNameServer::Release();
+        for (int i = 0; i < 400 && HostLookup::OutstandingCount() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(HostLookup::OutstandingCount(), 0u);
     }
     // Fetches from `server` and waits (bounded) for the completion.
     void Fetch(const char* server) {
@@ -352,6 +361,28 @@ TEST_F(ThreadedTintsmithFetch, ASilentNameServerHoldsNeitherTheCancelNorTheFetch
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithConnErr);
     SilentNameServer::Release(); // the lookups' helpers end
+}
+
+// A server name whose lookup is refused because too many are under way (a name server keeping
+// them all waiting) is an unreachable server to the pane, not an unknown name.
+TEST_F(ThreadedTintsmithFetch, ALookupRefusedAsOneTooManyIsAnUnreachableServer) {
+    SettleLookups();
+    SilentNameServer::Silence();
+    for (size_t n = 0; n < HostLookup::kMaxOutstanding; ++n) {
+        HostLookup waiting(SilentNameServer::Resolve);
+        std::string address;
+        ASSERT_EQ(waiting.resolve("waiting" + std::to_string(n) + ".example",
+                                  std::chrono::milliseconds(5), address),
+                  HostLookup::Result::kTimedOut);
+    }
+    mFeatures->setHostResolver(SilentNameServer::Resolve);
+    Fetch("colour-server.example");
+    EXPECT_EQ(mFeatures->getTintsmithErr(), kTintsmithConnErr);
+    EXPECT_NE(std::find(mEvents.begin(), mEvents.end(), "error 4"), mEvents.end())
+        << testing::PrintToString(mEvents);
+    ASSERT_FALSE(mEvents.empty());
+    EXPECT_EQ(mEvents.back(), "KWFe");
+    SettleLookups();
 }
 
 TEST_F(ThreadedTintsmithFetch, TheDataGoingBeforeThePaneJoinsTheWorker) {

@@ -396,6 +396,34 @@ TEST(HostProgramTest, WithoutAccessListsJobDataWithoutPasswordIsWrittenAndTheUse
         << run.output;
 }
 
+// The same for one dialog of the four panels, three of which write job data: the user is told
+// once, and the standard-error line comes once, though each bundle carries its own copy of the
+// support library.
+TEST(HostProgramTest, WithoutAccessListsOneDialogOfFourPanelsTellsTheUserOnce) {
+    const ramfs_test::RamfsRun run = ramfs_test::RunWithRamfsAt("/tmp", [] {
+        mkdir("/tmp/home", 0700);
+        const int code =
+            ramfs_test::RunProgram({VYR_PDEHOST, "--home", "/tmp/home", "--ticket-out",
+                                    "/tmp/ticket.plist", VYR_TINTPANE_BUNDLE, VYR_QUIREPANE_BUNDLE,
+                                    VYR_GAUGEPANE_BUNDLE, VYR_SHIFTPANE_BUNDLE});
+        ramfs_test::PrintFileModes("/tmp", "Vanta.temp");
+        return code;
+    });
+    if (run.skipped) {
+        GTEST_SKIP() << "no private mount name space here";
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    auto count = [&run](const std::string& pattern) {
+        const std::regex expression(pattern);
+        return std::distance(std::sregex_iterator(run.output.begin(), run.output.end(), expression),
+                             std::sregex_iterator());
+    };
+    EXPECT_EQ(count("file /tmp/Vanta\\.temp[0-9]+ mode 644\n"), 3) << run.output;
+    EXPECT_EQ(count("The print job's settings can be read by every user of this computer\\."), 1)
+        << run.output;
+    EXPECT_EQ(count("Vanta: job-data files are readable by every local user"), 1) << run.output;
+}
+
 TEST(JobDataTest, MalformedFilesAreReportedNotMisread) {
     TempDir dir;
     struct {
