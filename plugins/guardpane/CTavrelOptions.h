@@ -279,6 +279,8 @@ private:
     PMTicketRef mPrintSettingsTicket = kPMNoTicket;
     JobDataFileHistory mJobDataFiles;          // the job-data files handed over in this dialog
     bool mToldJobDataReadable = false;         // the user knows they are readable by everyone
+    bool mToldStoredTextCut = false;           // ... that a stored text was cut to its record
+    bool mToldStoredPasswordLeft = false;      // ... that a stored password could not be taken
     CFMutableDictionaryRef mPPDDict = nullptr; // borrowed from the ticket
     CFRef<CFDictionaryRef> mMediaTypes;
     std::unique_ptr<VYRTolvanePrinterPList> mPrinterList;

@@ -143,8 +143,9 @@ protected:
         return xml.substr(open + 8, close - open - 8);
     }
 
-    std::string Preferences(const std::string& queue) const {
-        std::ifstream in(mHome + "/Library/Preferences/com.vanta.Guardpane." + queue + ".plist");
+    std::string Preferences(const std::string& queue, const std::string& home = "") const {
+        std::ifstream in((home.empty() ? mHome : home) +
+                         "/Library/Preferences/com.vanta.Guardpane." + queue + ".plist");
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -751,6 +752,68 @@ TEST_F(GuardpaneHostTest, APasteLongerThanItsFieldIsRefused) {
     EXPECT_EQ(secure.result.alerts, std::vector<std::string>{kTooLong});
     EXPECT_EQ(secure.title, "Enable...");
     EXPECT_EQ(SecurePasswordRecord(secure.result), "%%TAVREL: SecurePassword \n");
+}
+
+// A stored text was valid when it was stored: one longer than its field's limit (an owner of 20
+// "é", 40 bytes, for a limit of 24) is shown, sent with the job and kept in the preferences as it
+// stands, and no alert says otherwise. One longer than the 255 bytes a job option holds is cut
+// at a character's end, a password that long is not taken (a cut one cannot be seen), and the
+// user is told once, however often the dialog reads the preferences; the job and the
+// preferences get what the field shows.
+TEST_F(GuardpaneHostTest, AStoredTextIsTakenAsItStands) {
+    GUARDPANE_NEED_CUPSD();
+    const std::string e = "\xC3\xA9"; // é
+    // 300 letters scrambled: two scrambled halves of 150, a whole number of key rounds each.
+    char half[2 * 150 + 1] = {};
+    std::fill_n(half, 150, 'a');
+    ASSERT_TRUE(CTavrelOptions::EncryptUserPassword(half, sizeof half));
+    struct Case {
+        const char* key;
+        std::string stored, kept;
+        SInt32 field;
+        int record;
+        const char* keyword;
+        std::vector<std::string> alerts;
+    } const cases[] = {
+        {"TavrelInfo_OwnerText", Repeated(e, 20), Repeated(e, 20), 10, 0, "DocOwner", {}},
+        {"TavrelInfo_CommentText",
+         Repeated(e, 130),
+         Repeated(e, 127),
+         12,
+         2,
+         "DocComment",
+         {"A saved text was longer than the 255 bytes a job option holds. It was cut to fit."}},
+        {"TavrelInfo_PasswordText",
+         std::string(half) + half,
+         "",
+         11,
+         1,
+         "Password",
+         {"The saved password cannot be read back: it is damaged or longer than the 255 bytes a "
+          "job option holds. It was not taken."}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string home = mHome + "/" + std::to_string(++n);
+        std::filesystem::create_directories(home + "/Library/Preferences");
+        std::ofstream(home + "/Library/Preferences/com.vanta.Guardpane.Zul.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>"
+            << c.key << "</key><string>" << c.stored << "</string></dict></plist>\n";
+        std::string shown;
+        HostRun run = Drive(Args("Zul", {"--set", "tvrh:128=6"}, home),
+                            [&](WindowRef w) { shown = FieldText(w, kInfo, c.field); });
+        EXPECT_EQ(run.result.alerts, c.alerts);
+        EXPECT_EQ(shown, c.kept);
+        ASSERT_EQ(run.result.jobData.size(), 1u);
+        EXPECT_EQ(run.result.jobData[0].records[size_t(c.record)].bytes,
+                  std::string("%%TAVREL: ") + c.keyword + " " + c.kept + "\n");
+        const std::string prefs = Preferences("Zul", home);
+        EXPECT_NE(prefs.find("<string>" + c.kept + "</string>"), std::string::npos) << prefs;
+        if (c.kept != c.stored) {
+            EXPECT_EQ(prefs.find(c.stored), std::string::npos) << prefs;
+        }
+    }
 }
 
 // The Quality pane's gloss control gives the two values the dictionary knows: 2 is gloss.
