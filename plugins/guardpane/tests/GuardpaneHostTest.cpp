@@ -727,24 +727,45 @@ TEST_F(GuardpaneHostTest, AFieldHoldingMoreThanItsLimitIsNotCut) {
     EXPECT_EQ(result.jobData[0].records[2].bytes, "%%TAVREL: DocComment \n");
 }
 
-// A paste that does not fit the field is refused whole, with a beep and the message the other
-// paste refusals give: a password longer than its 8 letters (or the secure-print password's 32)
-// never goes with the job cut to a part the user did not choose, and a comment is never cut.
-TEST_F(GuardpaneHostTest, APasteLongerThanItsFieldIsRefused) {
+// A paste longer than a visible field keeps what fits, whole characters from its start, in place
+// of the selection: one beep and no message, the field shows what was kept (the owner keeps 24 of
+// 30 characters, the comment 127 of 128 "é", the account number's paste gives way to the text
+// after the caret). A password field refuses such a paste whole and says so, for the user cannot
+// see what a cut one would hold: the Info pane's 8 letters and the secure-print password's 32.
+TEST_F(GuardpaneHostTest, APasteLongerThanItsFieldKeepsWhatFitsButAPasswordIsRefused) {
     GUARDPANE_NEED_CUPSD();
     const char* const kTooLong = "The text is longer than the field holds. It was not pasted.";
+    const std::string thirty = "abcdefghijklmnopqrstuvwxyz1234";
+    std::string owner, comment, account;
     HostRun run = Drive(
-        Args("Zul", {"--set", "tvrh:128=6", "--click", "info:11", "--scrap", "abcd1234x", "--press",
-                     "past", "--click", "info:12", "--scrap", Repeated("\xC3\xA9", 128), "--press",
-                     "past", "--scrap", "Kept", "--press", "past"}));
-    EXPECT_EQ(run.result.alerts, (std::vector<std::string>{kTooLong, kTooLong}));
-    ASSERT_EQ(run.result.actions.size(), 9u);
-    EXPECT_EQ(run.result.actions[3].beeps, 1u);
-    EXPECT_EQ(run.result.actions[6].beeps, 1u);
-    EXPECT_EQ(run.result.actions[8].beeps, 0u);
+        Args("Zul",
+             {"--set",   "tvrh:128=6", "--click", "info:11", "--scrap", "abcd1234x",
+              "--press", "past",       "--click", "info:10", "--scrap", thirty,
+              "--press", "past",       "--click", "info:12", "--scrap", Repeated("\xC3\xA9", 128),
+              "--press", "past",       "--click", "info:13", "--type",  "4711-0042\\<\\<\\<\\<\\<",
+              "--scrap", thirty,       "--press", "past"}),
+        [&](WindowRef w) {
+            owner = FieldText(w, kInfo, 10);
+            comment = FieldText(w, kInfo, 12);
+            account = FieldText(w, kInfo, 13);
+        });
+    const std::string keptAccount = "4711" + thirty.substr(0, 23) + "-0042";
+    EXPECT_EQ(owner, thirty.substr(0, 24));
+    EXPECT_EQ(comment, Repeated("\xC3\xA9", 127));
+    EXPECT_EQ(account, keptAccount);
+    EXPECT_EQ(run.result.alerts, std::vector<std::string>{kTooLong});
+    ASSERT_EQ(run.result.actions.size(), 14u);
+    for (size_t paste : {3u, 6u, 9u, 13u}) {
+        EXPECT_EQ(run.result.actions[paste].beeps, 1u) << "action " << paste;
+    }
+    const std::string report = pdehost::FormatReport(HostOptions{}, run.result);
+    EXPECT_NE(report.find("--press past -> 0; beeps: 1\n"), std::string::npos) << report;
     ASSERT_EQ(run.result.jobData.size(), 1u);
-    EXPECT_EQ(run.result.jobData[0].records[1].bytes, "%%TAVREL: Password \n");
-    EXPECT_EQ(run.result.jobData[0].records[2].bytes, "%%TAVREL: DocComment Kept\n");
+    const auto& records = run.result.jobData[0].records;
+    EXPECT_EQ(records[0].bytes, "%%TAVREL: DocOwner " + thirty.substr(0, 24) + "\n");
+    EXPECT_EQ(records[1].bytes, "%%TAVREL: Password \n");
+    EXPECT_EQ(records[2].bytes, "%%TAVREL: DocComment " + Repeated("\xC3\xA9", 127) + "\n");
+    EXPECT_EQ(records[3].bytes, "%%TAVREL: AccountNumber " + keptAccount + "\n");
 
     SecurePrintRun secure =
         RunSecurePrint(mHome, {"--scrap", std::string(33, 'a'), "--click", "info:15", "--answer",
