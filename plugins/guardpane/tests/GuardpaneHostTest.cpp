@@ -573,30 +573,39 @@ TEST_F(GuardpaneHostTest, ThreeSyncsLeaveOneJobDataFileForOwnerAndSpoolerOnly) {
 }
 
 // /tmp on a file system without access lists (ramfs, in a private mount name space). With a job
-// password the records cannot be kept from other users: no job-data file is written, Sync fails
-// and the user is told why. Without one they are written readable by everyone, and the user is
-// told that.
+// password or a secure-print password the records cannot be kept from other users: no job-data
+// file is written, Sync fails and the user is told why. Without one they are written readable by
+// everyone, and the user is told that.
 TEST_F(GuardpaneHostTest, WithoutAccessListsOnlyJobDataWithoutPasswordIsWrittenAndTheUserIsTold) {
     GUARDPANE_NEED_CUPSD();
+    const char* const kNotSent =
+        "The job was not sent: its passwords would be readable by every user of this computer.";
     struct Case {
-        const char* password;
+        const char* what;
+        std::vector<std::string> args;
         OSStatus sync;
         const char* alert;
         const char* files; // the job-data files left, as PrintFileModes shows them
     } const cases[] = {
-        {"pw12", kJobDataNotPrivateErr,
-         "The job was not sent: its passwords would be readable by every user of this computer.",
+        {"a job password", {"--set", "info:11=pw12"}, kJobDataNotPrivateErr, kNotSent, ""},
+        {"a secure-print password only",
+         {"--click", "info:15", "--answer", "secp:10=abc9", "--answer", "secp:11=abc9", "--answer",
+          "spOK"},
+         kJobDataNotPrivateErr,
+         kNotSent,
          ""},
-        {"", noErr, "The print job's settings can be read by every user of this computer.",
+        {"no password",
+         {},
+         noErr,
+         "The print job's settings can be read by every user of this computer.",
          "file /tmp/Vanta\\.temp[0-9]+ mode 644\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.password);
-        std::vector<std::string> args =
-            Args("Zul",
-                 {"--set", "tvrh:128=6", "--set", std::string("info:11=") + c.password,
-                  "--ticket-out", "/tmp/ticket.plist"},
-                 "/tmp/home");
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> extra = {"--set", "tvrh:128=6", "--ticket-out",
+                                          "/tmp/ticket.plist"};
+        extra.insert(extra.end(), c.args.begin(), c.args.end());
+        std::vector<std::string> args = Args("Zul", extra, "/tmp/home");
         args.insert(args.begin(), VYR_PDEHOST);
         const ramfs_test::RamfsRun run = ramfs_test::RunWithRamfsAt("/tmp", [&args] {
             mkdir("/tmp/home", 0700);
