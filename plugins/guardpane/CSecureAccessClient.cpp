@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CTavrelOptions.h"
+#include "platform/cf/CFRef.h"
 
 namespace {
 
@@ -16,10 +17,27 @@ bool IsStatus(const char* status, const char* code) {
     return memcmp(status, code, kStatusLen) == 0;
 }
 
+bool IsUTF8(const UInt8* bytes, size_t n) {
+    CFRef<CFStringRef> s(CFStringCreateWithBytes(nullptr, bytes, static_cast<CFIndex>(n),
+                                                 kCFStringEncodingUTF8, false));
+    return s.get() != nullptr;
+}
+
 // A zero-terminated text in a 256-byte field of the server's record, made length-prefixed in
-// place; a text without terminator is cut to 255 characters.
+// place. A text without terminator keeps its first 255 bytes; when it is UTF-8, a character that
+// would be cut in two is left out whole, so that the rest still reads as UTF-8 (a legacy text is
+// shown in its own encoding, whatever its last byte).
 void ToLengthPrefixed(UInt8* field) {
     size_t n = strnlen(reinterpret_cast<const char*>(field), 255);
+    if (n == 255 && field[n] != 0 && !IsUTF8(field, n)) {
+        size_t start = n;
+        while (start > n - 3 && (field[start] & 0xC0) == 0x80) {
+            --start; // back to the first byte of the character that straddles the cut
+        }
+        if (start < n && IsUTF8(field, start)) {
+            n = start;
+        }
+    }
     memmove(field + 1, field, n);
     field[0] = static_cast<UInt8>(n);
 }

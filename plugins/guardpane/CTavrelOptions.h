@@ -278,6 +278,8 @@ private:
     std::unique_ptr<CUPSHelper> mHelper;
     PMTicketRef mPrintSettingsTicket = kPMNoTicket;
     JobDataFileHistory mJobDataFiles;          // the job-data files handed over in this dialog
+    bool mToldStoredTextCut = false;           // the user knows a stored text was cut to its record
+    bool mToldStoredPasswordLeft = false;      // ... that a stored password could not be taken
     CFMutableDictionaryRef mPPDDict = nullptr; // borrowed from the ticket
     CFRef<CFDictionaryRef> mMediaTypes;
     std::unique_ptr<VYRTolvanePrinterPList> mPrinterList;

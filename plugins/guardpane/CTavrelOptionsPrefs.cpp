@@ -55,16 +55,17 @@ void WriteNumber(CFStringRef domain, const char* key, CFNumberType type, const v
     SetPref(domain, key, n.get());
 }
 
-// The text cut to 255 bytes, never inside a UTF-8 sequence.
-void CutToField(std::string& text) {
+// The text cut to 255 bytes, never inside a UTF-8 sequence; true when it was cut.
+bool CutToField(std::string& text) {
     if (text.size() <= 255) {
-        return;
+        return false;
     }
     size_t end = 255;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
         --end;
     }
     text.resize(end);
+    return true;
 }
 
 // The stored text whole (a scrambled password is twice as long as the field it goes into).
@@ -77,12 +78,15 @@ bool ReadText(CFStringRef domain, const char* key, std::string& out) {
     return true;
 }
 
-void ReadTextField(CFStringRef domain, const char* key, Str255 field) {
+// The stored text into its record field; true when it had to be cut to fit.
+bool ReadTextField(CFStringRef domain, const char* key, Str255 field) {
     std::string text;
-    if (ReadText(domain, key, text)) {
-        CutToField(text);
-        CTavrelOptions::SetText(field, text, 255);
+    if (!ReadText(domain, key, text)) {
+        return false;
     }
+    const bool cut = CutToField(text);
+    CTavrelOptions::SetText(field, text, 255);
+    return cut;
 }
 
 void ReadBoolean(CFStringRef domain, const char* key, bool& field) {
@@ -107,6 +111,14 @@ void WriteTextField(CFStringRef domain, const char* key, ConstStr255Param field)
 
 void WriteBoolean(CFStringRef domain, const char* key, bool value) {
     SetPref(domain, key, value ? kCFBooleanTrue : kCFBooleanFalse);
+}
+
+// Tells the user the message under `key` when `happened`, unless `told` says it was told already.
+void TellStoredTextOnce(bool happened, CFStringRef key, bool& told) {
+    if (happened && !told) {
+        told = true;
+        TellGuardpaneUser(key);
+    }
 }
 
 } // namespace
@@ -137,25 +149,34 @@ void CTavrelOptions::GetPaneOptionsFromPrefs(SInt16 pane) {
     }
 }
 
+// A stored text is taken as it was stored. One longer than its record holds (255 bytes) is cut
+// to fit; a password is taken whole or not at all (a cut one cannot be seen), and one that does
+// not unscramble to at most 255 letters and digits is not taken. The user is told of each, once
+// for the panel.
 void CTavrelOptions::GetInfoPaneOptionsFromPrefs() {
     CFStringRef domain = mModelInfo.GetTavrelPrefName();
+    bool cut = false;
+    bool passwordLeft = false;
     if (!mSecureAccess) {
-        ReadTextField(domain, kOwnerKey, mData.owner);
-        ReadTextField(domain, kCommentKey, mData.comment);
+        cut = ReadTextField(domain, kOwnerKey, mData.owner);
+        cut = ReadTextField(domain, kCommentKey, mData.comment) || cut;
         std::string stored;
         if (ReadText(domain, kPasswordKey, stored)) {
             std::string clear = stored;
             clear.resize(stored.size() + 1);
             if (DecryptUserPassword(clear.data(), clear.size())) {
                 clear.resize(std::strlen(clear.c_str()));
-                CutToField(clear);
                 SetText(mData.password, clear, 255);
+            } else {
+                passwordLeft = true;
             }
         }
     }
-    ReadTextField(domain, kAccountNumberKey, mData.accountNumber);
-    ReadTextField(domain, kServerAddressKey, mData.serverAddress);
+    cut = ReadTextField(domain, kAccountNumberKey, mData.accountNumber) || cut;
+    cut = ReadTextField(domain, kServerAddressKey, mData.serverAddress) || cut;
     ReadBoolean(domain, kInitialConnectionKey, mData.initialConnection);
+    TellStoredTextOnce(cut, CFSTR("StoredTextCut"), mToldStoredTextCut);
+    TellStoredTextOnce(passwordLeft, CFSTR("StoredPasswordNotTaken"), mToldStoredPasswordLeft);
 }
 
 bool CTavrelOptions::SetTavrelPreferences(SInt16 pane) {
@@ -225,7 +246,7 @@ void CTavrelOptions::LoadBiDiInfo() {
     CFStringRef address = mPrinterList->Find(mModelInfo.GetTavrelRawPrinterName());
     if (address != nullptr) {
         std::string text = CFStringToUTF8(address);
-        CutToField(text);
+        TellStoredTextOnce(CutToField(text), CFSTR("StoredTextCut"), mToldStoredTextCut);
         SetText(mData.serverAddress, text, 255);
     }
 }

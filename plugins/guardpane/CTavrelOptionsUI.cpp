@@ -390,9 +390,11 @@ void CTavrelOptions::ReadPaneFromUI(TavrelOptions pane) {
     }
 }
 
-// A text the record cannot keep is not taken: the field shows the record's value again and the
-// user is told why. The password must be what the scrambler carries, every text what the
-// preferences can store, and the whole text within the field's limit (never cut to fit).
+// A field that still shows its record's text leaves the record as it is: a stored text stays as
+// it was stored, also where it is longer than the field's limit, which governs what is typed and
+// pasted. A changed text the record cannot keep is not taken: the field shows the record's value
+// again and the user is told why. The password must be what the scrambler carries, every text
+// what the preferences can store, and the whole text within the field's limit (never cut to fit).
 void CTavrelOptions::ReadInfoPaneFromUI() {
     for (const TavrelTextControl& t : TavrelTextControls()) {
         Str255 text = {0};
@@ -400,8 +402,10 @@ void CTavrelOptions::ReadInfoPaneFromUI() {
             GetTavrelTextEditField(kInfoSig, t.number, text, t.password) != noErr) {
             continue;
         }
-        if (!TakeWholeInfoText(text, t)) {
-            const Str255& kept = mData.*t.field;
+        const Str255& kept = mData.*t.field;
+        const bool unchanged = FieldTextBytes(Control(kInfoSig, t.number)) == kept[0] &&
+                               std::equal(text, text + text[0] + 1, kept);
+        if (!unchanged && !TakeWholeInfoText(text, t)) {
             SetTavrelTextEditField(
                 kInfoSig, t.number,
                 std::string_view(reinterpret_cast<const char*>(kept + 1), kept[0]), t.password);

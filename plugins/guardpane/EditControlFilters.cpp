@@ -250,16 +250,26 @@ void ReplaceSelection(ControlRef field, CFStringRef pasted) {
                    &after);
 }
 
-// Whether the field's text with the selection replaced by `pasted` stays within its maximum.
-bool PasteFits(ControlRef field, CFStringRef pasted) {
+// How many units of `pasted`, whole characters from its start, the field's maximum leaves room
+// for in place of its selection.
+CFIndex PastedUnitsThatFit(ControlRef field, CFStringRef pasted) {
     ControlDataTag tag = 0;
     CFRef<CFStringRef> text = CopyContent(field, &tag);
     const SInt32 maximum = GetControl32BitMaximum(field);
-    return maximum < 1 ||
-           BytesWith(field, text ? text.get() : CFSTR(""), UTF8Bytes(pasted)) <= maximum;
+    if (maximum < 1) {
+        return CFStringGetLength(pasted);
+    }
+    const CFIndex room = maximum - BytesWith(field, text ? text.get() : CFSTR(""), 0);
+    return room > 0 ? UnitsWithin(pasted, room) : 0;
 }
 
-// The message for a paste the field's filter would not have let in, null when it may go in.
+bool IsPasswordField(ControlRef field) {
+    ControlDataTag tag = 0;
+    return CopyContent(field, &tag) && tag == kControlEditTextPasswordCFStringTag;
+}
+
+// The message for a paste the field's filter would not have let in, null when it may go in. A
+// password field takes a paste whole or not at all: the user cannot see what a cut one holds.
 CFStringRef PasteRefusal(ControlKeyFilterUPP filter, ControlRef field, CFStringRef pasted) {
     if (filter == EditControlAlphaNumericMaxLengthKeyFilter && !IsLettersAndDigits(pasted)) {
         return CFSTR("PasteLettersAndDigitsOnly");
@@ -267,7 +277,8 @@ CFStringRef PasteRefusal(ControlKeyFilterUPP filter, ControlRef field, CFStringR
     if (!IsStorableText(pasted)) {
         return CFSTR("PasteNotStorable");
     }
-    return PasteFits(field, pasted) ? nullptr : CFSTR("PasteTooLong");
+    const bool whole = PastedUnitsThatFit(field, pasted) == CFStringGetLength(pasted);
+    return whole || !IsPasswordField(field) ? nullptr : CFSTR("PasteTooLong");
 }
 
 } // namespace
@@ -286,6 +297,17 @@ OSStatus HandleFieldPaste(WindowRef window) {
         SysBeep(10);
         TellGuardpaneUser(refusal);
         return noErr;
+    }
+    // A visible field keeps what fits: the beep says that the rest was left out, the field shows
+    // what was kept.
+    const CFIndex length = CFStringGetLength(pasted.get());
+    const CFIndex fits = PastedUnitsThatFit(field, pasted.get());
+    if (fits < length) {
+        SysBeep(10);
+        if (fits == 0) {
+            return noErr;
+        }
+        pasted.reset(CFStringCreateWithSubstring(nullptr, pasted.get(), CFRangeMake(0, fits)));
     }
     ReplaceSelection(field, pasted.get());
     EditControlMaxLengthValidationProc(field);

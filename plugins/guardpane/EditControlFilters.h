@@ -6,7 +6,8 @@
 // control characters out (TAB and CR would break the fields' framing on the way to the server)
 // and cuts the text to the maximum, at a character's end, with a beep. A maximum below 1 sets no
 // limit. Every field refuses characters the preferences cannot store. Pastes go through the same
-// rules as typing, and a paste that does not fit is refused whole.
+// rules as typing: a visible field keeps what fits of a paste, cut at a character's end, with a
+// beep; a password field refuses a paste that does not fit whole.
 #pragma once
 
 #include "platform/hitoolbox/Carbon.h"
@@ -33,7 +34,9 @@ bool IsStorableText(CFStringRef text);
 bool IsLettersAndDigits(CFStringRef text);
 
 // The command handlers' answer to a paste (kHICommandPaste) in `window`: the scrap's text goes
-// into the focused field when its key filter would have let every character in and the field's
-// maximum holds it; otherwise nothing changes and the user is told why, with a beep.
-// eventNotHandledErr when no field with these filters has the focus.
+// into the focused field when its key filter would have let every character in; otherwise
+// nothing changes and the user is told why, with a beep. What the field's maximum has no room for
+// is left out with a beep (whole characters from the end of the paste); a password field instead
+// takes nothing, and the user is told. eventNotHandledErr when no field with these filters has
+// the focus.
 OSStatus HandleFieldPaste(WindowRef window);

@@ -143,8 +143,9 @@ protected:
         return xml.substr(open + 8, close - open - 8);
     }
 
-    std::string Preferences(const std::string& queue) const {
-        std::ifstream in(mHome + "/Library/Preferences/com.vanta.Guardpane." + queue + ".plist");
+    std::string Preferences(const std::string& queue, const std::string& home = "") const {
+        std::ifstream in((home.empty() ? mHome : home) +
+                         "/Library/Preferences/com.vanta.Guardpane." + queue + ".plist");
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -572,30 +573,39 @@ TEST_F(GuardpaneHostTest, ThreeSyncsLeaveOneJobDataFileForOwnerAndSpoolerOnly) {
 }
 
 // /tmp on a file system without access lists (ramfs, in a private mount name space). With a job
-// password the records cannot be kept from other users: no job-data file is written, Sync fails
-// and the user is told why. Without one they are written readable by everyone, and the user is
-// told that.
+// password or a secure-print password the records cannot be kept from other users: no job-data
+// file is written, Sync fails and the user is told why. Without one they are written readable by
+// everyone, and the user is told that.
 TEST_F(GuardpaneHostTest, WithoutAccessListsOnlyJobDataWithoutPasswordIsWrittenAndTheUserIsTold) {
     GUARDPANE_NEED_CUPSD();
+    const char* const kNotSent =
+        "The job was not sent: its passwords would be readable by every user of this computer.";
     struct Case {
-        const char* password;
+        const char* what;
+        std::vector<std::string> args;
         OSStatus sync;
         const char* alert;
         const char* files; // the job-data files left, as PrintFileModes shows them
     } const cases[] = {
-        {"pw12", kJobDataNotPrivateErr,
-         "The job was not sent: its passwords would be readable by every user of this computer.",
+        {"a job password", {"--set", "info:11=pw12"}, kJobDataNotPrivateErr, kNotSent, ""},
+        {"a secure-print password only",
+         {"--click", "info:15", "--answer", "secp:10=abc9", "--answer", "secp:11=abc9", "--answer",
+          "spOK"},
+         kJobDataNotPrivateErr,
+         kNotSent,
          ""},
-        {"", noErr, "The print job's settings can be read by every user of this computer.",
+        {"no password",
+         {},
+         noErr,
+         "The print job's settings can be read by every user of this computer.",
          "file /tmp/Vanta\\.temp[0-9]+ mode 644\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.password);
-        std::vector<std::string> args =
-            Args("Zul",
-                 {"--set", "tvrh:128=6", "--set", std::string("info:11=") + c.password,
-                  "--ticket-out", "/tmp/ticket.plist"},
-                 "/tmp/home");
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> extra = {"--set", "tvrh:128=6", "--ticket-out",
+                                          "/tmp/ticket.plist"};
+        extra.insert(extra.end(), c.args.begin(), c.args.end());
+        std::vector<std::string> args = Args("Zul", extra, "/tmp/home");
         args.insert(args.begin(), VYR_PDEHOST);
         const ramfs_test::RamfsRun run = ramfs_test::RunWithRamfsAt("/tmp", [&args] {
             mkdir("/tmp/home", 0700);
@@ -726,24 +736,45 @@ TEST_F(GuardpaneHostTest, AFieldHoldingMoreThanItsLimitIsNotCut) {
     EXPECT_EQ(result.jobData[0].records[2].bytes, "%%TAVREL: DocComment \n");
 }
 
-// A paste that does not fit the field is refused whole, with a beep and the message the other
-// paste refusals give: a password longer than its 8 letters (or the secure-print password's 32)
-// never goes with the job cut to a part the user did not choose, and a comment is never cut.
-TEST_F(GuardpaneHostTest, APasteLongerThanItsFieldIsRefused) {
+// A paste longer than a visible field keeps what fits, whole characters from its start, in place
+// of the selection: one beep and no message, the field shows what was kept (the owner keeps 24 of
+// 30 characters, the comment 127 of 128 "é", the account number's paste gives way to the text
+// after the caret). A password field refuses such a paste whole and says so, for the user cannot
+// see what a cut one would hold: the Info pane's 8 letters and the secure-print password's 32.
+TEST_F(GuardpaneHostTest, APasteLongerThanItsFieldKeepsWhatFitsButAPasswordIsRefused) {
     GUARDPANE_NEED_CUPSD();
     const char* const kTooLong = "The text is longer than the field holds. It was not pasted.";
+    const std::string thirty = "abcdefghijklmnopqrstuvwxyz1234";
+    std::string owner, comment, account;
     HostRun run = Drive(
-        Args("Zul", {"--set", "tvrh:128=6", "--click", "info:11", "--scrap", "abcd1234x", "--press",
-                     "past", "--click", "info:12", "--scrap", Repeated("\xC3\xA9", 128), "--press",
-                     "past", "--scrap", "Kept", "--press", "past"}));
-    EXPECT_EQ(run.result.alerts, (std::vector<std::string>{kTooLong, kTooLong}));
-    ASSERT_EQ(run.result.actions.size(), 9u);
-    EXPECT_EQ(run.result.actions[3].beeps, 1u);
-    EXPECT_EQ(run.result.actions[6].beeps, 1u);
-    EXPECT_EQ(run.result.actions[8].beeps, 0u);
+        Args("Zul",
+             {"--set",   "tvrh:128=6", "--click", "info:11", "--scrap", "abcd1234x",
+              "--press", "past",       "--click", "info:10", "--scrap", thirty,
+              "--press", "past",       "--click", "info:12", "--scrap", Repeated("\xC3\xA9", 128),
+              "--press", "past",       "--click", "info:13", "--type",  "4711-0042\\<\\<\\<\\<\\<",
+              "--scrap", thirty,       "--press", "past"}),
+        [&](WindowRef w) {
+            owner = FieldText(w, kInfo, 10);
+            comment = FieldText(w, kInfo, 12);
+            account = FieldText(w, kInfo, 13);
+        });
+    const std::string keptAccount = "4711" + thirty.substr(0, 23) + "-0042";
+    EXPECT_EQ(owner, thirty.substr(0, 24));
+    EXPECT_EQ(comment, Repeated("\xC3\xA9", 127));
+    EXPECT_EQ(account, keptAccount);
+    EXPECT_EQ(run.result.alerts, std::vector<std::string>{kTooLong});
+    ASSERT_EQ(run.result.actions.size(), 14u);
+    for (size_t paste : {3u, 6u, 9u, 13u}) {
+        EXPECT_EQ(run.result.actions[paste].beeps, 1u) << "action " << paste;
+    }
+    const std::string report = pdehost::FormatReport(HostOptions{}, run.result);
+    EXPECT_NE(report.find("--press past -> 0; beeps: 1\n"), std::string::npos) << report;
     ASSERT_EQ(run.result.jobData.size(), 1u);
-    EXPECT_EQ(run.result.jobData[0].records[1].bytes, "%%TAVREL: Password \n");
-    EXPECT_EQ(run.result.jobData[0].records[2].bytes, "%%TAVREL: DocComment Kept\n");
+    const auto& records = run.result.jobData[0].records;
+    EXPECT_EQ(records[0].bytes, "%%TAVREL: DocOwner " + thirty.substr(0, 24) + "\n");
+    EXPECT_EQ(records[1].bytes, "%%TAVREL: Password \n");
+    EXPECT_EQ(records[2].bytes, "%%TAVREL: DocComment " + Repeated("\xC3\xA9", 127) + "\n");
+    EXPECT_EQ(records[3].bytes, "%%TAVREL: AccountNumber " + keptAccount + "\n");
 
     SecurePrintRun secure =
         RunSecurePrint(mHome, {"--scrap", std::string(33, 'a'), "--click", "info:15", "--answer",
@@ -751,6 +782,68 @@ TEST_F(GuardpaneHostTest, APasteLongerThanItsFieldIsRefused) {
     EXPECT_EQ(secure.result.alerts, std::vector<std::string>{kTooLong});
     EXPECT_EQ(secure.title, "Enable...");
     EXPECT_EQ(SecurePasswordRecord(secure.result), "%%TAVREL: SecurePassword \n");
+}
+
+// A stored text was valid when it was stored: one longer than its field's limit (an owner of 20
+// "é", 40 bytes, for a limit of 24) is shown, sent with the job and kept in the preferences as it
+// stands, and no alert says otherwise. One longer than the 255 bytes a job option holds is cut
+// at a character's end, a password that long is not taken (a cut one cannot be seen), and the
+// user is told once, however often the dialog reads the preferences; the job and the
+// preferences get what the field shows.
+TEST_F(GuardpaneHostTest, AStoredTextIsTakenAsItStands) {
+    GUARDPANE_NEED_CUPSD();
+    const std::string e = "\xC3\xA9"; // é
+    // 300 letters scrambled: two scrambled halves of 150, a whole number of key rounds each.
+    char half[2 * 150 + 1] = {};
+    std::fill_n(half, 150, 'a');
+    ASSERT_TRUE(CTavrelOptions::EncryptUserPassword(half, sizeof half));
+    struct Case {
+        const char* key;
+        std::string stored, kept;
+        SInt32 field;
+        int record;
+        const char* keyword;
+        std::vector<std::string> alerts;
+    } const cases[] = {
+        {"TavrelInfo_OwnerText", Repeated(e, 20), Repeated(e, 20), 10, 0, "DocOwner", {}},
+        {"TavrelInfo_CommentText",
+         Repeated(e, 130),
+         Repeated(e, 127),
+         12,
+         2,
+         "DocComment",
+         {"A saved text was longer than the 255 bytes a job option holds. It was cut to fit."}},
+        {"TavrelInfo_PasswordText",
+         std::string(half) + half,
+         "",
+         11,
+         1,
+         "Password",
+         {"The saved password cannot be read back: it is damaged or longer than the 255 bytes a "
+          "job option holds. It was not taken."}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string home = mHome + "/" + std::to_string(++n);
+        std::filesystem::create_directories(home + "/Library/Preferences");
+        std::ofstream(home + "/Library/Preferences/com.vanta.Guardpane.Zul.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>"
+            << c.key << "</key><string>" << c.stored << "</string></dict></plist>\n";
+        std::string shown;
+        HostRun run = Drive(Args("Zul", {"--set", "tvrh:128=6"}, home),
+                            [&](WindowRef w) { shown = FieldText(w, kInfo, c.field); });
+        EXPECT_EQ(run.result.alerts, c.alerts);
+        EXPECT_EQ(shown, c.kept);
+        ASSERT_EQ(run.result.jobData.size(), 1u);
+        EXPECT_EQ(run.result.jobData[0].records[size_t(c.record)].bytes,
+                  std::string("%%TAVREL: ") + c.keyword + " " + c.kept + "\n");
+        const std::string prefs = Preferences("Zul", home);
+        EXPECT_NE(prefs.find("<string>" + c.kept + "</string>"), std::string::npos) << prefs;
+        if (c.kept != c.stored) {
+            EXPECT_EQ(prefs.find(c.stored), std::string::npos) << prefs;
+        }
+    }
 }
 
 // The Quality pane's gloss control gives the two values the dictionary knows: 2 is gloss.

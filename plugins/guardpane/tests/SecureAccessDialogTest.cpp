@@ -452,26 +452,42 @@ TEST_F(ThreadedSecureAccessDialog, DefaultButtonActsOnlyWhenSecureAccessIsGrante
 }
 
 // The entries that come back from the secure-access dialog go into the record under the Info
-// pane's rules, whatever reached the dialog's fields: an owner the preferences cannot store, a
-// password the scrambler cannot carry and an account number longer than its field are not taken,
-// and the user is told of each; the server's acceptance stands.
+// pane's rules, whatever reached the dialog's fields: an owner the preferences cannot store or
+// longer than its 24 bytes, a password the scrambler cannot carry and an account number longer
+// than its field are not taken, and the user is told of each; the server's acceptance stands.
 TEST_F(ThreadedSecureAccessDialog, EntriesFromTheDialogFollowTheInfoRules) {
-    TavrelServerPeer peer({{}, Settings(true, true, true, true), {{"201"}}});
-    TestPanel panel("", "", "", "127.0.0.1");
-    panel.get()->SetSecureAccessPort(peer.Port());
-    const ItemCount alertsBefore = _CountAlerts();
-    Script user({[](WindowRef w) {
-        SetFieldText(w, 10, "Ann\xEF\xBF\xBF", false);
-        SetFieldText(w, 11, "pw-12", true);
-        SetFieldText(w, 12, std::string(40, '7'), false);
-        Click(w, "saOK");
-    }});
-    EXPECT_TRUE(panel.get()->DoSecureAccess());
-    EXPECT_TRUE(user.Finished());
-    EXPECT_EQ(Text(panel.Data().owner), "");
-    EXPECT_EQ(Text(panel.Data().password), "");
-    EXPECT_EQ(Text(panel.Data().accountNumber), "");
-    EXPECT_EQ(_CountAlerts() - alertsBefore, 3u);
+    std::string e12; // twelve "é": 24 bytes
+    for (int i = 0; i < 12; ++i)
+        e12 += "\xC3\xA9";
+    struct Case {
+        std::string owner, password, account; // put into the dialog's fields
+        std::string keptOwner, keptPassword, keptAccount;
+        ItemCount alerts;
+    } const cases[] = {
+        {"Ann\xEF\xBF\xBF", "pw-12", std::string(40, '7'), "", "", "", 3},
+        {"a" + std::string(24, 'b'), "pw12", "4711", "", "pw12", "4711", 1},
+        {"a" + e12, "pw12", std::string(32, '7'), "", "pw12", std::string(32, '7'), 1},
+        {std::string(24, 'b'), "pw12", "4711", std::string(24, 'b'), "pw12", "4711", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        TavrelServerPeer peer({{}, Settings(true, true, true, true), {{"201"}}});
+        TestPanel panel("", "", "", "127.0.0.1");
+        panel.get()->SetSecureAccessPort(peer.Port());
+        const ItemCount alertsBefore = _CountAlerts();
+        Script user({[&c](WindowRef w) {
+            SetFieldText(w, 10, c.owner, false);
+            SetFieldText(w, 11, c.password, true);
+            SetFieldText(w, 12, c.account, false);
+            Click(w, "saOK");
+        }});
+        EXPECT_TRUE(panel.get()->DoSecureAccess());
+        EXPECT_TRUE(user.Finished());
+        EXPECT_EQ(Text(panel.Data().owner), c.keptOwner);
+        EXPECT_EQ(Text(panel.Data().password), c.keptPassword);
+        EXPECT_EQ(Text(panel.Data().accountNumber), c.keptAccount);
+        EXPECT_EQ(_CountAlerts() - alertsBefore, c.alerts);
+    }
 }
 
 // A panel released without Terminate takes its handlers on the print dialog's window and default

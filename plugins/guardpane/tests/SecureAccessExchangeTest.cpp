@@ -107,15 +107,47 @@ TEST(ThreadedSecureAccessExchange, SettingsRequestIsTheThirteenBytesOnTheWire) {
     EXPECT_EQ(peer.Requests(), std::vector<std::string>{expected});
 }
 
-// Server texts that fill their 256 bytes without a terminator are cut to 255 characters.
+std::string Repeated(const std::string& text, size_t times) {
+    std::string result;
+    for (size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// Server texts that fill their 256 bytes without a terminator keep 255 of them. A UTF-8 text
+// keeps whole characters only, so that it still reads as UTF-8; a legacy (Mac Roman) text, which
+// is shown in its own encoding, keeps its 255 bytes.
 TEST(ThreadedSecureAccessExchange, UnterminatedServerTextsAreBounded) {
-    std::string settings = kFlags + std::string(256, 'm') + std::string(256, 'e');
-    TavrelServerPeer peer({{{"200", settings}}});
-    Client c(peer.Port());
-    ASSERT_TRUE(c.client.GetSecureAccessSettings());
-    const SSecureAccessOptions& o = c.client.GetSecureAccessOptions();
-    EXPECT_EQ(Text(o.strClientErrorMsg), std::string(255, 'm'));
-    EXPECT_EQ(Text(o.strEmailAddress), std::string(255, 'e'));
+    const std::string e = "\xC3\xA9";             // é
+    const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600
+    struct Case {
+        const char* name;
+        std::string message, email; // 256 bytes each
+        std::string keptMessage, keptEmail;
+    } const cases[] = {
+        {"ASCII", std::string(256, 'm'), std::string(256, 'e'), std::string(255, 'm'),
+         std::string(255, 'e')},
+        {"two-byte characters across the cut", Repeated(e, 128), "ab" + Repeated(e, 127),
+         Repeated(e, 127), "ab" + Repeated(e, 126)},
+        {"four-byte characters across the cut", Repeated(smile, 64),
+         "a" + Repeated(smile, 63) + smile.substr(0, 3), Repeated(smile, 63),
+         "a" + Repeated(smile, 63)},
+        {"UTF-8 that ends at the cut", "a" + Repeated(e, 127) + "b", "a" + Repeated(e, 127) + "b",
+         "a" + Repeated(e, 127), "a" + Repeated(e, 127)},
+        {"Mac Roman", std::string(256, '\x8E'), "Caf" + std::string(253, '\x8E'),
+         std::string(255, '\x8E'), "Caf" + std::string(252, '\x8E')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.message.size(), 256u);
+        ASSERT_EQ(c.email.size(), 256u);
+        TavrelServerPeer peer({{{"200", kFlags + c.message + c.email}}});
+        Client client(peer.Port());
+        ASSERT_TRUE(client.client.GetSecureAccessSettings());
+        const SSecureAccessOptions& o = client.client.GetSecureAccessOptions();
+        EXPECT_EQ(Text(o.strClientErrorMsg), c.keptMessage);
+        EXPECT_EQ(Text(o.strEmailAddress), c.keptEmail);
+    }
 }
 
 TEST(ThreadedSecureAccessExchange, RefusedConnection) {
