@@ -75,7 +75,7 @@ demo: build
 	@echo "   at its bound with the alert, and the job keeps the expert settings"
 	rm -rf $(BUILD)/demo-home-tintpane
 	$(BUILD)/tools/pdehost/pdehost --home $(BUILD)/demo-home-tintpane --wait KWFe \
-		--set bidi:0=1 --answer paed:0=127.0.0.2 --answer ok --wait KWFe \
+		--set bidi:0=1 --answer paed:0=127.0.0.2 --answer ok --wait KWFe@20 --answer ok \
 		--server-fault FEAT_getFeatureList=hang $(BUILD)/bundles/Tintpane.plugin
 	@echo; echo "== Guardpane on a private scheduler's queue of its own"
 	scripts/demo-guardpane $(BUILD)
