@@ -204,5 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(tolvsim::OpenConnections() == connections);
     Check(tolvsim::OutstandingAllocations() == allocated);
     Check(tolvsim::BadFrees() == 0);
+    fuzzserver::EndInput();
     return 0;
 }

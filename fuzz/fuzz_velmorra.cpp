@@ -162,5 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(tolvsim::OpenConnections() == 0);
     Check(tolvsim::OutstandingAllocations() == allocated);
     Check(tolvsim::BadFrees() == 0);
+    fuzzserver::EndInput();
     return 0;
 }

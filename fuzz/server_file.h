@@ -1,7 +1,7 @@
 // A simulated server made of the input: the bytes become the only server file of a folder of the
 // fuzzer's own, and the names a client would ask for (its first address, colour-setting sets,
 // profile descriptions, string contexts and keywords; at most kMaxNames of each) are taken from
-// the input where it has them.
+// the input where it has them; EndInput empties the servers' call log when the input is done.
 #pragma once
 
 #include <cstddef>
@@ -93,6 +93,13 @@ inline bool Serve(const uint8_t* data, size_t size, ServerNames& names) {
     CFRelease(list);
     tolvsim::Reset();
     return true;
+}
+
+// Ends an input that Serve began by emptying the servers' call log. Serve empties it too, but only
+// when the next input starts: an input that made more calls than the one before would end with
+// more blocks allocated than freed, and libFuzzer runs each such input again to look for a leak.
+inline void EndInput() {
+    tolvsim::ClearCallLog();
 }
 
 } // namespace fuzzserver
