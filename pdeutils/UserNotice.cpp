@@ -26,15 +26,18 @@ const UserNoticeText kJobDataNotWrittenNotice = {
     CFSTR("JOB_DATA_NOT_WRITTEN"), CFSTR("Dialogs"),
     CFSTR("The job was not sent: its job information could not be written.")};
 
+void TellUserCaution(CFStringRef message, CFStringRef explanation) {
+    DialogRef alert = nullptr;
+    if (CreateStandardAlert(kAlertCautionAlert, message, explanation, nullptr, &alert) == noErr) {
+        RunStandardAlert(alert, nullptr, nullptr);
+    }
+}
+
 void TellUserAboutFiles(const UserNoticeText& text, const std::string& detail) {
     CFRef<CFStringRef> message(PDEBundle::CopyTableString(text.key, text.table));
     CFRef<CFStringRef> explanation(
         CFStringCreateWithCString(nullptr, detail.c_str(), kCFStringEncodingUTF8));
-    DialogRef alert = nullptr;
-    if (CreateStandardAlert(kAlertCautionAlert, message ? message.get() : text.english,
-                            explanation.get(), nullptr, &alert) == noErr) {
-        RunStandardAlert(alert, nullptr, nullptr);
-    }
+    TellUserCaution(message ? message.get() : text.english, explanation.get());
 }
 
 namespace {

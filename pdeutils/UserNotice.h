@@ -26,6 +26,9 @@ extern const UserNoticeText kJobDataNotPrivateNotice;
 // Another failure to write a job-data file (detail: the error).
 extern const UserNoticeText kJobDataNotWrittenNotice;
 
+// Shows a caution alert of the message over its explanation and waits for the user's OK.
+void TellUserCaution(CFStringRef message, CFStringRef explanation);
+
 // Shows the caution alert and waits for the user's OK.
 void TellUserAboutFiles(const UserNoticeText& text, const std::string& detail);
 

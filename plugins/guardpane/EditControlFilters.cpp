@@ -268,16 +268,18 @@ bool IsPasswordField(ControlRef field) {
     return CopyContent(field, &tag) && tag == kControlEditTextPasswordCFStringTag;
 }
 
-// The message for a paste the field's filter would not have let in, null when it may go in. A
-// password field takes a paste whole or not at all: the user cannot see what a cut one holds.
-CFStringRef PasteRefusal(ControlKeyFilterUPP filter, ControlRef field, CFStringRef pasted) {
+// The message for a paste the field's filter would not have let in, null when it may go in
+// (`fits` units of it: PastedUnitsThatFit). A password field takes a paste whole or not at all:
+// the user cannot see what a cut one holds.
+CFStringRef PasteRefusal(ControlKeyFilterUPP filter, ControlRef field, CFStringRef pasted,
+                         CFIndex fits) {
     if (filter == EditControlAlphaNumericMaxLengthKeyFilter && !IsLettersAndDigits(pasted)) {
         return CFSTR("PasteLettersAndDigitsOnly");
     }
     if (!IsStorableText(pasted)) {
         return CFSTR("PasteNotStorable");
     }
-    const bool whole = PastedUnitsThatFit(field, pasted) == CFStringGetLength(pasted);
+    const bool whole = fits == CFStringGetLength(pasted);
     return whole || !IsPasswordField(field) ? nullptr : CFSTR("PasteTooLong");
 }
 
@@ -293,16 +295,15 @@ OSStatus HandleFieldPaste(WindowRef window) {
     if (!pasted) {
         return noErr; // nothing to paste
     }
-    if (CFStringRef refusal = PasteRefusal(filter, field, pasted.get())) {
+    const CFIndex fits = PastedUnitsThatFit(field, pasted.get());
+    if (CFStringRef refusal = PasteRefusal(filter, field, pasted.get(), fits)) {
         SysBeep(10);
         TellGuardpaneUser(refusal);
         return noErr;
     }
     // A visible field keeps what fits: the beep says that the rest was left out, the field shows
     // what was kept.
-    const CFIndex length = CFStringGetLength(pasted.get());
-    const CFIndex fits = PastedUnitsThatFit(field, pasted.get());
-    if (fits < length) {
+    if (fits < CFStringGetLength(pasted.get())) {
         SysBeep(10);
         if (fits == 0) {
             return noErr;
