@@ -51,6 +51,9 @@ demo: build
 	$(BUILD)/tools/pdehost/pdehost $(sort $(filter-out %/Guardpane.plugin,$(wildcard $(BUILD)/bundles/*.plugin)))
 	@echo; echo "== Quirepane with a mixed-media setup made in the Mixed Media window and its sheets"
 	$(BUILD)/tools/pdehost/pdehost $(QUIREPANE_DEMO) $(BUILD)/bundles/Quirepane.plugin
+	@echo; echo "== Quirepane restoring saved settings of 10,005 blank sheets: a setup keeps 10,000,"
+	@echo "   and the user is told (only the run's alerts and the entries kept are shown)"
+	scripts/demo-quirepane-cut $(BUILD)
 	@echo; echo "== Shiftpane with the image shift on and the front offsets X 5 mm and Y -3 mm: the"
 	@echo "   job carries them in hundredths of a point (*KWImageFrontX 1417, *KWImageFrontY -850)"
 	$(BUILD)/tools/pdehost/pdehost --set ImSh:4225=1 --set ImSh:4203=5 --set ImSh:4204=-3 \
